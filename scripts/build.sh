@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Lumetrix, builds it and either starts the program or runs
+# every test. Usage: scripts/build.sh run [program arguments] | scripts/build.sh test
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+mode=${1:-}
+shift || true
+jobs=$(nproc)
+
+# The Debian packages the build and the tests need; only the missing ones are installed.
+packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config git
+          libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure() {  # configure <dir> <cmake args...>
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
+}
+
+run_fuzzers() {
+  configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DLUMETRIX_FUZZ=ON -DLUMETRIX_TESTS=OFF -DLUMETRIX_BENCH=OFF
+  cmake --build build/fuzz --target fuzz_all -j "$jobs"
+  local work
+  work=$(mktemp -d)
+  shopt -s nullglob
+  for target in build/fuzz/fuzz/fuzz_*; do
+    local name=${target##*/fuzz_}
+    mkdir -p "$work/$name"
+    [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/$name/"
+    echo "Fuzzing $name for a few seconds"
+    "$target" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 "$work/$name" 2>"$work/$name.log" ||
+      { tail -n 40 "$work/$name.log"; exit 1; }
+  done
+  rm -rf "$work"
+}
+
+case "$mode" in
+  run)
+    install_missing
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DLUMETRIX_TESTS=OFF -DLUMETRIX_BENCH=OFF
+    cmake --build build/release --target lumetrix -j "$jobs"
+    exec build/release/app/lumetrix "$@"
+    ;;
+  test)
+    install_missing
+    run_fuzzers
+    # The threaded suites again under ThreadSanitizer.
+    configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=thread -DLUMETRIX_BENCH=OFF
+    cmake --build build/tsan --target thread_tests -j "$jobs"
+    (cd build/tsan && ctest -L threads --output-on-failure -j "$jobs" --no-tests=ignore)
+    # Everything under AddressSanitizer and UndefinedBehaviorSanitizer; its summary closes the run.
+    configure build/debug -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=address,undefined
+    cmake --build build/debug -j "$jobs"
+    build/debug/app/lumetrix >/dev/null
+    (cd build/debug && ctest --output-on-failure -j "$jobs")
+    ;;
+  *)
+    echo "usage: $0 run [program arguments] | $0 test" >&2
+    exit 2
+    ;;
+esac
