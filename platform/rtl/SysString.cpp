@@ -355,3 +355,15 @@ String IntToHex(std::uint64_t value, int digits) {
   if (int(out.size()) < digits) out.insert(0, size_t(digits) - out.size(), u'0');
   return out;
 }
+
+TSysCharSet MakeCharSet(std::string_view chars) {
+  TSysCharSet set;
+  for (char c : chars) set.set(static_cast<unsigned char>(c));
+  return set;
+}
+
+TSysCharSet MakeCharRange(char first, char last) {
+  TSysCharSet set;
+  for (int c = static_cast<unsigned char>(first); c <= static_cast<unsigned char>(last); ++c) set.set(size_t(c));
+  return set;
+}

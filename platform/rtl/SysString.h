@@ -2,6 +2,7 @@
 // case mapping and the conversions used at every operating-system boundary.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -92,6 +93,13 @@ String IntToStr(std::int64_t value);
 String UIntToStr(std::uint64_t value);
 // Upper-case hexadecimal, at least Digits digits.
 String IntToHex(std::uint64_t value, int digits);
+
+// --- Sets of one-byte characters ------------------------------------------------------------
+// A character above 255 is never a member.
+using TSysCharSet = std::bitset<256>;
+TSysCharSet MakeCharSet(std::string_view chars);
+TSysCharSet MakeCharRange(char first, char last);
+inline bool CharInSet(Char c, const TSysCharSet& set) { return c <= 255 && set.test(c); }
 
 // ASCII text to String (for literals built from std::string, e.g. numbers from to_chars).
 String AsciiToString(std::string_view s);

@@ -1,0 +1,88 @@
+// The framework's oldest layer of free routines: its exception classes, number parsing and
+// rounding, token and text helpers, name capitalisation, the translation hook, opening web
+// addresses and the time-stamped message lists.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/rtl/SysCurrency.h"
+#include "platform/rtl/SysDates.h"
+#include "platform/rtl/SysExceptions.h"
+#include "platform/rtl/SysString.h"
+#include "platform/rtl/SysStringList.h"
+
+// --- Exceptions ----------------------------------------------------------------------------
+DECLARE_EXCEPTION(EiException, Exception);
+// Programming errors: an interface without an identifier, an unknown value format, ...
+DECLARE_EXCEPTION(EiDebugException, EiException);
+DECLARE_EXCEPTION(EiValidationException, EiException);
+
+// --- Unit-wide settings (main thread only) -------------------------------------------------
+using TTranslationHook = std::function<String(const String&)>;
+extern TTranslationHook TranslationHook;  // none at start; nothing in this system assigns one
+// Display format of the cylinder value formats; empty until the calculator window sets it.
+extern String CylinderDisplayFormat;
+
+// Optional lists of time-stamped messages: one for all messages and one per kind 0..4. The
+// lists belong to whoever assigns them; none exists at start, so adding a message does nothing.
+struct TMessageLists {
+  TStrings* All = nullptr;
+  std::array<TStrings*, 5> Kinds{};
+};
+extern TMessageLists MessageLists;
+
+// Days added to the current time; 0 from start-up.
+extern double DateOffset;
+TDateTime NowAdjusted();
+TDateTime TodayAdjusted();
+
+// --- Numbers -------------------------------------------------------------------------------
+// Reads a number out of typed text: keeps only '-', '.' and digits; "(12.5)" is negative.
+// Raises EConvertError "Invalid Numeric Value" when the kept characters are not a number.
+double ParseNumericText(const String& text);
+// ParseNumericText, with Default for any error (an empty text still gives 0).
+double ParseNumericTextDef(const String& text, double defaultValue);
+int ParseIntegerTextDef(const String& text, int defaultValue);
+Currency CurrencyAbs(Currency value);
+int IntegerAbs(int value);
+// Rounds to a multiple of 10^Digits through a 64-bit value x 10,000. Raises EIntOverflow when
+// a scaled value would leave the 64-bit range.
+double RoundDecimal(int digits, bool truncate, double value);
+bool IsMultipleOfEighth(double value);
+// The smallest power of two not below Value; raises EIntOverflow above 2^31.
+std::uint32_t NextPowerOfTwo(std::uint32_t value);
+
+// --- Tokens (Separator of any length; first occurrence) -----------------------------------
+void CutToken(String& text, const String& separator, bool onlyIfFound, String& token);
+String PeekToken(const String& text, const String& separator, bool onlyIfFound);
+bool CutBooleanToken(String& text, const String& separator, bool defaultValue, bool onlyIfFound);
+int CutIntegerToken(String& text, const String& separator, int defaultValue, bool onlyIfFound);
+Currency CutCurrencyToken(String& text, const String& separator, bool onlyIfFound, Currency defaultValue);
+int CountTokens(const String& text, const String& separator, bool onlyIfFound);
+
+// --- Text ----------------------------------------------------------------------------------
+bool TextToBoolean(const String& text, bool defaultValue);
+bool IsBlankText(const String& text);
+String FilterChars(const String& text, const std::function<bool(Char)>& predicate);
+String FilterChars(const String& text, const TSysCharSet& chars);
+String TakeLeadingChars(String& text, const TSysCharSet& chars);
+String SeparatorsToLineBreaks(const String& text, const String& separator);
+void ReplaceAllText(const String& newText, const String& oldText, String& text);
+int CompareTextFolded(const String& a, const String& b);
+String AutoCapitalize(const String& text);
+String TranslateText(const String& text);
+
+// --- Shell ---------------------------------------------------------------------------------
+// Asks the desktop to open a document or address; the result is ignored.
+void ShellOpen(const String& path);
+// Opens a web address, with "https://" in front unless it names http or https already.
+void OpenWebAddress(const String& address);
+
+// --- Message lists -------------------------------------------------------------------------
+void AddLogMessage(const String& text, int kind, const String& extra);
+
+// Unit start-up and shut-down.
+void bUtils_Initialize();
+void bUtils_Finalize();

@@ -1,0 +1,273 @@
+// Threads and synchronisation: the main-thread identity and its work queue (TThread.Queue,
+// Synchronize, CheckSynchronize), worker threads, a monotonic clock, a bounded blocking queue,
+// a spin lock and an event.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/rtl/SysExceptions.h"
+#include "platform/rtl/SysString.h"
+
+constexpr unsigned INFINITE = 0xFFFFFFFF;
+
+enum TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
+
+// --- Main-thread identity ----------------------------------------------------------------------
+// Start-up records the thread that runs the main loop. Until it does, the process's initial
+// thread is the main thread.
+void InitMainThread();
+bool IsMainThread();
+// The id of the main thread; a default id while it is unknown (nothing recorded and never asked
+// from the initial thread).
+std::thread::id MainThreadID();
+
+// --- The main-thread queue ---------------------------------------------------------------------
+// Runs, on the main thread, every closure queued before the call; closures queued while they run
+// wait for the next call. When the queue is empty it first waits up to timeoutMs for work
+// (a negative timeout waits without limit). Returns true when any closure ran. An exception from
+// a queued closure propagates; the closures behind it stay queued. Raises EInvalidOperation when
+// called from another thread.
+bool CheckSynchronize(int timeoutMs = 0);
+// Called (from the queuing thread) whenever work is queued for the main thread, so a UI loop
+// blocked in its own wait can wake up and call CheckSynchronize. An empty function removes it.
+void SetWakeMainThread(std::function<void()> wake);
+
+// --- Worker threads and the static queue operations -------------------------------------------
+// A worker thread runs Execute once Start is called. Terminate only asks: Execute polls
+// Terminated(), and a subclass that blocks overrides TerminatedSet to wake itself.
+// The base destructor terminates and waits for a running thread, but by then the subclass is
+// gone: a subclass whose Execute uses its own members (or that relies on TerminatedSet) must call
+// Terminate() and WaitFor() in its own destructor.
+class TThread {
+ public:
+  TThread() = default;
+  TThread(const TThread&) = delete;
+  TThread& operator=(const TThread&) = delete;
+  virtual ~TThread();
+
+  // Starts the thread; raises EInvalidOperation when it was started before.
+  void Start();
+  void Terminate();
+  bool Terminated() const { return fTerminated.load(std::memory_order_acquire); }
+  bool Started() const { return fStarted; }
+  bool Finished() const { return fFinished.load(std::memory_order_acquire); }
+  // Waits until Execute has returned. On the main thread the main-thread queue keeps being
+  // served meanwhile, so a worker blocked in Synchronize cannot deadlock the wait. Returns at
+  // once for a thread never started; raises EInvalidOperation when a thread waits for itself.
+  void WaitFor();
+  // The message of the exception that escaped Execute; empty when none did.
+  String FatalException() const;
+  std::exception_ptr FatalExceptionPtr() const;
+
+  // Runs proc on the main thread: at once when called there, otherwise at the next
+  // CheckSynchronize. The owner is a token for RemoveQueuedEvents.
+  static void Queue(std::function<void()> proc);
+  static void Queue(const void* owner, std::function<void()> proc);
+  // Always appends to the main-thread queue, even on the main thread.
+  static void ForceQueue(std::function<void()> proc);
+  static void ForceQueue(const void* owner, std::function<void()> proc);
+  // Runs proc on the main thread and waits for it; at once when already there. An exception
+  // from proc propagates to the caller.
+  static void Synchronize(std::function<void()> proc);
+  // Drops the closures queued with this owner that have not run yet (a thread's destructor drops
+  // its own); nullptr matches those queued without an owner. Synchronize calls are never
+  // dropped: their callers are waiting.
+  static void RemoveQueuedEvents(const void* owner);
+
+ protected:
+  virtual void Execute() = 0;
+  // Called by Terminate after the flag is set.
+  virtual void TerminatedSet() {}
+
+ private:
+  void Run();
+
+  std::thread fThread;
+  std::atomic<std::thread::id> fThreadID{};  // set by the thread itself: fThread may not be yet
+  std::mutex fJoinLock;
+  bool fStarted = false;
+  std::atomic<bool> fTerminated{false};
+  std::atomic<bool> fFinished{false};
+  mutable std::mutex fFatalLock;
+  std::exception_ptr fFatal;
+  String fFatalText;
+};
+
+// --- Monotonic clock ---------------------------------------------------------------------------
+// Milliseconds of the steady clock; only differences are meaningful.
+std::uint64_t TickCount64();
+
+class TStopwatch {
+ public:
+  static TStopwatch StartNew();
+  void Reset();  // stops and clears
+  void Start();
+  void Stop();
+  std::int64_t ElapsedMilliseconds() const;
+  bool IsRunning() const { return fRunning; }
+
+ private:
+  std::chrono::steady_clock::duration fElapsed{};
+  std::chrono::steady_clock::time_point fStartedAt{};
+  bool fRunning = false;
+};
+
+// --- Bounded blocking queue --------------------------------------------------------------------
+namespace SysThreadsDetail {
+// Waits on cv until ready() holds; false when timeoutMs passes first. The deadline is fixed at
+// the call so spurious wake-ups do not extend it.
+template <class Ready>
+bool WaitUntilReady(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                    unsigned timeoutMs, Ready ready) {
+  if (timeoutMs == INFINITE) {
+    cv.wait(lock, ready);
+    return true;
+  }
+  return cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+}
+}  // namespace SysThreadsDetail
+
+// Producers block while Depth items wait, consumers while it is empty. After DoShutDown pushes
+// fail with wrAbandoned; pops still take what is left, then fail with wrAbandoned.
+template <class T>
+class TThreadedQueue {
+ public:
+  explicit TThreadedQueue(int depth = 10, unsigned pushTimeoutMs = INFINITE,
+                          unsigned popTimeoutMs = INFINITE)
+      : fDepth(depth), fPushTimeout(pushTimeoutMs), fPopTimeout(popTimeoutMs) {
+    if (depth < 1) throw EArgumentOutOfRangeException(u"Queue depth must be at least 1");
+  }
+  TThreadedQueue(const TThreadedQueue&) = delete;
+  TThreadedQueue& operator=(const TThreadedQueue&) = delete;
+
+  TWaitResult PushItem(T item) {
+    std::unique_lock<std::mutex> lock(fLock);
+    const bool ready = SysThreadsDetail::WaitUntilReady(
+        fNotFull, lock, fPushTimeout, [this] { return fShutDown || int(fItems.size()) < fDepth; });
+    if (fShutDown) return wrAbandoned;
+    if (!ready) return wrTimeout;
+    fItems.push_back(std::move(item));
+    ++fTotalPushed;
+    lock.unlock();
+    fNotEmpty.notify_one();
+    return wrSignaled;
+  }
+
+  TWaitResult PopItem(T& out) {
+    std::unique_lock<std::mutex> lock(fLock);
+    SysThreadsDetail::WaitUntilReady(fNotEmpty, lock, fPopTimeout,
+                                     [this] { return fShutDown || !fItems.empty(); });
+    if (fItems.empty()) return fShutDown ? wrAbandoned : wrTimeout;
+    out = std::move(fItems.front());
+    fItems.pop_front();
+    ++fTotalPopped;
+    lock.unlock();
+    fNotFull.notify_one();
+    return wrSignaled;
+  }
+
+  int QueueSize() const {
+    std::lock_guard<std::mutex> lock(fLock);
+    return int(fItems.size());
+  }
+  std::uint64_t TotalItemsPushed() const {
+    std::lock_guard<std::mutex> lock(fLock);
+    return fTotalPushed;
+  }
+  std::uint64_t TotalItemsPopped() const {
+    std::lock_guard<std::mutex> lock(fLock);
+    return fTotalPopped;
+  }
+
+  void DoShutDown() {
+    {
+      std::lock_guard<std::mutex> lock(fLock);
+      fShutDown = true;
+    }
+    fNotFull.notify_all();
+    fNotEmpty.notify_all();
+  }
+  bool ShutDown() const {
+    std::lock_guard<std::mutex> lock(fLock);
+    return fShutDown;
+  }
+
+ private:
+  const int fDepth;
+  const unsigned fPushTimeout;
+  const unsigned fPopTimeout;
+  mutable std::mutex fLock;
+  std::condition_variable fNotFull;
+  std::condition_variable fNotEmpty;
+  std::deque<T> fItems;
+  std::uint64_t fTotalPushed = 0;
+  std::uint64_t fTotalPopped = 0;
+  bool fShutDown = false;
+};
+
+// --- Spin lock ---------------------------------------------------------------------------------
+// A lock for very short sections. With thread tracking the owner is remembered: re-entry by the
+// owner raises ELockRecursionException and Exit by another thread raises EInvalidOperation.
+// Waiters spin briefly, then yield and sleep so a holder on a busy machine gets to run.
+class TSpinLock {
+ public:
+  explicit TSpinLock(bool enableThreadTracking = true) : fTracking(enableThreadTracking) {}
+  TSpinLock(const TSpinLock&) = delete;
+  TSpinLock& operator=(const TSpinLock&) = delete;
+
+  void Enter();
+  void Exit();
+  // Zero tries once; INFINITE waits like Enter.
+  bool TryEnter(unsigned timeoutMs = 0);
+  bool IsLocked() const { return fOwner.load(std::memory_order_relaxed) != 0; }
+  // Raises EInvalidOperation without thread tracking.
+  bool IsLockedByCurrentThread() const;
+  bool IsThreadTrackingEnabled() const { return fTracking; }
+
+ private:
+  std::uint64_t OwnerToken() const;
+  bool TryAcquire(std::uint64_t token);
+
+  const bool fTracking;
+  std::atomic<std::uint64_t> fOwner{0};  // 0 free; the owner's token, or 1 without tracking
+};
+
+class TSpinLockGuard {
+ public:
+  explicit TSpinLockGuard(TSpinLock& lock) : fLock(lock) { fLock.Enter(); }
+  ~TSpinLockGuard() { fLock.Exit(); }
+  TSpinLockGuard(const TSpinLockGuard&) = delete;
+  TSpinLockGuard& operator=(const TSpinLockGuard&) = delete;
+
+ private:
+  TSpinLock& fLock;
+};
+
+// --- Event -------------------------------------------------------------------------------------
+// A manual-reset event stays signalled until ResetEvent and releases every waiter; an
+// auto-reset event releases one waiter and resets itself.
+class TEvent {
+ public:
+  explicit TEvent(bool manualReset = true, bool initialState = false)
+      : fManualReset(manualReset), fSignaled(initialState) {}
+  TEvent(const TEvent&) = delete;
+  TEvent& operator=(const TEvent&) = delete;
+
+  void SetEvent();
+  void ResetEvent();
+  TWaitResult WaitFor(unsigned timeoutMs = INFINITE);
+
+ private:
+  const bool fManualReset;
+  bool fSignaled;
+  std::mutex fLock;
+  std::condition_variable fChanged;
+};
