@@ -3,7 +3,6 @@
 #include "platform/rtl/SysFiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 namespace {
