@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/utils/bUtils.Capitalize.h"
 #include "platform/os/OsShell.h"
 #include "platform/rtl/SysInterfaces.h"
 #include "platform/rtl/SysParse.h"
@@ -10,7 +11,6 @@
 TTranslationHook TranslationHook;
 String CylinderDisplayFormat;
 TMessageLists MessageLists;
-double DateOffset = 0;
 
 namespace {
 
@@ -90,9 +90,6 @@ void AddToMessageList(TStrings& list, const std::vector<String>& entries) {
 }
 
 }  // namespace
-
-TDateTime NowAdjusted() { return Now() + DateOffset; }
-TDateTime TodayAdjusted() { return std::floor(NowAdjusted()); }
 
 // --- Numbers ---------------------------------------------------------------------------------
 
@@ -293,14 +290,13 @@ int CompareTextFolded(const String& a, const String& b) {
   return AnsiCompareText(fold(a), fold(b));
 }
 
-String AutoCapitalize(const String& text) {
-  const String typed = Trim(text);
+String CapitalizeWords(const String& typed, bool apostropheSeparates) {
   String w = UpperCase(typed);
   const size_t n = w.size();
 
   size_t wordStart = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (IsWordSeparator(w[i])) {
+    if (IsWordSeparator(w[i]) && (apostropheSeparates || w[i] != u'\'')) {
       wordStart = i + 1;
       continue;
     }
@@ -343,6 +339,13 @@ String AutoCapitalize(const String& text) {
       w[n - 1] = UpCase(w[n - 1]);
     }
   }
+  return w;
+}
+
+String AutoCapitalize(const String& text) {
+  const String typed = Trim(text);
+  String w = CapitalizeWords(typed, true);
+  const size_t n = w.size();
 
   // Particles keep the case they were typed in: "van Dyke".
   const String upper = UpperCase(w);
@@ -406,12 +409,14 @@ void AddLogMessage(const String& text, int kind, const String& extra) {
 void bUtils_Initialize() {
   TranslationHook = nullptr;
   MessageLists = TMessageLists();
-  DateOffset = 0;
+  QARN_iniQuery = nullptr;
+  bUtils_InitializeDates();
   // Interfaces without an identifier are programming errors of the framework's own kind.
   SetMissingGUIDHandler([](const String& typeName) { throw EiDebugException(typeName + u" is missing a GUID"); });
 }
 
 void bUtils_Finalize() {
+  bUtils_FinalizeSettings();
   SetMissingGUIDHandler(nullptr);
   TranslationHook = nullptr;
   MessageLists = TMessageLists();

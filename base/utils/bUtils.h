@@ -13,6 +13,8 @@
 #include "platform/rtl/SysString.h"
 #include "platform/rtl/SysStringList.h"
 
+class TDataSet;
+
 // --- Exceptions ----------------------------------------------------------------------------
 DECLARE_EXCEPTION(EiException, Exception);
 // Programming errors: an interface without an identifier, an unknown value format, ...
@@ -33,10 +35,70 @@ struct TMessageLists {
 };
 extern TMessageLists MessageLists;
 
+// --- Dates: typed text to date values under the system's date order -------------------------
+// The value every date parser starts from and returns when it fails: 1 January 0001.
+inline constexpr TDateTime NullDate = -693593.0;
+// The second value that means "no date".
+inline constexpr TDateTime NoDateValue = -9999.0;
+
+// "DMY", "MDY" or "YMD"; "DMY" from start-up.
+extern String DateOrder;
+// Display formats that go with the date order.
+extern String DisplayDateFormat;
+extern String ShortMonthYearFormat;
+extern String MonthYearFormat;
+extern String DisplayDateTimeFormat;
+// English names (through the translation hook), also written over the process settings.
+extern std::array<String, 12> ShortMonthNames;
+extern std::array<String, 12> LongMonthNames;
+extern std::array<String, 7> ShortDayNames;
+extern std::array<String, 7> LongDayNames;
+
 // Days added to the current time; 0 from start-up.
 extern double DateOffset;
 TDateTime NowAdjusted();
 TDateTime TodayAdjusted();
+bool IsDateSet(TDateTime value);
+
+// Stores the upper-cased order and sets the display formats; raises Exception "Invalid Date
+// Format" for any order but the three (the order is stored all the same).
+void SetDateOrder(const String& order);
+// Parsers never raise for bad text: they give NullDate and "Invalid Date" (or "Invalid Time").
+TDateTime TextToDate(const String& text, String& errorText);
+TDateTime TextToDateValue(const String& text);
+// The editors' fallback conversion: true and Value set when the text reads as a date after day 0.
+bool TextToDateCallback(const String& text, TDateTime& value);
+TDateTime QuickTextToDate(const String& text);
+TDateTime ISOTextToDate(const String& text, String& errorText);
+TDateTime TextToTime(const String& text, String& errorText);
+TDateTime TextToTimeValue(const String& text);
+TDateTime TextToMonthYear(const String& text, String& errorText);
+TDateTime TextToMonthYearValue(const String& text);
+TDateTime TextToTinyDate(const String& text, String& errorText);
+TDateTime TextToTinyDateValue(const String& text);
+TDateTime ParseDateDMY(const String& text, String& errorText);
+TDateTime ParseDateMDY(const String& text, String& errorText);
+TDateTime ParseDateYMD(const String& text, String& errorText);
+TDateTime ParseMonthYear(const String& text, String& errorText);
+TDateTime ParseYearMonth(const String& text, String& errorText);
+
+// --- Settings in the database table Ini, and recall intervals ----------------------------
+// The settings dataset; the application assigns it (nothing in this system does). It offers an
+// SQL statement, named parameters and optionally a database name.
+extern TDataSet* QARN_iniQuery;
+// The settings cache switch; off from start-up.
+extern bool IniCacheEnabled;
+void iGetIniAsString(TDataSet* query, const String& group, const String& section, String& value,
+                     const String& defaultValue, const String& key);
+int iGetIniAsInteger(const String& database, const String& group, const String& section, int defaultValue,
+                     const String& key);
+// Texts such as 6M, 2 W or 1Y6M.
+bool IsIntervalText(const String& text);
+bool RecallIntervalDate(TDateTime& aDate, const String& text, String& words, bool checkLimit, bool backwards,
+                        String& errorText);
+bool RecallIntervalWithMessage(TDateTime& aDate, const String& text, String& words, bool checkLimit,
+                               bool backwards);
+TDateTime IntervalTextToDate(const String& text);
 
 // --- Numbers -------------------------------------------------------------------------------
 // Reads a number out of typed text: keeps only '-', '.' and digits; "(12.5)" is negative.
@@ -83,6 +145,9 @@ void OpenWebAddress(const String& address);
 // --- Message lists -------------------------------------------------------------------------
 void AddLogMessage(const String& text, int kind, const String& extra);
 
-// Unit start-up and shut-down.
+// Unit start-up and shut-down. The date and settings parts of the unit have their own steps,
+// which these call.
 void bUtils_Initialize();
 void bUtils_Finalize();
+void bUtils_InitializeDates();
+void bUtils_FinalizeSettings();

@@ -492,3 +492,159 @@ String TimeToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTim
 String TimeToStr(TDateTime dt) { return TimeToStr(dt, FormatSettings); }
 String DateTimeToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTime(u"c", dt, fs); }
 String DateTimeToStr(TDateTime dt) { return DateTimeToStr(dt, FormatSettings); }
+
+// --- Text to dates and times ---------------------------------------------------------------------
+
+namespace {
+// The scanner of Delphi's ScanDate/ScanTime: every number, separator and mark may have blanks
+// before it.
+class TDateTextScanner {
+ public:
+  explicit TDateTextScanner(const String& text) : fText(text) {}
+
+  void SkipBlanks() {
+    while (fPos < fText.size() && fText[fPos] == u' ') ++fPos;
+  }
+
+  // Digits are taken while the value is below 1000, so a long run stops after four digits and
+  // the rest is left unread (the text then fails for not being consumed).
+  bool Number(int& value, int& digits) {
+    SkipBlanks();
+    size_t i = fPos;
+    int n = 0;
+    while (i < fText.size() && fText[i] >= u'0' && fText[i] <= u'9' && n < 1000) n = n * 10 + (fText[i++] - u'0');
+    if (i == fPos) return false;
+    digits = int(i - fPos);
+    fPos = i;
+    value = n;
+    return true;
+  }
+
+  bool Separator(Char c) {
+    SkipBlanks();
+    if (c == 0 || fPos >= fText.size() || fText[fPos] != c) return false;
+    ++fPos;
+    return true;
+  }
+
+  // A mark such as "PM", in any case.
+  bool Mark(const String& mark) {
+    if (mark.empty()) return false;
+    SkipBlanks();
+    if (!AnsiSameText(fText.substr(fPos, mark.size()), mark)) return false;
+    fPos += mark.size();
+    return true;
+  }
+
+  bool AtEnd() {
+    SkipBlanks();
+    return fPos >= fText.size();
+  }
+
+ private:
+  const String& fText;
+  size_t fPos = 0;
+};
+
+enum class TNumericDateOrder { DMY, MDY, YMD };
+
+TNumericDateOrder NumericDateOrder(const String& shortDateFormat) {
+  for (Char c : shortDateFormat) {
+    switch (AsciiUpper(c)) {
+      case u'E':
+      case u'Y':
+        return TNumericDateOrder::YMD;
+      case u'M':
+        return TNumericDateOrder::MDY;
+      case u'D':
+        return TNumericDateOrder::DMY;
+      default:
+        break;
+    }
+  }
+  return TNumericDateOrder::MDY;
+}
+
+bool ScanDate(const String& s, TDateTime& out, const TFormatSettings& fs) {
+  TDateTextScanner scan(s);
+  int n1, n2, n3, l1, l2, l3;
+  if (!(scan.Number(n1, l1) && scan.Separator(fs.DateSeparator) && scan.Number(n2, l2))) return false;
+  const TNumericDateOrder order = NumericDateOrder(fs.ShortDateFormat);
+  const int currentYear = YearOf(Now());
+  int y, m, d;
+  if (scan.Separator(fs.DateSeparator)) {
+    if (!scan.Number(n3, l3)) return false;
+    int yearLength;
+    switch (order) {
+      case TNumericDateOrder::DMY:
+        y = n3, yearLength = l3, m = n2, d = n1;
+        break;
+      case TNumericDateOrder::MDY:
+        y = n3, yearLength = l3, m = n1, d = n2;
+        break;
+      default:
+        y = n1, yearLength = l1, m = n2, d = n3;
+        break;
+    }
+    if (yearLength <= 2) {
+      // The sliding century window: the year lands in [current - window, current - window + 99].
+      const int centuryBase = currentYear - fs.TwoDigitYearCenturyWindow;
+      y += centuryBase / 100 * 100;
+      if (fs.TwoDigitYearCenturyWindow > 0 && y < centuryBase) y += 100;
+    }
+  } else {
+    y = currentYear;
+    if (order == TNumericDateOrder::DMY) d = n1, m = n2;
+    else m = n1, d = n2;
+  }
+  scan.Separator(fs.DateSeparator);
+  return scan.AtEnd() && TryEncodeDate(y, m, d, out);
+}
+
+// 0 for a morning mark, 12 for an afternoon mark, -1 for none.
+int ScanAmPm(TDateTextScanner& scan, const TFormatSettings& fs) {
+  if (scan.Mark(fs.TimeAMString) || scan.Mark(u"AM") || scan.Mark(u"A")) return 0;
+  if (scan.Mark(fs.TimePMString) || scan.Mark(u"PM") || scan.Mark(u"P")) return 12;
+  return -1;
+}
+
+bool ScanTime(const String& s, TDateTime& out, const TFormatSettings& fs) {
+  TDateTextScanner scan(s);
+  int baseHour = ScanAmPm(scan, fs);
+  int hour, min = 0, sec = 0, msec = 0, digits;
+  if (!scan.Number(hour, digits)) return false;
+  if (scan.Separator(fs.TimeSeparator)) {
+    if (!scan.Number(min, digits)) return false;
+    if (scan.Separator(fs.TimeSeparator)) {
+      if (!scan.Number(sec, digits)) return false;
+      if (scan.Separator(fs.DecimalSeparator) && !scan.Number(msec, digits)) return false;
+    }
+  }
+  if (baseHour < 0) baseHour = ScanAmPm(scan, fs);
+  if (baseHour >= 0) {
+    if (hour == 0 || hour > 12) return false;
+    hour = hour % 12 + baseHour;
+  }
+  return scan.AtEnd() && TryEncodeTime(hour, min, sec, msec, out);
+}
+}  // namespace
+
+bool TryStrToDate(const String& s, TDateTime& out, const TFormatSettings& fs) { return ScanDate(s, out, fs); }
+bool TryStrToDate(const String& s, TDateTime& out) { return TryStrToDate(s, out, FormatSettings); }
+
+TDateTime StrToDate(const String& s, const TFormatSettings& fs) {
+  TDateTime r;
+  if (!TryStrToDate(s, r, fs)) throw EConvertError(u"'" + s + u"' is not a valid date");
+  return r;
+}
+TDateTime StrToDate(const String& s) { return StrToDate(s, FormatSettings); }
+
+bool TryStrToTime(const String& s, TDateTime& out, const TFormatSettings& fs) { return ScanTime(s, out, fs); }
+bool TryStrToTime(const String& s, TDateTime& out) { return TryStrToTime(s, out, FormatSettings); }
+
+TDateTime StrToTime(const String& s, const TFormatSettings& fs) {
+  TDateTime r;
+  if (!TryStrToTime(s, r, fs)) throw EConvertError(u"'" + s + u"' is not a valid time");
+  return r;
+}
+TDateTime StrToTime(const String& s) { return StrToTime(s, FormatSettings); }

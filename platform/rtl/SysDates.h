@@ -97,3 +97,27 @@ String TimeToStr(TDateTime dt);
 String TimeToStr(TDateTime dt, const TFormatSettings& fs);
 String DateTimeToStr(TDateTime dt);
 String DateTimeToStr(TDateTime dt, const TFormatSettings& fs);
+
+// Text to dates and times, after Delphi's ScanDate/ScanTime. Blanks (' ') may stand before and
+// after every number and separator. The Try forms leave Out untouched when they return false.
+//
+// Dates: two or three numbers separated by the settings' DateSeparator (blanks alone do not
+// separate), ordered as the first of the letters d, m, y (or e) in ShortDateFormat tells (month
+// first when none is there); one trailing separator is allowed. Two numbers are day and month
+// (month and day unless the order is day first) of the current year. A year of one or two
+// digits falls in the TwoDigitYearCenturyWindow years up to the current year and the years after
+// (window 50 in 2026: 76 is 1976, 75 is 2075); a window of 0 keeps the current century. Month
+// names are not read.
+bool TryStrToDate(const String& s, TDateTime& out);
+bool TryStrToDate(const String& s, TDateTime& out, const TFormatSettings& fs);
+// Raise EConvertError "'<s>' is not a valid date".
+TDateTime StrToDate(const String& s);
+TDateTime StrToDate(const String& s, const TFormatSettings& fs);
+// Times: hours, then optionally minutes and seconds after the TimeSeparator and milliseconds
+// after the DecimalSeparator; an AM/PM mark (TimeAMString/TimePMString, "AM"/"PM" or "A"/"P", any
+// case) before or after makes it a 12-hour time of 1 to 12 o'clock. 24:00 and above fail.
+bool TryStrToTime(const String& s, TDateTime& out);
+bool TryStrToTime(const String& s, TDateTime& out, const TFormatSettings& fs);
+// Raise EConvertError "'<s>' is not a valid time".
+TDateTime StrToTime(const String& s);
+TDateTime StrToTime(const String& s, const TFormatSettings& fs);

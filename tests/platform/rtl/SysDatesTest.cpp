@@ -404,3 +404,155 @@ TEST_F(SysDatesFormat, ToStrUseTheProcessSettings) {
   EXPECT_EQ(TimeToStr(kSample), u"2:05 pm");
   EXPECT_EQ(FormatDateTime(u"c", kSample), u"2026-12-16 2:05 pm");
 }
+
+// --- StrToDate / StrToTime ------------------------------------------------------------------
+
+// "Now" is pinned to 16 July 2026, so the current year is 2026 and the window of 50 years starts
+// at 1976.
+class SysDatesScan : public testing::Test {
+ protected:
+  void SetUp() override { SetNowOverride([] { return EncodeDateTime(2026, 7, 16, 10, 30, 0, 0); }); }
+  void TearDown() override { SetNowOverride({}); }
+
+  const TFormatSettings fProfile = TFormatSettings::SystemProfile();
+};
+
+TEST_F(SysDatesScan, DatesFollowTheShortDateOrder) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* format;
+    Char separator;
+    const char16_t* expected;  // nullptr: not a date
+  } cases[] = {
+      {u"05/03/2024", u"dd/mm/yyyy", u'/', u"2024-03-05"},
+      {u" 5 / 3 / 2024 ", u"dd/mm/yyyy", u'/', u"2024-03-05"},
+      {u"5/3/2024/", u"dd/mm/yyyy", u'/', u"2024-03-05"},
+      {u"5/3", u"dd/mm/yyyy", u'/', u"2026-03-05"},
+      {u"29/02/2024", u"dd/mm/yyyy", u'/', u"2024-02-29"},
+      {u"3/5/2024", u"m/d/yyyy", u'/', u"2024-03-05"},
+      {u"3/5", u"m/d/yyyy", u'/', u"2026-03-05"},
+      {u"2024-03-05", u"yyyy-mm-dd", u'-', u"2024-03-05"},
+      {u"3-5", u"yyyy-mm-dd", u'-', u"2026-03-05"},  // two numbers: month first
+      {u"5.3.2024", u"d.m.yyyy", u'.', u"2024-03-05"},
+      {u"3/5/2024", u"'x' ", u'/', u"2024-03-05"},  // no order letter: month first
+      {u"5", u"dd/mm/yyyy", u'/', nullptr},
+      {u"", u"dd/mm/yyyy", u'/', nullptr},
+      {u"   ", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5 3 2024", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5-3-2024", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5/Mar/2024", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5//3", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5/3/", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5/3/2024x", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5/3/2024//", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5/3/20245", u"dd/mm/yyyy", u'/', nullptr},
+      {u"31/04/2024", u"dd/mm/yyyy", u'/', nullptr},
+      {u"29/02/2023", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5/13/2024", u"dd/mm/yyyy", u'/', nullptr},
+      {u"0/3/2024", u"dd/mm/yyyy", u'/', nullptr},
+      {u"5/3/0000", u"dd/mm/yyyy", u'/', nullptr},
+      {u"-5/3/2024", u"dd/mm/yyyy", u'/', nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(String(c.text) + u" as " + c.format));
+    TFormatSettings fs = fProfile;
+    fs.ShortDateFormat = c.format;
+    fs.DateSeparator = c.separator;
+    TDateTime value = 42.0;
+    const bool ok = TryStrToDate(c.text, value, fs);
+    if (c.expected) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd", value), c.expected);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(value, 42.0);
+    }
+  }
+}
+
+TEST_F(SysDatesScan, ShortYearsSlideWithTheCenturyWindow) {
+  struct Case {
+    const char16_t* text;
+    int window;
+    int year;
+  } cases[] = {
+      {u"5/3/24", 50, 2024}, {u"5/3/75", 50, 2075}, {u"5/3/76", 50, 1976}, {u"5/3/99", 50, 1999},
+      {u"5/3/0", 50, 2000},  {u"5/3/00", 50, 2000}, {u"5/3/024", 50, 24},  {u"5/3/0099", 50, 99},
+      {u"5/3/25", 0, 2025},  {u"5/3/99", 0, 2099},  {u"5/3/99", 20, 2099}, {u"5/3/05", 20, 2105},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << ToUtf8(c.text) << " window " << c.window);
+    TFormatSettings fs = fProfile;
+    fs.TwoDigitYearCenturyWindow = c.window;
+    TDateTime value = 0;
+    ASSERT_TRUE(TryStrToDate(c.text, value, fs));
+    EXPECT_EQ(YearOf(value), c.year);
+  }
+}
+
+TEST_F(SysDatesScan, StrToDateRaisesAndUsesTheProcessSettings) {
+  EXPECT_EQ(StrToDate(u"05/03/2024"), EncodeDate(2024, 3, 5));
+  try {
+    StrToDate(u"5 Mar 2024", fProfile);
+    ADD_FAILURE() << "no exception";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'5 Mar 2024' is not a valid date");
+  }
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings.ShortDateFormat = u"mm/dd/yyyy";
+  TDateTime value = 0;
+  EXPECT_TRUE(TryStrToDate(u"03/05/2024", value));
+  FormatSettings = saved;
+  EXPECT_EQ(value, EncodeDate(2024, 3, 5));
+}
+
+TEST_F(SysDatesScan, Times) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* expected;  // nullptr: not a time
+  } cases[] = {
+      {u"9", u"09:00:00.000"},          {u"9:30", u"09:30:00.000"},     {u"09:30:45", u"09:30:45.000"},
+      {u"9:30:45.25", u"09:30:45.025"}, {u"  9 : 30  ", u"09:30:00.000"}, {u"23:59:59.999", u"23:59:59.999"},
+      {u"0:00", u"00:00:00.000"},       {u"9:30 PM", u"21:30:00.000"},  {u"9:30pm", u"21:30:00.000"},
+      {u"9:30 am", u"09:30:00.000"},    {u"12:15 AM", u"00:15:00.000"}, {u"12 PM", u"12:00:00.000"},
+      {u"PM 1:05", u"13:05:00.000"},    {u"am 9", u"09:00:00.000"},     {u"9 a", u"09:00:00.000"},
+      {u"9 P", u"21:00:00.000"},        {u"0 AM", nullptr},             {u"13 PM", nullptr},
+      {u"24:00", nullptr},              {u"23:60", nullptr},            {u"9:30:60", nullptr},
+      {u"9:30:45.1000", nullptr},       {u"9:", nullptr},               {u"9::30", nullptr},
+      {u"9:30:", nullptr},              {u"9:30:45.", nullptr},         {u"9 30", nullptr},
+      {u"9.30", nullptr},               {u"abc", nullptr},              {u"", nullptr},
+      {u"9 PM PM", nullptr},            {u"AM", nullptr},               {u"-1", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    TDateTime value = 42.0;
+    const bool ok = TryStrToTime(c.text, value, fProfile);
+    if (c.expected) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(FormatDateTime(u"hh:nn:ss.zzz", value), c.expected);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(value, 42.0);
+    }
+  }
+}
+
+TEST_F(SysDatesScan, TimesFollowTheSettings) {
+  TFormatSettings fs = fProfile;
+  fs.TimeSeparator = u'.';
+  fs.DecimalSeparator = u',';
+  fs.TimeAMString = u"vorm.";
+  fs.TimePMString = u"nachm.";
+  EXPECT_EQ(StrToTime(u"9.30.15,5 nachm.", fs), EncodeTime(21, 30, 15, 5));
+  EXPECT_EQ(StrToTime(u"VORM. 9.30", fs), EncodeTime(9, 30, 0, 0));
+  EXPECT_EQ(StrToTime(u"9.30 pm", fs), EncodeTime(21, 30, 0, 0));  // the English marks always work
+  TDateTime value;
+  EXPECT_FALSE(TryStrToTime(u"9:30", value, fs));
+  EXPECT_EQ(StrToTime(u"18:45"), EncodeTime(18, 45, 0, 0));
+  try {
+    StrToTime(u"25:00");
+    ADD_FAILURE() << "no exception";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'25:00' is not a valid time");
+  }
+}

@@ -1,0 +1,163 @@
+#include "base/utils/iUtils.h"
+
+#include <cmath>
+
+#include "base/utils/bUtils.h"
+#include "base/utils/iGLOBAL.h"
+#include "base/utils/iUtils.Rules.h"
+#include "platform/rtl/SysCurrency.h"
+#include "platform/rtl/SysFloatFormat.h"
+#include "platform/rtl/SysParse.h"
+
+using namespace iUtilsRules;
+
+namespace iUtilsRules {
+
+String Msg(const char16_t* text) { return TranslateText(text); }
+
+bool IsHundredfoldShorthand(const String& text, double value) {
+  // Only a text typed without a decimal point is shorthand: "-25.00" means -25.
+  return text.find(FormatSettings.DecimalSeparator) == String::npos && std::fabs(RoundToFourDecimals(value)) >= 25;
+}
+
+String InvalidValueMessage(TFmtType fmtType) {
+  switch (fmtType) {
+    case fmtSPHERE: return Msg(u"Invalid Sphere Value");
+    case fmtCYL:
+    case fmtCYLNEG: return u"Invalid Cylinder Value";
+    case fmtPRISM: return Msg(u"Invalid Prism Value");
+    case fmtAXIS: return Msg(u"Invalid Axis");
+    case fmtDegree: return Msg(u"Invalid Degree");
+    case fmtCLAdd: return Msg(u"Invalid CLAdd Value");
+    case fmtDATE:
+    case fmtSDate:
+    case fmtSHORTDATE:
+    case fmtTINYDATE: return Msg(u"Invalid Date");
+    case fmtTIME: return Msg(u"Invalid Time");
+    default: return Msg(u"Invalid Value");
+  }
+}
+
+}  // namespace iUtilsRules
+
+double RoundToFourDecimals(double value) {
+  const double scaled = value * 10000.0;
+  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9e18) return value;
+  return std::nearbyint(scaled) / 10000.0;
+}
+
+void ValidateAndFormat(const String& text, TFmtType fmtType, String& errorMsg, String& formatted) {
+  errorMsg.clear();
+  formatted = Trim(text);
+  if (text.empty()) return;
+  TRuleResult r{String(), formatted};
+  try {
+    if (!ApplyNumericRule(text, fmtType, r)) ApplyTextRule(text, fmtType, r);
+  } catch (const Exception&) {
+    // A value no rule can hold (two points in a base curve, a number past every range): the
+    // format's own invalid-value message, never an exception out of the field.
+    r = TRuleResult{InvalidValueMessage(fmtType), Trim(text)};
+  }
+  errorMsg = r.ErrorMsg;
+  formatted = r.Formatted;
+}
+
+String FormatByFmtType(const String& text, TFmtType fmtType) {
+  String errorMsg, formatted;
+  ValidateAndFormat(text, fmtType, errorMsg, formatted);
+  return formatted;
+}
+
+namespace {
+
+// The stored number of a text field may be a year or a date.
+String TextNumberToStr(double value) {
+  const String text = CurrToStr(Currency::FromDouble(RoundToFourDecimals(value)));
+  if (text.size() == 4 && (StartsStr(u"19", text) || StartsStr(u"20", text)) && text[2] >= u'0' &&
+      text[2] <= u'9' && text[3] >= u'0' && text[3] <= u'9' && YearOf(Now()) >= StrToInt(text))
+    return text;
+  try {
+    const TDateTime date = TextToDateValue(text);
+    if (date > 0) return FormatDateTime(DisplayDateFormat, date);
+    if (value > 0) return FormatDateTime(DisplayDateFormat, value);
+    return text;
+  } catch (const Exception&) {
+    throw EiDebugException(u"iUtils.NumberToStr - Invalid Date: " + text);
+  }
+}
+
+constexpr double kFiveMinutes = 5.0 / MinsPerDay;
+
+}  // namespace
+
+String NumberToStr(TFmtType fmtType, double value) {
+  switch (fmtType) {
+    case fmtCURRENCY: case fmtCURRENCY0: case fmtDISCOUNT: case fmtDISCOUNTF2:
+    case fmtINTEGER: case fmtFLOAT:
+    case fmtF1: case fmtF2: case fmtF3: case fmtF4: case fmtF6: case fmtF2Pos:
+    case fmtV1: case fmtV2: case fmtV3: case fmtV4: case fmtV6:
+    case fmtSPHERE: case fmtCYL: case fmtCYLNEG: case fmtPRISM: case fmtAXIS:
+    case fmtDiopter: case fmtDegree: case fmtFloatDegree: case fmtTimeFromMin:
+      return FormatByFmtType(FloatToStr(value), fmtType);
+    case fmtDATE: return FormatDateTime(DisplayDateFormat, value);
+    case fmtSHORTDATE: return FormatDateTime(MonthYearFormat, value);
+    case fmtTINYDATE: return FormatDateTime(ShortMonthYearFormat, value);
+    case fmtTIME: return FormatDateTime(u"hh:nn AM/PM", value);
+    case fmtSTIME: return FormatDateTime(u"h:nn AM/PM", value * kFiveMinutes);
+    case fmtSLength: return FormatDateTime(u"h:nn", value * kFiveMinutes);
+    case fmtTEXT: return TextNumberToStr(value);
+    default: throw EiDebugException(u"iUtils.NumberToStr - Invalid FMTType: " + FmtTypeName(fmtType));
+  }
+}
+
+double StrToNumber(const String& text, TFmtType fmtType) {
+  switch (fmtType) {
+    case fmtCURRENCY: case fmtCURRENCY0: case fmtDISCOUNT: case fmtDISCOUNTF2:
+    case fmtINTEGER: case fmtFLOAT:
+    case fmtF1: case fmtF2: case fmtF3: case fmtF4: case fmtF6:
+    case fmtV1: case fmtV2: case fmtV3: case fmtV4: case fmtV6:
+    case fmtPRISM:
+      return ParseNumericTextDef(text, 0);
+    case fmtLENSPRICE: {
+      double value = ParseNumericTextDef(text, 0);
+      if (DoubleLensPrice) value /= 2;
+      // A price past the range of the rounding is returned as read rather than raised.
+      try {
+        return RoundDecimal(-2, false, value);
+      } catch (const EIntOverflow&) {
+        return value;
+      }
+    }
+    case fmtSPHERE: case fmtCYL: case fmtCYLNEG: case fmtAXIS:
+    case fmtDiopter: case fmtDegree: case fmtFloatDegree: {
+      // Words such as Plano, Sup and Sph read as 0.
+      const double value = StrToFloatDef(text, -9999);
+      return value == -9999 ? 0 : value;
+    }
+    case fmtDATE: return TextToDateValue(text);
+    case fmtSHORTDATE: return TextToMonthYearValue(text);
+    case fmtTINYDATE: return TextToTinyDateValue(text);
+    case fmtTIME: return TextToTimeValue(text);
+    case fmtSTIME: {
+      int h, n, s, ms;
+      DecodeTime(TextToTimeValue(text), h, n, s, ms);
+      return h * 12 + n / 5;
+    }
+    case fmtTimeFromMin: {
+      String rest = text, hours;
+      CutToken(rest, u":", false, hours);
+      return ParseIntegerTextDef(hours, -1) * 60.0 + ParseIntegerTextDef(rest, -1);
+    }
+    default: throw EiDebugException(u"iUtils.StrToNumber - Invalid FMTType");
+  }
+}
+
+void SetFmtIncrement(TFmtIncrementOwner& owner, TFmtType fmtType) {
+  owner.SetFmtType(fmtType);
+  switch (fmtType) {
+    case fmtDATE: case fmtAXIS: owner.SetIncrement(1); break;
+    case fmtTIME: owner.SetIncrement(15.0 / MinsPerDay); break;
+    case fmtSPHERE: case fmtCYL: case fmtCYLNEG: case fmtPRISM: owner.SetIncrement(0.25); break;
+    default: owner.SetIncrement(0); break;
+  }
+}

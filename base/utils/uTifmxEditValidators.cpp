@@ -1,0 +1,64 @@
+#include "base/utils/uTifmxEditValidators.h"
+
+#include <cmath>
+
+#include "base/utils/bUtils.h"
+#include "base/utils/iUtils.Rules.h"
+#include "base/utils/iUtils.h"
+#include "platform/rtl/SysFloatFormat.h"
+#include "platform/rtl/SysParse.h"
+#include "platform/rtl/SysStringList.h"
+
+namespace {
+
+// The number inside an addition such as "250 Low" read as hundredths: "2.50 Low".
+String ExpandAdditionShorthand(const String& text) {
+  const String number = FilterChars(text, MakeCharSet("+-.") | MakeCharRange('0', '9'));
+  const int p = Pos(number, text);
+  if (p == 0) return text;
+  const double value = StrToFloatDef(number, 0);
+  if (!iUtilsRules::IsHundredfoldShorthand(number, value)) return text;
+  return Copy(text, 1, p - 1) + FormatFloat(u"0.00", value / 100) + Copy(text, p + Length(number));
+}
+
+bool IsAllowedValue(const String& allowedValues, const String& formatted) {
+  TStringList lines;
+  lines.SetText(allowedValues);
+  for (int i = 0; i < lines.Count(); ++i)
+    if (lines[i] == formatted) return true;
+  return false;
+}
+
+}  // namespace
+
+void ValidateFmtValue(const String& text, const String& allowedValues, TFmtType fmtType, String& formatted,
+                      String& errorMsg, bool ignoreAutoCap) {
+  errorMsg.clear();
+  formatted.clear();
+  if (fmtType == fmtLENSPRICE) fmtType = fmtCURRENCY;
+  if (ignoreAutoCap && (fmtType == fmtAUTOCAP || fmtType == fmtAutoCapGPC)) fmtType = fmtTEXT;
+
+  String value = text;
+  if (fmtType == fmtSPHERE || fmtType == fmtCYL) {
+    const double number = StrToFloatDef(value, 0);
+    if (iUtilsRules::IsHundredfoldShorthand(value, number)) value = FormatFloat(u"0.00", number / 100);
+  } else if (fmtType == fmtCLAdd) {
+    value = ExpandAdditionShorthand(value);
+  }
+
+  ValidateAndFormat(value, fmtType, errorMsg, formatted);
+
+  if (fmtType == fmtCLAdd && !errorMsg.empty() && !allowedValues.empty() && IsAllowedValue(allowedValues, formatted))
+    errorMsg.clear();
+  if ((fmtType == fmtDATE || fmtType == fmtSHORTDATE || fmtType == fmtTINYDATE || fmtType == fmtSDate) &&
+      !errorMsg.empty() && TextToDateValue(value) > 0) {
+    formatted = value;
+    errorMsg.clear();
+  }
+}
+
+void ValidateFmtValue(const String& text, const String& allowedValues, TFmtType fmtType, String& formatted,
+                      bool ignoreAutoCap) {
+  String errorMsg;
+  ValidateFmtValue(text, allowedValues, fmtType, formatted, errorMsg, ignoreAutoCap);
+}
