@@ -5,6 +5,7 @@
 
 #include "base/utils/FoundationUnits.h"
 #include "base/utils/bUtils.h"
+#include "base/utils/iGLOBAL.h"
 #include "base/utils/iUtils.h"
 #include "base/utils/uTifmxEditValidators.h"
 
