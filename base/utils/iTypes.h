@@ -240,3 +240,13 @@ class TiWeakRef {
  private:
   TWeakInterface<T> FRef;
 };
+
+// --- Control states ------------------------------------------------------------------------
+// Stored in form files by identifier and ordinal, like the value formats.
+
+// When a control shows that it has the focus: never; only while editable; always; as its parent
+// decides, for editable controls or for all.
+enum TiShowFocusType : std::uint8_t { sfNever, sfEditable, sfAlways, sfParentEditable, sfParentAlways };
+
+// Why a session ends: the user logs off or shuts down, or the idle timer does it.
+enum TiCloseType : std::uint8_t { ctLogOff, ctShutDown, ctAutoLogOff, ctAutoShutDown };

@@ -30,3 +30,50 @@ void SetFmtIncrement(TFmtIncrementOwner& owner, TFmtType fmtType);
 // The value rounded to four decimals (ties to even), as a currency amount holds it; values too
 // large for that are returned as they are.
 double RoundToFourDecimals(double value);
+
+// --- Configuration files ------------------------------------------------------------------------
+// Settings live in INI files with the extension ".qarn", named by a letter code ("*P", "*L", ...)
+// or by a file name. Folders are taken relative to ExeFolder ("../Custom/Workstation/", ...).
+// Windows treats these names without regard to case, so an existing folder or file whose name
+// differs only in case ("WorkStation", "Lumetrix.QARN") is found and used; names that do not
+// exist yet are created with the spelling given here. Main thread only.
+#include <memory>
+
+#include "platform/rtl/SysIniFiles.h"
+
+// Relative to ExeFolder, with a trailing "/". The shared folder "../Custom/Workstation/" when
+// WindowsUserName is empty or when SharedWorkstationFolder and allowShared are both set;
+// otherwise the user's own "../Custom/Workstation/Terminal <user>/". The user's folder, when it
+// does not exist while the shared one does, is created and given a copy of every "*.qarn" of
+// the shared folder except "Pre-test.qarn"; a folder that exists is never filled again. A copy
+// or folder that fails raises EFCreateError (or the error of the file read) and leaves no
+// half-filled folder behind, so the next call tries again.
+String WorkstationFolder(bool allowShared);
+// ExeFolder + WorkstationFolder(allowShared).
+String WorkstationPath(bool allowShared);
+// The file of a letter code: A alternative connections, D debug, E exam, I inventory (empty
+// when neither the workstation nor the office has one), L local (LocalFileName), M middleware
+// (MWFileName), P the program's own file, ProgramIniName (else the executable's name) + ".qarn"
+// (the workstation's copy, else the office's when only that exists), T to-do, W workstation
+// settings; any other code gives an empty name. The arguments
+// "-<code> <path>" (the switch in any case, the first one counts) override it; a bare file name
+// is taken from ExeFolder. For L and M the override only applies while the name is the default
+// ("Local.QARN", "MW.QARN"). A switch with no path after it is ignored.
+String ConfigFileByCode(Char code);
+// "*X" (X not a lower-case letter) is ConfigFileByCode('X'); an empty name is the executable's
+// name with ".qarn" in ExeFolder; a name without "/" is taken from ExeFolder; any other name is
+// used as given. The folder of the file is created when missing (should that fail, reads give
+// their defaults and the first write reports the error). Returned as built, ".." included.
+String ResolveConfigName(const String& name);
+// A new INI file object on ResolveConfigName(name); a missing file reads as empty.
+std::unique_ptr<TIniFile> OpenIniFile(const String& name);
+// The absolute form: a relative path is taken from ExeFolder, ".." removes the folder before
+// it. Empty stays empty.
+String NormalizePath(const String& path);
+// Adds folder + "/" + name for every regular file of the folder that matches the mask without
+// regard to case, in name order. An empty folder means the current one (bare names are added).
+void FindFiles(const String& folder, const String& mask, TStrings& list);
+// Copies source to target (replaced atomically, so a failed copy leaves an existing target
+// whole), creating the target's folder when needed. True on success; raises EFOpenError or
+// EReadError for the source, EFCreateError for the target or its folder.
+bool CopyConfigFile(const String& source, const String& target);

@@ -1,10 +1,34 @@
 #include "platform/db/DBDataSet.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "platform/db/DBDataSource.h"
 
 TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
 
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet() {
+  // The sources see a nil dataset before their links are told, so nothing reaches back into this
+  // half-destroyed object.
+  while (!fDataSources.empty()) fDataSources.back()->SetDataSet(nullptr);
+}
+
+// --- Data sources ----------------------------------------------------------------------------------
+
+void TDataSet::AddDataSource(TDataSource* source) { fDataSources.push_back(source); }
+
+void TDataSet::RemoveDataSource(TDataSource* source) {
+  const auto it = std::find(fDataSources.begin(), fDataSources.end(), source);
+  if (it != fDataSources.end()) fDataSources.erase(it);
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* field) {
+  if (fDataSources.empty()) return;
+  const std::vector<TDataSource*> sources = fDataSources;
+  for (TDataSource* source : sources)
+    if (std::find(fDataSources.begin(), fDataSources.end(), source) != fDataSources.end())
+      source->DataEvent(event, field);
+}
 
 // --- Opening -------------------------------------------------------------------------------------
 
@@ -20,17 +44,27 @@ void TDataSet::Open() {
   }
   fState = dsBrowse;
   fCurrent = -1;
-  RecordsChanged();
+  PlaceCursor();
+  DataEvent(deUpdateState);
 }
 
 void TDataSet::Close() {
   if (!Active()) return;
   EndEditing();
-  InternalClose();
-  DestroyFields();
   fState = dsInactive;
   fCurrent = -1;
   fBof = fEof = true;
+  // The links let go of the fields before they are freed; the dataset closes even when a
+  // listener fails.
+  std::exception_ptr error;
+  try {
+    DataEvent(deUpdateState);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  InternalClose();
+  DestroyFields();
+  if (error) std::rethrow_exception(error);
 }
 
 void TDataSet::CreateFields() {
@@ -80,6 +114,7 @@ void TDataSet::SetFieldValue(TField& field, const Variant& value) {
   if (fState != dsEdit && fState != dsInsert) Error(DBMessages::NotEditing);
   fBuffer[size_t(field.fIndex)] = value;
   fModified = true;
+  DataEvent(deFieldChange, &field);
 }
 
 Variant TDataSet::CoerceFieldValue(int field, const Variant& value) const {
@@ -89,6 +124,11 @@ Variant TDataSet::CoerceFieldValue(int field, const Variant& value) const {
 // --- Cursor ------------------------------------------------------------------------------------------
 
 void TDataSet::RecordsChanged() {
+  PlaceCursor();
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::PlaceCursor() {
   const int count = InternalRecordCount();
   if (count == 0) {
     fCurrent = -1;
@@ -104,7 +144,9 @@ void TDataSet::RecordsChanged() {
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
+  DataEvent(deCheckBrowseMode);
   if (fState == dsEdit || fState == dsInsert) {
+    UpdateRecord();
     if (fModified)
       Post();
     else
@@ -118,6 +160,7 @@ void TDataSet::First() {
   fCurrent = count > 0 ? 0 : -1;
   fBof = true;
   fEof = count == 0;
+  DataEvent(deDataSetChange);
 }
 
 void TDataSet::Last() {
@@ -126,6 +169,7 @@ void TDataSet::Last() {
   fCurrent = count - 1;
   fEof = true;
   fBof = count == 0;
+  DataEvent(deDataSetChange);
 }
 
 void TDataSet::Next() {
@@ -134,6 +178,7 @@ void TDataSet::Next() {
   if (fCurrent < count - 1) {
     ++fCurrent;
     fBof = fEof = false;
+    DataEvent(deDataSetScroll);
   } else {
     fEof = true;
     fBof = count == 0;
@@ -146,6 +191,7 @@ void TDataSet::Prior() {
   if (fCurrent > 0) {
     --fCurrent;
     fBof = fEof = false;
+    DataEvent(deDataSetScroll);
   } else {
     fBof = true;
     fEof = count == 0;
@@ -164,6 +210,7 @@ void TDataSet::SetRecNo(int value) {
   if (count == 0) return;
   fCurrent = std::clamp(value, 1, count) - 1;
   fBof = fEof = false;
+  DataEvent(deDataSetChange);
 }
 
 // --- Editing -----------------------------------------------------------------------------------------
@@ -188,12 +235,16 @@ void TDataSet::Append() {
   StartNewRecord(InternalRecordCount());
   fBof = false;
   fEof = true;
+  DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
 }
 
 void TDataSet::Insert() {
   CheckBrowseMode();
   StartNewRecord(fCurrent < 0 ? 0 : fCurrent);
   fBof = fEof = false;
+  DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
 }
 
 void TDataSet::Edit() {
@@ -205,11 +256,20 @@ void TDataSet::Edit() {
   fEditRecord = fCurrent;
   fModified = false;
   fState = dsEdit;
+  DataEvent(deUpdateState);
+  DataEvent(deRecordChange);
+}
+
+void TDataSet::UpdateRecord() {
+  if (fState != dsEdit && fState != dsInsert) Error(DBMessages::NotEditing);
+  DataEvent(deUpdateRecord);
 }
 
 void TDataSet::Post() {
   CheckActive();
   if (fState != dsEdit && fState != dsInsert) Error(DBMessages::NotEditing);
+  // What the controls hold goes in before the required fields are checked.
+  UpdateRecord();
   for (int i = 0; i < FieldCount(); ++i)
     if (fFields[i].Required() && VarIsClear(fBuffer[size_t(i)]))
       DatabaseError(DBMessages::FieldRequired(fFields[i].DisplayLabel()));
@@ -219,6 +279,8 @@ void TDataSet::Post() {
   if (inserting) fCurrent = fEditRecord;
   EndEditing();
   fBof = fEof = false;
+  DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
 }
 
 void TDataSet::Cancel() {
@@ -227,14 +289,18 @@ void TDataSet::Cancel() {
   EndEditing();
   if (inserting) fCurrent = fSavedCurrent;
   fBof = fEof = false;
-  RecordsChanged();
+  PlaceCursor();
+  DataEvent(deUpdateState);
+  DataEvent(deDataSetChange);
 }
 
 void TDataSet::Delete() {
   CheckActive();
   if (fState == dsInsert) return Cancel();
   if (InternalRecordCount() == 0) Error(DBMessages::DataSetEmpty);
+  const bool wasEditing = fState == dsEdit;
   EndEditing();
+  if (wasEditing) DataEvent(deUpdateState);
   InternalDelete(fCurrent);
   fBof = fEof = false;
   RecordsChanged();
@@ -277,6 +343,7 @@ bool TDataSet::Locate(const String& keyFields, const std::vector<Variant>& keyVa
     if (Matches(r, fields, keys, options)) {
       fCurrent = r;
       fBof = fEof = false;
+      DataEvent(deDataSetChange);
       return true;
     }
   }

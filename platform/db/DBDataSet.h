@@ -7,6 +7,11 @@
 // Delete while inserting cancels. Operations on a closed dataset raise EDatabaseError "Cannot
 // perform this operation on a closed dataset"; dataset errors carry the dataset's name in front
 // when it has one ("Query1: Field 'X' not found").
+//
+// The data sources attached to a dataset (DBDataSource.h) hear of every change as a data event:
+// the state (opened, closed, editing started or ended), the current record (moves, posts,
+// cancels, deletions, rows added by the engine), a field written; before a record is posted, or
+// left while being edited, they are asked to write what their controls hold (deUpdateRecord).
 #pragma once
 
 #include <vector>
@@ -15,10 +20,25 @@
 #include "platform/db/DBFields.h"
 #include "platform/rtl/SysObjects.h"
 
+class TDataSource;
+
+// The platform's data events, as far as this layer sends them.
+enum TDataEvent {
+  deFieldChange,      // a field of the current record was written (the field goes with it)
+  deRecordChange,     // the current record changed as a whole (editing started)
+  deDataSetChange,    // records or the cursor changed: show the current record again
+  deDataSetScroll,    // the cursor moved by one record
+  deLayoutChange,     // the fields changed
+  deUpdateRecord,     // write pending control values into the record
+  deUpdateState,      // the state changed
+  deCheckBrowseMode,  // the dataset is about to leave the record
+};
+
 class TDataSet : public TComponent {
  public:
   explicit TDataSet(TComponent* owner = nullptr);
-  // Frees the fields; a dataset's own storage goes with its members (no engine call from here).
+  // Lets go of its data sources (their links become inactive), then frees the fields; a
+  // dataset's own storage goes with its members (no engine call from here).
   ~TDataSet() override;
 
   // --- Opening: the fields are made from FieldDefs on Open and freed on Close ---
@@ -67,6 +87,10 @@ class TDataSet : public TComponent {
   void Delete();
   // A field was written since Edit, Append or Insert.
   bool Modified() const { return fModified; }
+  // Asks the data links to write what they hold into the record (deUpdateRecord); Post and
+  // leaving an edited record do it first. Raises "Dataset not in edit or insert mode" outside
+  // edit and insert.
+  void UpdateRecord();
 
   // Moves to the first record whose fields (names separated by ';') hold the values; false and
   // the cursor unchanged when none does. loCaseInsensitive and loPartialKey (the key is the
@@ -93,10 +117,14 @@ class TDataSet : public TComponent {
 
   // The current record (0-based), -1 when there is none.
   int CurrentRecord() const { return fCurrent; }
-  // The engine added or removed records outside editing: keeps the cursor on a record.
+  // The engine added or removed records outside editing: keeps the cursor on a record and tells
+  // the data sources (deDataSetChange).
   void RecordsChanged();
-  // Posts a record being edited when a field was changed, else cancels it.
+  // Asks the data links to write, then posts a record being edited when a field was changed,
+  // else cancels it.
   void CheckBrowseMode();
+  // Tells every attached data source; a source that detaches meanwhile is not told again.
+  virtual void DataEvent(TDataEvent event, TField* field = nullptr);
   void CheckActive() const;
   // The value as the field keeps it (conversion and range checks of its class).
   Variant CoerceFieldValue(int field, const Variant& value) const;
@@ -104,6 +132,10 @@ class TDataSet : public TComponent {
 
  private:
   friend class TField;
+  friend class TDataSource;
+  void AddDataSource(TDataSource* source);
+  void RemoveDataSource(TDataSource* source);
+  void PlaceCursor();
   Variant GetFieldValue(const TField& field) const;
   Variant GetOldFieldValue(const TField& field) const;
   void SetFieldValue(TField& field, const Variant& value);
@@ -123,4 +155,5 @@ class TDataSet : public TComponent {
   std::vector<Variant> fBuffer;
   int fEditRecord = -1, fSavedCurrent = -1;
   bool fModified = false;
+  std::vector<TDataSource*> fDataSources;
 };

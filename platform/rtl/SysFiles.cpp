@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "platform/rtl/SysExceptions.h"
 
@@ -95,7 +97,49 @@ int OpenForReading(const String& path, struct stat& st) {
   return fd;
 }
 
+// --- Simulated failures ------------------------------------------------------------------------
+
+std::mutex gFaultLock;
+std::shared_ptr<const TFileFaultInjector> gFaultInjector;  // guarded by gFaultLock
+std::atomic<bool> gFaultInjectorSet{false};                 // spares the lock when there is none
+
+// The injector's errno value for the operation, 0 to let it run. The injector is called outside
+// the lock, so it may use the file routines itself.
+int InjectedFault(TFileOp op, const String& path) {
+  if (!gFaultInjectorSet.load(std::memory_order_acquire)) return 0;
+  std::shared_ptr<const TFileFaultInjector> injector;
+  {
+    std::lock_guard<std::mutex> lock(gFaultLock);
+    injector = gFaultInjector;
+  }
+  return injector ? (*injector)(op, path) : 0;
+}
+
+// True (with errno set) when the injector refuses to create the folder.
+bool FolderRefused(const String& dir) {
+  const int err = InjectedFault(TFileOp::CreateFolder, dir);
+  if (err != 0) errno = err;
+  return err != 0;
+}
+
 // --- Atomic replacement ------------------------------------------------------------------------
+
+// Where the new contents of a file go. A simulated full disk keeps half of each write and then
+// fails as write(2) does when the disk fills up mid-way.
+class TAtomicOutput {
+ public:
+  TAtomicOutput(int fd, bool diskFull) : fFd(fd), fDiskFull(diskFull) {}
+  // 0 when every byte was written, otherwise the error.
+  int Write(const char* data, size_t size) {
+    if (!fDiskFull) return WriteAll(fFd, data, size);
+    const int err = WriteAll(fFd, data, size / 2);
+    return err != 0 ? err : ENOSPC;
+  }
+
+ private:
+  int fFd;
+  bool fDiskFull;
+};
 
 // A link to an existing file is written through, so the link survives.
 std::string ResolveTarget(const std::string& path) {
@@ -121,9 +165,13 @@ std::string UniqueSuffix() {
 
 // Writes a new file next to the target through fill, flushes it and renames it over the target.
 // On failure the new file is removed and the error propagates; fill raises its own errors.
-// newFileMode applies (less the umask) when there is no file to replace.
-void ReplaceAtomically(const String& displayPath, mode_t newFileMode,
-                       const std::function<void(int fd)>& fill) {
+// newFileMode applies (less the umask) when there is no file to replace. op names the operation
+// to the fault injector.
+void ReplaceAtomically(const String& displayPath, mode_t newFileMode, TFileOp op,
+                       const std::function<void(TAtomicOutput& out)>& fill) {
+  const int fault = InjectedFault(op, displayPath);
+  const bool diskFull = fault == ENOSPC;
+  if (fault != 0 && !diskFull) RaiseCreateError(displayPath, fault);
   const std::string target = ResolveTarget(ToUtf8(displayPath));
   const size_t slash = target.rfind('/');
   const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -146,7 +194,10 @@ void ReplaceAtomically(const String& displayPath, mode_t newFileMode,
   try {
     // The umask must not narrow the permissions of the file being replaced.
     if (replacing && ::fchmod(file.Get(), mode) != 0) RaiseCreateError(displayPath, errno);
-    fill(file.Get());
+    TAtomicOutput out(file.Get(), diskFull);
+    fill(out);
+    // A full disk that no write ran into (there was nothing to write) shows at the flush.
+    if (diskFull) RaiseCreateError(displayPath, ENOSPC);
     if (::fsync(file.Get()) != 0) RaiseCreateError(displayPath, errno);
     if (const int err = file.Close()) RaiseCreateError(displayPath, err);
     if (::rename(temp.c_str(), target.c_str()) != 0) RaiseCreateError(displayPath, errno);
@@ -232,9 +283,17 @@ bool ForceDirectories(const String& dir) {
   if (dir.empty()) return false;
   const std::string path = ToUtf8(dir);
   // Every prefix that ends before a '/' (and the whole path) is created unless it is a folder.
-  for (size_t end = 1; end <= path.size(); ++end) {
-    if (end < path.size() && path[end] != '/') continue;
-    const std::string prefix = path.substr(0, end);
+  std::vector<std::string> prefixes;
+  for (size_t end = 1; end <= path.size(); ++end)
+    if (end == path.size() || path[end] == '/') prefixes.push_back(path.substr(0, end));
+  // A refused folder fails the call before any folder is created.
+  if (gFaultInjectorSet.load(std::memory_order_acquire)) {
+    for (const std::string& prefix : prefixes) {
+      struct stat st;
+      if (!StatPath(prefix, st) && FolderRefused(FromUtf8(prefix))) return false;
+    }
+  }
+  for (const std::string& prefix : prefixes) {
     if (::mkdir(prefix.c_str(), 0777) == 0) continue;
     struct stat st;
     if (!StatPath(prefix, st) || !S_ISDIR(st.st_mode)) return false;
@@ -242,7 +301,7 @@ bool ForceDirectories(const String& dir) {
   return DirectoryExists(dir);
 }
 
-bool CreateDir(const String& dir) { return ::mkdir(ToUtf8(dir).c_str(), 0777) == 0; }
+bool CreateDir(const String& dir) { return !FolderRefused(dir) && ::mkdir(ToUtf8(dir).c_str(), 0777) == 0; }
 bool DeleteFile(const String& fileName) { return ::unlink(ToUtf8(fileName).c_str()) == 0; }
 bool RemoveDir(const String& dir) { return ::rmdir(ToUtf8(dir).c_str()) == 0; }
 
@@ -376,13 +435,13 @@ String FindEntryIgnoringCase(const String& folder, const String& name) {
 void CopyFile(const String& source, const String& target) {
   struct stat st;
   TFileHandle in(OpenForReading(source, st));
-  ReplaceAtomically(target, st.st_mode & 0777, [&](int out) {
+  ReplaceAtomically(target, st.st_mode & 0777, TFileOp::Copy, [&](TAtomicOutput& out) {
     std::vector<char> buffer(1 << 20);
     for (;;) {
       const ssize_t n = ReadSome(in.Get(), buffer.data(), buffer.size());
       if (n < 0) RaiseReadError(source, errno);
       if (n == 0) return;
-      if (const int err = WriteAll(out, buffer.data(), size_t(n))) RaiseCreateError(target, err);
+      if (const int err = out.Write(buffer.data(), size_t(n))) RaiseCreateError(target, err);
     }
   });
 }
@@ -411,9 +470,19 @@ String ReadTextFile(const String& fileName) {
 }
 
 void WriteFileAtomic(const String& fileName, std::string_view bytes) {
-  ReplaceAtomically(fileName, 0644, [&](int fd) {
-    if (const int err = WriteAll(fd, bytes.data(), bytes.size())) RaiseCreateError(fileName, err);
+  ReplaceAtomically(fileName, 0644, TFileOp::Write, [&](TAtomicOutput& out) {
+    if (const int err = out.Write(bytes.data(), bytes.size())) RaiseCreateError(fileName, err);
   });
 }
 
 void WriteTextFile(const String& fileName, const String& text) { WriteFileAtomic(fileName, ToUtf8(text)); }
+
+// --- Simulated failures ------------------------------------------------------------------------
+
+void SetFileFaultInjector(TFileFaultInjector injector) {
+  std::shared_ptr<const TFileFaultInjector> next;
+  if (injector) next = std::make_shared<const TFileFaultInjector>(std::move(injector));
+  std::lock_guard<std::mutex> lock(gFaultLock);
+  gFaultInjectorSet.store(next != nullptr, std::memory_order_release);
+  gFaultInjector = std::move(next);
+}

@@ -2,6 +2,7 @@
 // separator is '/'. The name functions work on the text alone and never touch the disk.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -75,3 +76,20 @@ String ReadTextFile(const String& fileName);
 void WriteFileAtomic(const String& fileName, std::string_view bytes);
 // The text as UTF-8 without a byte-order mark, written atomically.
 void WriteTextFile(const String& fileName, const String& text);
+
+// --- Simulated failures -------------------------------------------------------------------------
+// Tests need a read-only or full location, which permissions alone cannot give a process running
+// as root. An injector is asked before each operation below; a non-zero errno value makes the
+// operation fail as if the system had refused it, with the same result or error as a real refusal.
+//   CreateFolder - ForceDirectories/CreateDir: asked for each folder that would be created, before
+//                  any is created; a refusal returns false and creates nothing.
+//   Write        - WriteFileAtomic, for the target path. ENOSPC fails once the temporary file has
+//                  been created and partly written (it is removed, the target stays whole); any
+//                  other value fails before anything is created.
+//   Copy         - CopyFile, for the target path, with the same rules as Write.
+enum class TFileOp { CreateFolder, Write, Copy };
+// Returns 0 to let the operation run, or an errno value (EROFS, ENOSPC, EACCES...) to make it fail.
+using TFileFaultInjector = std::function<int(TFileOp op, const String& path)>;
+// An empty injector (the default) injects no faults. Meant for tests; safe to call while other
+// threads use the file routines.
+void SetFileFaultInjector(TFileFaultInjector injector);

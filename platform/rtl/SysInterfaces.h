@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -210,6 +211,14 @@ class IPtr {
 
   I* fPtr = nullptr;
 };
+
+// Interface variables hash by identity, as they compare, so they can key unordered containers.
+namespace std {
+template <class I>
+struct hash<IPtr<I>> {
+  size_t operator()(const IPtr<I>& p) const noexcept { return hash<I*>{}(p.get()); }
+};
+}  // namespace std
 
 // --- TInterfacedObject ---------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,81 @@ TEST_F(FilesTest, ReadTextAndBytes) {
             u"Cannot open file \"" + missing + u"\". No such file or directory");
   EXPECT_THROW(ReadTextFile(Dir), EFOpenError);
   EXPECT_EQ(ReadFileBytes(u"/proc/self/stat").empty(), false);  // a size of 0 is only a hint
+}
+
+// --- Simulated failures ------------------------------------------------------------------------
+
+// Installs an injector for one test and removes it afterwards, even when the test fails.
+class TFaultScope {
+ public:
+  explicit TFaultScope(TFileFaultInjector injector) { SetFileFaultInjector(std::move(injector)); }
+  ~TFaultScope() { SetFileFaultInjector({}); }
+  TFaultScope(const TFaultScope&) = delete;
+  TFaultScope& operator=(const TFaultScope&) = delete;
+};
+
+TEST_F(FilesTest, InjectedFaultRefusesFoldersAndCreatesNothing) {
+  std::vector<String> asked;
+  TFaultScope scope([&](TFileOp op, const String& path) {
+    EXPECT_EQ(op, TFileOp::CreateFolder);
+    asked.push_back(path);
+    return path.find(u"locked") != String::npos ? EROFS : 0;
+  });
+  MakeDir(u"locked");
+  EXPECT_TRUE(ForceDirectories(Dir + u"locked"));  // nothing to create, so nothing to refuse
+  EXPECT_TRUE(asked.empty());
+
+  errno = 0;
+  EXPECT_FALSE(ForceDirectories(Dir + u"new/locked/deeper"));
+  EXPECT_EQ(errno, EROFS);
+  EXPECT_FALSE(DirectoryExists(Dir + u"new"));  // the allowed parent was not created either
+  EXPECT_FALSE(CreateDir(Dir + u"locked/sub"));
+  EXPECT_FALSE(DirectoryExists(Dir + u"locked/sub"));
+  EXPECT_EQ(asked.back(), Dir + u"locked/sub");
+
+  EXPECT_TRUE(ForceDirectories(Dir + u"open/a"));
+  EXPECT_TRUE(CreateDir(Dir + u"open/b"));
+  SetFileFaultInjector({});
+  EXPECT_TRUE(ForceDirectories(Dir + u"new/locked/deeper"));
+}
+
+TEST_F(FilesTest, InjectedFaultFailsWritesAndCopiesLeavingTargetsWhole) {
+  struct Case {
+    int Error;
+    String Reason;
+  };
+  const Case cases[] = {
+      {EROFS, u"Read-only file system"},
+      {EACCES, u"Permission denied"},
+      {ENOSPC, u"No space left on device"},  // fails mid-way through the temporary file
+  };
+  const std::string old(10000, 'o');
+  Put(u"target", old);
+  Put(u"source", std::string(20000, 's'));
+  const String target = Dir + u"target";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Reason));
+    std::vector<std::pair<TFileOp, String>> asked;
+    TFaultScope scope([&](TFileOp op, const String& path) {
+      asked.emplace_back(op, path);
+      return path == target || path == Dir + u"fresh" ? c.Error : 0;
+    });
+    const String message = u"Cannot create file \"" + target + u"\". " + c.Reason;
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { WriteFileAtomic(target, std::string(30000, 'n')); }), message);
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { CopyFile(Dir + u"source", target); }), message);
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { WriteTextFile(Dir + u"fresh", u""); }),
+              u"Cannot create file \"" + Dir + u"fresh\". " + c.Reason);
+    EXPECT_EQ(asked, (std::vector<std::pair<TFileOp, String>>{
+                         {TFileOp::Write, target}, {TFileOp::Copy, target}, {TFileOp::Write, Dir + u"fresh"}}));
+    EXPECT_TRUE(Get(u"target") == old);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"source", "target"}));  // no temporary file left
+    // Other paths still work while the injector is installed.
+    WriteFileAtomic(Dir + u"other", "fine");
+    EXPECT_EQ(Get(u"other"), "fine");
+    ASSERT_TRUE(DeleteFile(Dir + u"other"));
+  }
+  CopyFile(Dir + u"source", target);  // no injector any more
+  EXPECT_EQ(Get(u"target"), std::string(20000, 's'));
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+// The unit declares interfaces only.
+#include "base/utils/uIiUserExtraInfoStore.h"
