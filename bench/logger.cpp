@@ -6,6 +6,8 @@
 // formats the whole line on its worker; spdlog formats the text in the caller and queues up to
 // 8192 messages. After each run (untimed) its worker drains before the next one starts.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchReporter.h"
 #include <spdlog/async.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
@@ -91,35 +93,9 @@ void BM_SpdlogDisabled(benchmark::State& state) {
 }
 BENCHMARK(BM_SpdlogDisabled);
 
-// Prints as usual and keeps, per benchmark and producer count, the messages per second of all
-// producers together. The library sums the iterations of all threads over the run's wall time,
-// so a call costs one producer threads / rate seconds.
-class TCollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    ConsoleReporter::ReportRuns(reports);
-    for (const Run& r : reports) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      const auto rate = r.counters.find("items_per_second");
-      if (rate != r.counters.end()) fRates[Key(r.run_name.function_name, int(r.threads))] = rate->second.value;
-    }
-  }
-  // 0 when the benchmark did not run.
-  double Rate(const std::string& name, int threads) const {
-    const auto it = fRates.find(Key(name, threads));
-    return it == fRates.end() ? 0 : it->second;
-  }
-
- private:
-  static std::string Key(const std::string& name, int threads) {
-    return name + "/" + std::to_string(threads);
-  }
-  std::map<std::string, double> fRates;
-};
-
 void PrintComparison(const TCollectingReporter& r, const char* ours, const char* theirs,
                      int threads) {
-  const double a = r.Rate(ours, threads), b = r.Rate(theirs, threads);
+  const double a = r.Counter(ours, "items_per_second", threads), b = r.Counter(theirs, "items_per_second", threads);
   if (a <= 0 || b <= 0) return;
   std::printf("%s / %s, %d producer(s): %.0f / %.0f messages per second (ratio %.2f), "
               "%.1f / %.1f ns per call (ratio %.2f)\n",

@@ -3,6 +3,8 @@
 // end of the run.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchReporter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -91,30 +93,10 @@ void BM_Strtod(benchmark::State& state) {
 }
 BENCHMARK(BM_Strtod);
 
-// Prints as usual and keeps each benchmark's mean CPU time per iteration for the ratios.
-class TCollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    ConsoleReporter::ReportRuns(reports);
-    for (const Run& r : reports) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      auto& [sum, count] = fTimes[r.run_name.function_name];
-      sum += r.GetAdjustedCPUTime();
-      ++count;
-    }
-  }
-  // Mean time of `name`, or a negative number when it did not run.
-  double Time(const std::string& name) const {
-    const auto it = fTimes.find(name);
-    return it == fTimes.end() ? -1 : it->second.first / it->second.second;
-  }
-
- private:
-  std::map<std::string, std::pair<double, int>> fTimes;
-};
-
 void PrintRatio(const TCollectingReporter& r, const char* label, const char* ours, const char* reference) {
-  const double a = r.Time(ours), b = r.Time(reference);
+  const auto* x = r.Find(ours);
+  const auto* y = r.Find(reference);
+  const double a = x ? x->CpuNs : -1, b = y ? y->CpuNs : -1;
   if (a > 0 && b > 0) std::printf("%s ratio: %.2f\n", label, a / b);
 }
 

@@ -10,7 +10,7 @@ jobs=$(nproc)
 
 # The Debian packages the build and the tests need; only the missing ones are installed.
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config git
-          libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev libspdlog-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev libspdlog-dev nettle-dev)
 
 install_missing() {
   local missing=()

@@ -117,3 +117,18 @@ void iGLOBAL_Finalize() {
   }
   BuildInfo = TiBuildInfo();
 }
+
+// --- Tracked globals ----------------------------------------------------------------------------
+
+std::optional<TiTracked<TiShortCutsArray>> ShortCuts;
+IPtr<IiTag> FocusedFieldColorTag;
+
+void iGLOBAL_InitializeTracked() {
+  ShortCuts.emplace();
+  FocusedFieldColorTag = CreateTag();
+}
+
+void iGLOBAL_FinalizeTracked() {
+  FocusedFieldColorTag = nullptr;
+  ShortCuts.reset();
+}

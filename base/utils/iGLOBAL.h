@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "base/utils/uTiAutotracking.h"
 #include "platform/rtl/SysDates.h"
 #include "platform/rtl/SysString.h"
 #include "platform/rtl/SysStringList.h"
@@ -79,3 +81,17 @@ void SetApplicationGlobals(const String& exePath);
 
 void iGLOBAL_Initialize();
 void iGLOBAL_Finalize();
+
+// --- Tracked globals ----------------------------------------------------------------------------
+// Made after the autotracking unit has started (iGLOBAL_InitializeTracked) and released before it
+// stops (iGLOBAL_FinalizeTracked); empty outside that time.
+
+// Twelve shortcut texts.
+using TiShortCutsArray = std::array<String, 12>;
+// Twelve empty strings with a tag of its own; nothing else reads or writes it.
+extern std::optional<TiTracked<TiShortCutsArray>> ShortCuts;
+// Consumed by the appearance's focused-field colour, dirtied when that colour changes.
+extern IPtr<IiTag> FocusedFieldColorTag;
+
+void iGLOBAL_InitializeTracked();
+void iGLOBAL_FinalizeTracked();

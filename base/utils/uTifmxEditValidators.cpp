@@ -5,6 +5,7 @@
 #include "base/utils/bUtils.h"
 #include "base/utils/iUtils.Rules.h"
 #include "base/utils/iUtils.h"
+#include "base/utils/uTiValidationModel.h"
 #include "platform/rtl/SysFloatFormat.h"
 #include "platform/rtl/SysParse.h"
 #include "platform/rtl/SysStringList.h"
@@ -61,4 +62,22 @@ void ValidateFmtValue(const String& text, const String& allowedValues, TFmtType 
                       bool ignoreAutoCap) {
   String errorMsg;
   ValidateFmtValue(text, allowedValues, fmtType, formatted, errorMsg, ignoreAutoCap);
+}
+
+String TiFMTValidator::Validate(const String& Value, TiValidationIssueList& aIssues) {
+  String formatted, errorMsg;
+  ValidateFmtValue(Value, String(), FiFMTType, formatted, errorMsg, FIgnoreAutoCap);
+  if (!errorMsg.empty()) aIssues.Add(TiValidationIssue::CreateError(errorMsg));
+  return formatted;
+}
+
+TiDefaultStringValidators CreateDefaultStringValidators(TiValidationModel<String>& aModel) {
+  TiDefaultStringValidators v;
+  v.Required = Create<TiOptionalValidator<String>>(MakeInterfaced<IiValidator<String>, TiRequiredStringValidator>());
+  v.Format = Create<TiFMTValidator>();
+  v.Event = Create<TiEventValidator<String>>();
+  aModel.Validators().Add(v.Required);
+  aModel.Validators().Add(v.Format);
+  aModel.Validators().Add(v.Event);
+  return v;
 }

@@ -12,6 +12,15 @@ namespace {
 // A null value is read as nothing, which the typed accessors give as 0 or False.
 Variant ValueOrEmpty(const Variant& value) { return value.IsNull() ? Variant() : value; }
 
+// The characters of a number field's texts: digits, signs and, for real numbers, the decimal
+// separator and (unless decimal-only) the exponent letter.
+TSysCharSet NumberChars(bool real, bool exponent) {
+  TSysCharSet chars = MakeCharRange('0', '9') | MakeCharSet("+-");
+  if (real && FormatSettings.DecimalSeparator <= 255) chars.set(FormatSettings.DecimalSeparator);
+  if (exponent) chars |= MakeCharSet("Ee");
+  return chars;
+}
+
 }  // namespace
 
 // --- TField ----------------------------------------------------------------------------------
@@ -114,6 +123,7 @@ void TStringField::SetAsBoolean(bool value) { SetAsString(value ? u"T" : u"F"); 
 // --- TIntegerField -----------------------------------------------------------------------------
 
 TIntegerField::TIntegerField(TFieldType dataType) : TNumericField(dataType) {
+  SetValidChars(NumberChars(false, false));
   switch (dataType) {
     case ftSmallint:
       fMin = -32768, fMax = 32767;
@@ -152,7 +162,19 @@ void TIntegerField::SetAsLargeInt(std::int64_t value) { SetData(Coerce(value)); 
 double TIntegerField::AsFloat() const { return double(AsLargeInt()); }
 void TIntegerField::SetAsFloat(double value) { SetAsLargeInt(Round(value)); }
 
+void TIntegerField::GetText(String& text, bool displayText) const {
+  const String& format = TextFormat(displayText);
+  if (IsNull())
+    text.clear();
+  else if (format.empty())
+    text = IntToStr(AsLargeInt());
+  else
+    text = FormatFloat(format, double(AsLargeInt()));
+}
+
 // --- TFloatField ---------------------------------------------------------------------------------
+
+TFloatField::TFloatField(TFieldType dataType) : TNumericField(dataType) { SetValidChars(NumberChars(true, true)); }
 
 Variant TFloatField::Coerce(const Variant& value) const { return value.ToDouble(); }
 
@@ -171,8 +193,11 @@ double TFloatField::AsFloat() const { return ValueOrEmpty(GetData()).ToDouble();
 void TFloatField::SetAsFloat(double value) { SetData(value); }
 
 void TFloatField::GetText(String& text, bool displayText) const {
+  const String& format = TextFormat(displayText);
   if (IsNull()) {
     text.clear();
+  } else if (!format.empty()) {
+    text = FormatFloat(format, AsFloat());
   } else if (fCurrency) {
     text = FloatToStrF(AsFloat(), displayText ? ffCurrency : ffFixed, fPrecision, FormatSettings.CurrencyDecimals);
   } else {
@@ -182,7 +207,10 @@ void TFloatField::GetText(String& text, bool displayText) const {
 
 // --- TCurrencyField ------------------------------------------------------------------------------
 
-TCurrencyField::TCurrencyField(TFieldType dataType) : TFloatField(dataType) { SetCurrency(dataType == ftCurrency); }
+TCurrencyField::TCurrencyField(TFieldType dataType) : TFloatField(dataType) {
+  SetCurrency(dataType == ftCurrency);
+  if (dataType != ftCurrency) SetValidChars(NumberChars(true, false));
+}
 
 Variant TCurrencyField::Coerce(const Variant& value) const { return value.ToCurrency(); }
 
@@ -201,8 +229,11 @@ void TCurrencyField::SetAsFloat(double value) { SetAsCurrency(::Currency::FromDo
 void TCurrencyField::SetAsCurrency(::Currency value) { SetData(value); }
 
 void TCurrencyField::GetText(String& text, bool displayText) const {
+  const String& format = TextFormat(displayText);
   if (IsNull())
     text.clear();
+  else if (!format.empty())
+    text = FormatCurr(format, AsCurrency());
   else if (Currency())
     text = CurrToStrF(AsCurrency(), displayText ? ffCurrency : ffFixed, FormatSettings.CurrencyDecimals);
   else
@@ -237,6 +268,13 @@ Variant TDateTimeField::Coerce(const Variant& value) const { return Variant::Fro
 String TDateTimeField::FormatValue(TDateTime value) const { return DateTimeToStr(value); }
 
 String TDateTimeField::AsString() const { return IsNull() ? String() : FormatValue(AsDateTime()); }
+
+void TDateTimeField::GetText(String& text, bool displayText) const {
+  if (displayText && !fDisplayFormat.empty() && !IsNull())
+    text = FormatDateTime(fDisplayFormat, AsDateTime());
+  else
+    text = AsString();
+}
 
 void TDateTimeField::SetAsString(const String& value) {
   if (value.empty()) return Clear();

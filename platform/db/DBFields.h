@@ -85,6 +85,13 @@ class TField : public TObject {
   TFieldGetTextEvent OnGetText;
   TFieldSetTextEvent OnSetText;
 
+  // --- The characters a data-aware control lets the user type into the field. Every one of the
+  // 256 by default; the number fields narrow it to what their texts can hold. A character above
+  // 255 is valid only while the set holds all 256 (a text field takes any text).
+  const TSysCharSet& ValidChars() const { return fValidChars; }
+  void SetValidChars(const TSysCharSet& chars) { fValidChars = chars; }
+  bool IsValidChar(Char c) const { return c > 255 ? fValidChars.all() : fValidChars.test(c); }
+
  protected:
   virtual void GetText(String& text, bool displayText) const;
   // The stored value: the dataset's current record (or its edit buffer), or the field's own.
@@ -107,6 +114,7 @@ class TField : public TObject {
   TDataSet* fDataSet = nullptr;
   int fIndex = -1;
   Variant fOwnValue = Variant::Null();
+  TSysCharSet fValidChars = TSysCharSet().set();
 };
 
 // ftString, ftFixedChar, ftWideString, ftFixedWideChar, ftGuid and the memo types.
@@ -132,14 +140,30 @@ class TStringField : public TField {
   Variant Coerce(const Variant& value) const override { return VarToStr(value); }
 };
 
-// The common base of the number fields.
+// The common base of the number fields. DisplayFormat and EditFormat are FormatFloat texts for
+// the display text and the edit text; an empty edit format falls back to the display format, and
+// an empty display format leaves the field's own text.
 class TNumericField : public TField {
  public:
   using TField::TField;
+  const String& DisplayFormat() const { return fDisplayFormat; }
+  void SetDisplayFormat(const String& format) { fDisplayFormat = format; }
+  const String& EditFormat() const { return fEditFormat; }
+  void SetEditFormat(const String& format) { fEditFormat = format; }
+
+ protected:
+  // The format text for the display or the edit text; empty for none.
+  const String& TextFormat(bool displayText) const {
+    return displayText || fEditFormat.empty() ? fDisplayFormat : fEditFormat;
+  }
+
+ private:
+  String fDisplayFormat, fEditFormat;
 };
 
 // ftSmallint, ftInteger, ftWord, ftAutoInc and ftLargeint, kept as 64-bit values within the
 // range of the type: "70000 is not a valid value for field 'X'. The allowed range is -32768 to 32767".
+// Valid characters: the digits and the signs.
 class TIntegerField : public TNumericField {
  public:
   explicit TIntegerField(TFieldType dataType = ftInteger);
@@ -154,17 +178,19 @@ class TIntegerField : public TNumericField {
   void SetAsFloat(double value) override;
 
  protected:
+  void GetText(String& text, bool displayText) const override;
   Variant Coerce(const Variant& value) const override;
 
  private:
   std::int64_t fMin, fMax;
 };
 
-// ftFloat. With Currency on, the display text is in the currency format and the edit text has
-// the currency decimals.
+// ftFloat. Without a format, and with Currency on, the display text is in the currency format
+// and the edit text has the currency decimals. Valid characters: the digits, the signs, the
+// decimal separator (as set when the field is made) and the exponent letter.
 class TFloatField : public TNumericField {
  public:
-  explicit TFloatField(TFieldType dataType = ftFloat) : TNumericField(dataType) {}
+  explicit TFloatField(TFieldType dataType = ftFloat);
   bool Currency() const { return fCurrency; }
   void SetCurrency(bool value) { fCurrency = value; }
   // Significant digits of the texts (15).
@@ -187,8 +213,8 @@ class TFloatField : public TNumericField {
   int fPrecision = 15;
 };
 
-// ftCurrency, ftBCD and ftFMTBcd, kept exactly as Currency (four decimals); Currency display is
-// on for ftCurrency.
+// ftCurrency, ftBCD and ftFMTBcd, kept exactly as Currency (four decimals) and formatted as such
+// (FormatCurr); Currency display is on for ftCurrency. A BCD field takes no exponent letter.
 class TCurrencyField : public TFloatField {
  public:
   explicit TCurrencyField(TFieldType dataType = ftCurrency);
@@ -218,10 +244,13 @@ class TBooleanField : public TField {
 };
 
 // ftDateTime and ftTimeStamp. Texts are DateTimeToStr's; written texts are read in the ISO layout
-// (TryISOStrToDateTime), else EConvertError "'x' is not a valid date and time".
+// (TryISOStrToDateTime), else EConvertError "'x' is not a valid date and time". A DisplayFormat
+// (FormatDateTime text) shapes the display text only.
 class TDateTimeField : public TField {
  public:
   explicit TDateTimeField(TFieldType dataType = ftDateTime) : TField(dataType) {}
+  const String& DisplayFormat() const { return fDisplayFormat; }
+  void SetDisplayFormat(const String& format) { fDisplayFormat = format; }
   String AsString() const override;
   void SetAsString(const String& value) override;
   double AsFloat() const override { return AsDateTime(); }
@@ -230,11 +259,15 @@ class TDateTimeField : public TField {
   void SetAsDateTime(TDateTime value) override;
 
  protected:
+  void GetText(String& text, bool displayText) const override;
   Variant Coerce(const Variant& value) const override;
   // What of a date-time this field keeps, and how it shows it.
   virtual TDateTime Keep(TDateTime value) const { return value; }
   virtual String FormatValue(TDateTime value) const;
   virtual const char16_t* InvalidTextKind() const { return u"date and time"; }
+
+ private:
+  String fDisplayFormat;
 };
 
 // ftDate: the day only, shown with DateToStr.

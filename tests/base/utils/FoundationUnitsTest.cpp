@@ -61,10 +61,15 @@ class WebAddressTest : public ::testing::Test {
     RemoveDir(folder);
   }
 
-  // The opener runs in the background; wait until it has written its line.
+  // The opener runs in the background; wait until it has written its whole line.
   String Opened() {
-    for (int i = 0; i < 500 && !FileExists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return FileExists(log) ? ReadTextFile(log) : String();
+    String text;
+    for (int i = 0; i < 500; ++i) {
+      text = FileExists(log) ? ReadTextFile(log) : String();
+      if (!text.empty() && text.back() == u'\n') break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return text;
   }
 
   String folder, log;

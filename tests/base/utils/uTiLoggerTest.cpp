@@ -389,6 +389,8 @@ TEST_F(LoggerTest, NewOutputStartsAtWarningForEveryTag) {
   fLogger.Info(LogMaskQuery, u"info");
   fLogger.Warning(LogMaskQuery, u"warning");
   TextsAfterMarker();
+  // The second output is called after the first, so it may still be writing the marker.
+  EXPECT_TRUE(second->WaitForLastLineEnding(u"] marker"));
   EXPECT_EQ(second->Texts(), (std::vector<String>{u"warning", u"marker"}));
 }
 

@@ -1,0 +1,51 @@
+// Prints the benchmarks as usual and keeps what each run measured, so that a program can print
+// ratios between benchmarks measured in the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TCollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  struct TResult {
+    int Threads = 1;
+    double CpuNs = 0;   // CPU time per iteration
+    double RealNs = 0;  // wall time per iteration
+    std::map<std::string, double> Counters;  // final values, rates included
+  };
+
+  void ReportRuns(const std::vector<Run>& reports) override {
+    ConsoleReporter::ReportRuns(reports);
+    for (const Run& r : reports) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
+      TResult result;
+      result.Threads = int(r.threads);
+      result.CpuNs = r.cpu_accumulated_time * 1e9 / double(r.iterations);
+      result.RealNs = r.real_accumulated_time * 1e9 / double(r.iterations);
+      for (const auto& [name, counter] : r.counters) result.Counters[name] = counter.value;
+      fResults.emplace_back(r.run_name.function_name, result);
+    }
+  }
+
+  // The last run of that benchmark with that many threads; nullptr when it did not run.
+  const TResult* Find(const std::string& name, int threads = 1) const {
+    for (auto it = fResults.rbegin(); it != fResults.rend(); ++it)
+      if (it->first == name && it->second.Threads == threads) return &it->second;
+    return nullptr;
+  }
+  // A counter of that run, 0 when the run or the counter is missing.
+  double Counter(const std::string& name, const std::string& counter, int threads = 1) const {
+    const TResult* r = Find(name, threads);
+    if (!r) return 0;
+    const auto it = r->Counters.find(counter);
+    return it == r->Counters.end() ? 0 : it->second;
+  }
+  const std::vector<std::pair<std::string, TResult>>& Results() const { return fResults; }
+
+ private:
+  std::vector<std::pair<std::string, TResult>> fResults;
+};
