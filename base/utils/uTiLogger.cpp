@@ -174,20 +174,8 @@ void TiLoggerOutputLevels::UnionInPlace(const TiLoggerOutputLevels& aLevels) {
 
 TiLoggerThread::TiLoggerThread() = default;
 
-TiLoggerThread::~TiLoggerThread() {
-  Terminate();
-  // As the base destructor does, but before this object's queue and outputs are gone.
-  for (;;) {
-    try {
-      WaitFor();
-      break;
-    } catch (...) {
-      // A main-thread closure served while waiting failed; it is raised again at the next
-      // CheckSynchronize, since a destructor cannot raise.
-      ForceQueue([e = std::current_exception()] { std::rethrow_exception(e); });
-    }
-  }
-}
+// Stops the worker before this object's queue and outputs are gone.
+TiLoggerThread::~TiLoggerThread() { TerminateAndWaitFromDestructor(); }
 
 void TiLoggerThread::TerminatedSet() { FQueue.PushItem(TiLogMessage{}); }
 

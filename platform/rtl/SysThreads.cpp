@@ -240,20 +240,23 @@ void TThread::RemoveQueuedEvents(const void* owner) {
 // --- Worker threads ----------------------------------------------------------------------------
 
 TThread::~TThread() {
-  if (fThread.joinable()) {
-    Terminate();
-    for (;;) {
-      try {
-        WaitFor();
-        break;
-      } catch (...) {
-        // A queued closure served while waiting failed; a destructor cannot raise, so the
-        // failure goes back to the main loop, which raises it at its next CheckSynchronize.
-        ForceQueue([e = std::current_exception()] { std::rethrow_exception(e); });
-      }
+  TerminateAndWaitFromDestructor();
+  RemoveQueuedEvents(this);
+}
+
+void TThread::TerminateAndWaitFromDestructor() {
+  if (!fThread.joinable()) return;
+  Terminate();
+  for (;;) {
+    try {
+      WaitFor();
+      return;
+    } catch (...) {
+      // A queued closure served while waiting failed; a destructor cannot raise, so the
+      // failure goes back to the main loop, which raises it at its next CheckSynchronize.
+      ForceQueue([e = std::current_exception()] { std::rethrow_exception(e); });
     }
   }
-  RemoveQueuedEvents(this);
 }
 
 void TThread::Start() {

@@ -86,6 +86,9 @@ class TThread {
   virtual void Execute() = 0;
   // Called by Terminate after the flag is set.
   virtual void TerminatedSet() {}
+  // Terminates and waits for a started thread without raising, for destructors: a main-thread
+  // closure that fails while waiting is queued again, to be raised at the next CheckSynchronize.
+  void TerminateAndWaitFromDestructor();
 
  private:
   void Run();
