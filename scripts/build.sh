@@ -10,7 +10,8 @@ jobs=$(nproc)
 
 # The Debian packages the build and the tests need; only the missing ones are installed.
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config git
-          libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev libspdlog-dev nettle-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev libspdlog-dev nettle-dev
+          libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev)
 
 install_missing() {
   local missing=()
@@ -63,6 +64,10 @@ case "$mode" in
     configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=thread -DLUMETRIX_BENCH=OFF
     cmake --build build/tsan --target thread_tests -j "$jobs"
     (cd build/tsan && ctest -L threads --output-on-failure -j "$jobs" --no-tests=ignore)
+    # The UI benchmarks, briefly, in a Release build, so every run prints them against their goals.
+    configure build/bench -DCMAKE_BUILD_TYPE=Release -DLUMETRIX_TESTS=OFF
+    cmake --build build/bench --target ui_benchmarks -j "$jobs"
+    for b in build/bench/bench/bench_render; do "$b" --benchmark_min_time=0.2; done
     # Everything under AddressSanitizer and UndefinedBehaviorSanitizer; its summary closes the run.
     configure build/debug -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=address,undefined
     cmake --build build/debug -j "$jobs"

@@ -20,6 +20,11 @@ std::string ToUtf8(const String& s);
 String FromUtf8(std::string_view s);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view s);
+// UTF-16 surrogate halves, and one code point appended to UTF-8 text (for code that keeps its
+// own offset tables, such as text layout).
+bool IsHighSurrogate(Char c);
+bool IsLowSurrogate(Char c);
+void AppendUtf8(std::string& out, char32_t codePoint);
 // Text file contents: a UTF-8 byte-order mark is skipped; bytes that are not valid UTF-8 are
 // read as Windows-1252.
 String TextFromBytes(std::string_view bytes);

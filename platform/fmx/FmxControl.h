@@ -1,0 +1,272 @@
+// TControl: a visual object of the display tree with geometry (position, size, scale, rotation),
+// alignment with margins, padding and anchors, visibility, enabled state, opacity multiplied down
+// the tree, hit testing, focus attributes, coordinate conversions, painting and the input
+// operations the root dispatches to.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/fmx/FmxObject.h"
+#include "platform/fmx/FmxTypes.h"
+
+namespace fmx {
+
+class TCanvas;
+class TControl;
+
+using TKeyEvent = std::function<void(TObject* sender, Word& key, Char& keyChar, TShiftState shift)>;
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, float x, float y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, float x, float y)>;
+using TMouseWheelEvent = std::function<void(TObject* sender, TShiftState shift, int wheelDelta, bool& handled)>;
+using TOnPaintEvent = std::function<void(TObject* sender, TCanvas& canvas, const TRectF& rect)>;
+
+// Lays `controls` out in the platform's order: MostTop, MostBottom, MostLeft, MostRight, then
+// Top, Bottom, Left, Right (each in child order, taking its margins from what is left), then
+// Client, Horizontal, Vertical and the centring and fitting kinds in what remains; Contents fills
+// `fullArea` (the parent's whole rectangle, padding ignored) less its margins. Unaligned controls
+// follow their anchors for the change from `lastSize` to the size of `area`; `lastSize` is then
+// updated. `area` is the parent's rectangle less its padding. Invisible controls are skipped.
+void AlignObjects(const std::vector<TControl*>& controls, const TRectF& area, const TRectF& fullArea,
+                  TSizeF& lastSize);
+
+class TControl : public TFmxObject {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+  void AfterConstruction() override;  // applies GetDefaultSize
+
+  // --- Geometry (in the parent's units) ---
+  TPosition& Position() { return fPosition; }
+  const TPosition& Position() const { return fPosition; }
+  float Width() const { return fSize.cx; }
+  float Height() const { return fSize.cy; }
+  TSizeF Size() const { return fSize; }
+  void SetWidth(float w) { SetSize({w, fSize.cy}); }
+  void SetHeight(float h) { SetSize({fSize.cx, h}); }
+  void SetSize(TSizeF size);
+  void SetBounds(float x, float y, float w, float h);
+  TRectF LocalRect() const { return {0, 0, fSize.cx, fSize.cy}; }
+  TRectF BoundsRect() const;  // position and size in the parent's units
+  void SetBoundsRect(const TRectF& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  // Scaling is about the top-left corner; rotation (degrees) about RotationCenter, which is
+  // relative to the size (0.5, 0.5 is the centre).
+  TPosition& Scale() { return fScale; }
+  float RotationAngle() const { return fRotationAngle; }
+  void SetRotationAngle(float degrees);
+  TPosition& RotationCenter() { return fRotationCenter; }
+  TBounds& Margins() { return fMargins; }
+  TBounds& Padding() { return fPadding; }
+  TAlignLayout Align() const { return fAlign; }
+  void SetAlign(TAlignLayout align);
+  TAnchors Anchors() const { return fAnchors; }
+  void SetAnchors(TAnchors anchors);
+  virtual TSizeF GetDefaultSize() const { return {50, 50}; }
+
+  // --- State ---
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool visible);
+  bool ParentedVisible() const;  // this and every ancestor control visible
+  bool Enabled() const { return fEnabled; }
+  void SetEnabled(bool enabled);
+  bool AbsoluteEnabled() const;  // this and every ancestor control enabled
+  float Opacity() const { return fOpacity; }
+  void SetOpacity(float opacity);
+  // The opacity drawing uses: own opacity times the parent's absolute opacity, times
+  // DisabledOpacity while this control is disabled.
+  virtual float AbsoluteOpacity() const;
+  float DisabledOpacity() const { return fDisabledOpacity; }
+  void SetDisabledOpacity(float opacity);
+  bool HitTest() const { return fHitTest; }
+  void SetHitTest(bool hitTest) { fHitTest = hitTest; }
+  bool ClipChildren() const { return fClipChildren; }
+  void SetClipChildren(bool clip);
+  bool CanFocus() const { return fCanFocus; }
+  void SetCanFocus(bool canFocus);
+  bool TabStop() const { return fTabStop; }
+  void SetTabStop(bool tabStop) { fTabStop = tabStop; }
+  int TabOrder() const { return fTabOrder; }
+  void SetTabOrder(int order) { fTabOrder = order; }
+  TCursor Cursor() const { return fCursor; }
+  void SetCursor(TCursor cursor) { fCursor = cursor; }
+  const String& Hint() const { return fHint; }
+  void SetHint(const String& hint) { fHint = hint; }
+  bool ShowHint() const { return fShowHint; }
+  void SetShowHint(bool show) { fShowHint = show; }
+  // Whether the control takes child controls at design time; only a flag here.
+  bool AcceptsControls() const { return fAcceptsControls; }
+  void SetAcceptsControls(bool accepts) { fAcceptsControls = accepts; }
+
+  // True while the mouse is over this control (the root keeps one hovered control), while it has
+  // the focus, while the left button is held on it.
+  bool IsMouseOver() const { return fIsMouseOver; }
+  bool IsFocused() const;
+  bool Pressed() const { return fPressed; }
+  // "IsMouseOver", "IsFocused", "IsVisible", "IsEnabled", "IsPressed".
+  std::optional<bool> TriggerState(const String& name) const override;
+
+  // --- Tree of controls ---
+  TControl* ParentControl() const;
+  std::vector<TControl*> Controls() const;  // the children that are controls, in order
+
+  // --- Coordinates ---
+  // Local: this control's own units. Absolute: the root's client units. Screen: the display's.
+  TMatrix LocalMatrix() const;     // local -> parent
+  TMatrix AbsoluteMatrix() const;  // local -> absolute
+  TPointF LocalToAbsolute(TPointF p) const;
+  TPointF AbsoluteToLocal(TPointF p) const;
+  TRectF LocalToAbsolute(const TRectF& r) const;  // bounding rectangle
+  TRectF AbsoluteToLocal(const TRectF& r) const;
+  TPointF LocalToScreen(TPointF p) const;
+  TPointF ScreenToLocal(TPointF p) const;
+  TRectF AbsoluteRect() const { return LocalToAbsolute(LocalRect()); }
+  // The matrix applied to the children on top of their own (a scaling layout overrides it).
+  virtual TMatrix ChildrenMatrix() const { return TMatrix::Identity(); }
+  // Drops cached absolute matrices of this control and its descendants.
+  void RecalcAbsolute();
+  // Whether the absolute point lies in the control; by default inside LocalRect.
+  virtual bool PointInObject(float x, float y) const;
+  virtual bool PointInObjectLocal(float x, float y) const;
+
+  // --- Layout ---
+  // Lays the children out again now, unless updates are deferred (loading, BeginUpdate,
+  // DisableAlign), in which case it happens when they end.
+  void Realign();
+  void BeginUpdate();
+  void EndUpdate();
+  bool IsUpdating() const { return fUpdating > 0; }
+  // While true, Realign only marks the need.
+  bool DisableAlign() const { return fDisableAlign; }
+  void SetDisableAlign(bool disable);
+
+  // --- Painting ---
+  // Asks the root to repaint this control's update rectangle (at the next frame).
+  void Repaint();
+  void InvalidateRect(const TRectF& localRect);
+  // The absolute rectangle that painting this control may touch (own rectangle, grown by
+  // effects; a caller may widen it).
+  TRectF UpdateRect() const;
+  // Paints this control and its visible descendants on `canvas` (absolute units), limited to
+  // `clip` (absolute): the root's frame and offscreen renderings both come here.
+  void PaintTo(TCanvas& canvas, const TRectF& clip);
+  // The canvas being painted on: the temporary one while it is set, else the root's.
+  TCanvas* Canvas() const;
+  TCanvas* TempCanvas() const { return fTempCanvas; }
+  void SetTempCanvas(TCanvas* canvas) { fTempCanvas = canvas; }
+
+  // --- Focus ---
+  // Moves the focus here when the control can take it now (CanFocus, visible and enabled with
+  // all its ancestors, in a root).
+  void SetFocus();
+  // Takes the focus away from this control when it has it.
+  void ResetFocus();
+  bool CanFocusNow() const;
+
+  // --- Property access for animations: Position.X/Y, Width, Height, Opacity, RotationAngle,
+  //     Scale.X/Y, Margins.*, Padding.*; Bounds as a rectangle ---
+  TPropertyAccess<float> FloatProperty(const String& path) override;
+  TPropertyAccess<TRectF> RectProperty(const String& path) override;
+
+  // --- Events ---
+  TNotifyEvent OnClick, OnDblClick, OnEnter, OnExit, OnResize, OnResized, OnMouseEnter, OnMouseLeave;
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TMouseEvent OnMouseDown, OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TMouseWheelEvent OnMouseWheel;
+  TOnPaintEvent OnPainting, OnPaint;
+
+ protected:
+  friend class TRoot;
+  friend void AlignObjects(const std::vector<TControl*>&, const TRectF&, const TRectF&, TSizeF&);
+
+  // --- Overridable operations (the root calls these) ---
+  virtual void KeyDown(Word& key, Char& keyChar, TShiftState shift);  // raises OnKeyDown
+  virtual void KeyUp(Word& key, Char& keyChar, TShiftState shift);    // raises OnKeyUp
+  // Offered along the tree for a key the focused control left unhandled (clear `key` to
+  // consume it).
+  virtual void DialogKey(Word& key, TShiftState shift);
+  // Coordinates are local. MouseDown focuses a focusable control and raises OnMouseDown.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, float x, float y);
+  virtual void MouseMove(TShiftState shift, float x, float y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, float x, float y);
+  virtual void MouseWheel(TShiftState shift, int wheelDelta, bool& handled);
+  virtual void MouseClick(TMouseButton button, TShiftState shift, float x, float y);
+  virtual void Click();     // raises OnClick
+  virtual void DblClick();  // raises OnDblClick
+  virtual void DoEnter();   // the focus arrived; raises OnEnter and the "IsFocused" trigger
+  virtual void DoExit();    // the focus left; raises OnExit and the "IsFocused" trigger
+  virtual void DoMouseEnter();  // raises OnMouseEnter and the "IsMouseOver" trigger
+  virtual void DoMouseLeave();
+  virtual void EnabledChanged();
+  virtual void VisibleChanged();
+
+  // --- Layout hooks ---
+  // Lays the children out; the default runs AlignObjects over the child controls.
+  virtual void DoRealign();
+  virtual void Resize();  // raises OnResize
+  virtual void Move() {}  // the position changed
+  // Grows the update rectangle (absolute) for what painting may touch beyond LocalRect.
+  virtual void DoGetUpdateRect(TRectF& rect) const;
+
+  // --- Painting hooks, in the order they run ---
+  // Called before painting each frame; styled controls build their look here.
+  virtual void PrepareForPaint() {}
+  virtual void Painting();     // raises OnPainting
+  virtual void Paint() {}      // draws the control itself on Canvas(), local units
+  virtual void DoPaint();      // Paint, then OnPaint
+  virtual void PaintChildren();
+  virtual void AfterPaint() {}
+
+  // Trigger helper: offers `trigger` to this control's descendants with this control as instance.
+  using TFmxObject::StartTrigger;
+  void StartTrigger(const String& trigger) { StartTriggerAnimation(this, trigger); }
+
+  void DoAddObject(TFmxObject* object) override;
+  void DoRemoveObject(TFmxObject* object) override;
+  void ParentChanged() override;
+  void ChangeChildren() override;
+  void DoRootChanged() override;
+  void Loaded() override;
+
+ private:
+  void SizeChanged(TSizeF oldSize);
+  void PositionChanged();
+  void MatrixChanged();
+  void ParentRealign();
+  void PaintSubtree(TCanvas& canvas, const TRectF& clip, float parentOpacity);
+
+  TPosition fPosition;
+  TSizeF fSize;
+  TPosition fScale{TPointF{1, 1}};
+  TPosition fRotationCenter{TPointF{0.5f, 0.5f}};
+  float fRotationAngle = 0;
+  TBounds fMargins, fPadding;
+  TAlignLayout fAlign = TAlignLayout::None;
+  TAnchors fAnchors = AnchorAlign;
+  TSizeF fLastAlignSize;  // the children's area at the previous align pass (anchors)
+  bool fVisible = true;
+  bool fEnabled = true;
+  float fOpacity = 1;
+  float fDisabledOpacity = 0.6f;
+  bool fHitTest = true;
+  bool fClipChildren = false;
+  bool fCanFocus = false;
+  bool fTabStop = true;
+  int fTabOrder = -1;
+  TCursor fCursor = TCursor::crDefault;
+  String fHint;
+  bool fShowHint = false;
+  bool fAcceptsControls = true;
+  bool fIsMouseOver = false;
+  bool fPressed = false;
+  int fUpdating = 0;
+  bool fDisableAlign = false;
+  bool fNeedAlign = false;
+  bool fInAlign = false;
+  mutable bool fAbsoluteMatrixValid = false;
+  mutable TMatrix fAbsoluteMatrix;
+  TCanvas* fTempCanvas = nullptr;
+};
+
+}  // namespace fmx

@@ -1,0 +1,184 @@
+// The display tree: TFmxObject adds a parent and ordered children to TComponent's ownership.
+// The owner frees what it owns and a parent frees its children; whichever goes first removes the
+// object from the other's list. Also the small value objects controls share: TPosition, TBounds,
+// and the by-name property access that animations and style triggers use.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/fmx/FmxTypes.h"
+#include "platform/rtl/SysObjects.h"
+
+namespace fmx {
+
+class TRoot;
+
+// A point property with a change event (Position, Scale, RotationCenter).
+class TPosition {
+ public:
+  TPosition() = default;
+  explicit TPosition(TPointF defaultValue) : fPoint(defaultValue), fDefault(defaultValue) {}
+  TPosition(const TPosition&) = delete;
+  TPosition& operator=(const TPosition&) = delete;
+
+  float X() const { return fPoint.X; }
+  float Y() const { return fPoint.Y; }
+  TPointF Point() const { return fPoint; }
+  void SetX(float x) { SetPoint({x, fPoint.Y}); }
+  void SetY(float y) { SetPoint({fPoint.X, y}); }
+  void SetPoint(TPointF p);  // silent on an equal value
+  TPointF DefaultValue() const { return fDefault; }
+  bool Empty() const { return fPoint == TPointF{}; }
+
+  TNotifyEvent OnChange;
+
+ private:
+  TPointF fPoint;
+  TPointF fDefault;
+};
+
+// Four distances (Margins, Padding, TextMargins) with a change event.
+class TBounds {
+ public:
+  TBounds() = default;
+  explicit TBounds(TRectF defaultValue) : fRect(defaultValue), fDefault(defaultValue) {}
+  TBounds(const TBounds&) = delete;
+  TBounds& operator=(const TBounds&) = delete;
+
+  float Left() const { return fRect.Left; }
+  float Top() const { return fRect.Top; }
+  float Right() const { return fRect.Right; }
+  float Bottom() const { return fRect.Bottom; }
+  void SetLeft(float v) { SetRect({v, fRect.Top, fRect.Right, fRect.Bottom}); }
+  void SetTop(float v) { SetRect({fRect.Left, v, fRect.Right, fRect.Bottom}); }
+  void SetRight(float v) { SetRect({fRect.Left, fRect.Top, v, fRect.Bottom}); }
+  void SetBottom(float v) { SetRect({fRect.Left, fRect.Top, fRect.Right, v}); }
+  // The four values as a rectangle (Left, Top, Right, Bottom are distances, not coordinates).
+  TRectF Rect() const { return fRect; }
+  void SetRect(const TRectF& r);  // silent on an equal value
+  void Assign(const TBounds& source) { SetRect(source.fRect); }
+  bool Empty() const { return fRect == TRectF{}; }
+  // `r` shrunk by the four distances (the area inside a padding or margin).
+  TRectF PaddingRect(const TRectF& r) const;
+  // `r` grown by the four distances.
+  TRectF MarginRect(const TRectF& r) const;
+
+  TNotifyEvent OnChange;
+
+ private:
+  TRectF fRect;
+  TRectF fDefault;
+};
+
+// A property reached by name ("Position.Y", "Fill.Color"): a getter and a setter, both empty
+// when the object has no such property.
+template <class T>
+struct TPropertyAccess {
+  std::function<T()> Get;
+  std::function<void(const T&)> Set;
+  explicit operator bool() const { return Get && Set; }
+};
+
+class TFmxObject : public TComponent {
+ public:
+  explicit TFmxObject(TComponent* owner);
+  ~TFmxObject() override;
+  // Frees the children, then leaves the parent, while the whole object still exists.
+  void BeforeDestruction() override;
+
+  // --- Tree ---
+  TFmxObject* Parent() const { return fParent; }
+  // Same as Parent->AddObject(this), or leaving the parent for nullptr.
+  void SetParent(TFmxObject* parent);
+  const std::vector<TFmxObject*>& Children() const { return fChildren; }
+  int ChildrenCount() const { return int(fChildren.size()); }
+  // Raises EListError outside 0..ChildrenCount-1.
+  TFmxObject* Child(int index) const;
+  // Position among the parent's children, -1 without a parent; SetIndex moves it there.
+  int Index() const;
+  void SetIndex(int index);
+  // Appends `object`, taking it from its current parent first. Adding an ancestor of this
+  // object (or itself) raises EInvalidOperation.
+  void AddObject(TFmxObject* object);
+  void InsertObject(int index, TFmxObject* object);
+  void RemoveObject(TFmxObject* object);
+  void RemoveObject(int index);
+  // Frees every child.
+  void DeleteChildren();
+  bool IsChild(const TFmxObject* object) const;  // a descendant of this object
+  void BringToFront();  // last among the siblings (painted last, hit first)
+  void SendToBack();
+
+  // The top of the tree when it is a root (a form), else nullptr; kept current on every move.
+  TRoot* Root() const { return fRoot; }
+
+  // --- Attributes ---
+  const String& StyleName() const { return fStyleName; }
+  void SetStyleName(const String& name) { fStyleName = name; }
+  const String& TagString() const { return fTagString; }
+  void SetTagString(const String& s) { fTagString = s; }
+  TObject* TagObject() const { return fTagObject; }
+  void SetTagObject(TObject* o) { fTagObject = o; }
+  float TagFloat() const { return fTagFloat; }
+  void SetTagFloat(float f) { fTagFloat = f; }
+  // Whether a form file would store the object; parts of styles are not stored.
+  bool Stored() const { return fStored; }
+  void SetStored(bool stored) { fStored = stored; }
+  // Locked objects are not selectable at design time; parts of styles are locked.
+  bool Locked() const { return fLocked; }
+  void SetLocked(bool locked) { fLocked = locked; }
+
+  // --- Styles and triggers ---
+  // The first descendant whose StyleName matches, ignoring case, depth first in child order.
+  virtual TFmxObject* FindStyleResource(const String& styleName);
+  template <class T>
+  T* FindStyleResource(const String& styleName) {
+    return dynamic_cast<T*>(FindStyleResource(styleName));
+  }
+  // Offers `trigger` ("IsMouseOver") to every descendant (animations and effects react when
+  // their trigger names it); `instance` is the object whose state the trigger reads.
+  virtual void StartTriggerAnimation(TFmxObject* instance, const String& trigger);
+  // Brings every triggered descendant to the state `instance` is in now, without animating.
+  virtual void ApplyTriggerStates(TFmxObject* instance);
+  // The Boolean state a trigger condition names ("IsMouseOver", "IsFocused"), or nullopt when
+  // this object has no such state.
+  virtual std::optional<bool> TriggerState(const String& name) const;
+
+  // --- Properties by name (animations) ---
+  // Names are compared ignoring case; the result is empty for an unknown name.
+  virtual TPropertyAccess<float> FloatProperty(const String& path);
+  virtual TPropertyAccess<TAlphaColor> ColorProperty(const String& path);
+  virtual TPropertyAccess<TRectF> RectProperty(const String& path);
+
+ protected:
+  // Hooks of the tree; the defaults link and unlink.
+  virtual void DoAddObject(TFmxObject* object);
+  virtual void DoInsertObject(int index, TFmxObject* object);
+  virtual void DoRemoveObject(TFmxObject* object);
+  // This object's parent changed (after the move).
+  virtual void ParentChanged() {}
+  // The list of children changed (after an add, insert, remove or reorder).
+  virtual void ChangeChildren() {}
+  // The root this object belongs to changed (after the move; Root() is the new one).
+  virtual void DoRootChanged() {}
+  // A trigger offered to this object itself (an animation or an effect answers it).
+  virtual void StartTrigger(TFmxObject* /*instance*/, const String& /*trigger*/) {}
+  virtual void ApplyTriggerState(TFmxObject* /*instance*/) {}
+
+ private:
+  void Link(int index, TFmxObject* object);
+  void UpdateRoot();
+
+  TFmxObject* fParent = nullptr;
+  std::vector<TFmxObject*> fChildren;
+  TRoot* fRoot = nullptr;
+  String fStyleName, fTagString;
+  TObject* fTagObject = nullptr;
+  float fTagFloat = 0;
+  bool fStored = true;
+  bool fLocked = false;
+};
+
+}  // namespace fmx

@@ -1,0 +1,171 @@
+// TRoot: the top of a control tree (a form derives from it). It owns what belongs to the whole
+// tree: the focused, hovered and captured controls, key and mouse dispatch with their entry
+// points (the window system and tests both call the Handle... methods), tab navigation, the
+// focus-change messages, and painting of the invalid parts into the root's frame.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/fmx/FmxControl.h"
+#include "platform/fmx/FmxObject.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace fmx {
+
+class TBitmap;
+class TCanvas;
+class TStyleBook;
+
+// Sent through the default message manager by the root (as sender) before a focus move
+// (IsChanged false) and after it (IsChanged true).
+struct TFormChangingFocusControl {
+  TWeak<TControl> PreviousFocusedControl;
+  TWeak<TControl> NewFocusedControl;
+  bool IsChanged = false;
+};
+
+class TRoot : public TFmxObject {
+ public:
+  explicit TRoot(TComponent* owner);
+  ~TRoot() override;
+  void BeforeDestruction() override;
+
+  // --- Geometry ---
+  // The client area in device-independent units; children align in it.
+  TSizeF ClientSize() const { return fClientSize; }
+  void SetClientSize(TSizeF size);
+  TBounds& Padding() { return fPadding; }
+  // Device pixels per unit (the window's scale).
+  float SceneScale() const { return fSceneScale; }
+  void SetSceneScale(float scale);
+  // Client units <-> screen units. The default places the client area at ScreenOrigin.
+  virtual TPointF ClientToScreen(TPointF p) const;
+  virtual TPointF ScreenToClient(TPointF p) const;
+  TPointF ScreenOrigin() const { return fScreenOrigin; }
+  void SetScreenOrigin(TPointF origin) { fScreenOrigin = origin; }
+  // Lays the child controls out in the client area (padding applied).
+  virtual void Realign();
+  std::vector<TControl*> Controls() const;
+
+  // --- Hit testing ---
+  // The deepest hit-testable control under a screen point, children tried last to first. An
+  // invisible or disabled control hides its whole branch; a clipping parent hides what lies
+  // outside it; a control with HitTest off is passed over but its children are not. nullptr
+  // for none.
+  virtual TControl* ObjectAtPoint(TPointF screenPoint);
+
+  // --- Focus ---
+  // The slots answer only for controls still in this tree (a move that did not tell this root
+  // must not leave it dispatching into a foreign tree).
+  TControl* Focused() const { return InTree(fFocused.Get()); }
+  // Moves the focus (nullptr clears it). The order, written once here: the before-message
+  // (IsChanged false); the old control's DoExit; the new control's DoEnter; the after-message
+  // (IsChanged true); FocusChanged. A control that cannot take the focus now is refused (no
+  // change). When DoExit raises, the focus stays where it was and the exception propagates.
+  virtual void SetFocused(TControl* control);
+  // The control the root focuses when it becomes active with nothing focused.
+  TControl* ActiveControl() const { return InTree(fActiveControl.Get()); }
+  void SetActiveControl(TControl* control);
+  // Whether this root is the active one (its window has the keyboard).
+  bool Active() const { return fActive; }
+  void SetActive(bool active);
+  // Tab navigation over the focusable tab stops in pre-order (each container's children by
+  // TabOrder, then child order), skipping invisible and disabled branches; wraps around.
+  TControl* FindNextTabStop(TControl* current, bool forward) const;
+  std::vector<TControl*> TabStops() const;
+
+  TControl* Hovered() const { return InTree(fHovered.Get()); }
+  TControl* Captured() const { return InTree(fCaptured.Get()); }
+  void SetCaptured(TControl* control);
+
+  // --- Input entry points (window system and tests) ---
+  // `fromKeypad`: the key came from the numeric keypad (asked through KeyFromKeypad()).
+  void HandleKeyDown(Word key, Char keyChar, TShiftState shift, bool fromKeypad = false);
+  void HandleKeyUp(Word key, Char keyChar, TShiftState shift, bool fromKeypad = false);
+  // Client coordinates.
+  void HandleMouseDown(TMouseButton button, TShiftState shift, TPointF client);
+  void HandleMouseMove(TShiftState shift, TPointF client);
+  void HandleMouseUp(TMouseButton button, TShiftState shift, TPointF client);
+  void HandleMouseWheel(TShiftState shift, int wheelDelta, TPointF client);
+  // The pointer left the window: the hovered control is left.
+  void HandleMouseLeave();
+  // Whether the key event being dispatched now came from the numeric keypad.
+  static bool KeyFromKeypad();
+
+  // --- Painting ---
+  // Collects update rectangles (client units); merged and painted by PaintRects.
+  void AddUpdateRect(const TRectF& r);
+  void InvalidateAll();
+  const std::vector<TRectF>& UpdateRects() const { return fUpdateRects; }
+  bool NeedsPaint() const { return !fUpdateRects.empty(); }
+  // The frame: an ARGB32 surface of ClientSize x SceneScale pixels, kept by the root.
+  TBitmap& Frame();
+  // Paints the collected rectangles into the frame and clears them. Invalidations raised while
+  // painting are kept for the next frame.
+  void PaintPending();
+  // Paints the whole tree into `canvas` (used for offscreen renderings).
+  void PaintAll(TCanvas& canvas);
+  TCanvas* Canvas() const { return fCanvas; }  // the canvas while painting, else nullptr
+  TAlphaColor Fill() const { return fFill; }   // the background colour
+  void SetFill(TAlphaColor color);
+
+  // --- Styles ---
+  // Where styled controls of this tree look for their styles first (defined with the styles).
+  TStyleBook* StyleBook() const;
+  void SetStyleBook(TStyleBook* book);
+
+ protected:
+  // --- Overridable steps (a form overrides these) ---
+  // The form-level key handling: the focused control's KeyDown, then DialogKey along the tree,
+  // then Tab/Shift+Tab navigation for a Tab still unhandled.
+  virtual void KeyDown(Word& key, Char& keyChar, TShiftState shift);
+  virtual void KeyUp(Word& key, Char& keyChar, TShiftState shift);
+  // Client coordinates. MouseDown finds the control under the point, captures it and passes the
+  // press on (it focuses itself if it can); MouseUp releases the capture and clicks when the
+  // release is over the pressed control (`doClick`).
+  virtual void MouseDown(TMouseButton button, TShiftState shift, float x, float y);
+  virtual void MouseMove(TShiftState shift, float x, float y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, float x, float y, bool doClick = true);
+  virtual void MouseWheel(TShiftState shift, int wheelDelta, bool& handled);
+  // After a completed focus move (before OnFocusChanged of a form).
+  virtual void FocusChanged() {}
+  // Painting steps: the background, then the controls, for the clip.
+  virtual void PaintBackground(TCanvas& canvas, const TRectF& clip);
+  virtual void PaintRects(TCanvas& canvas, const std::vector<TRectF>& rects);
+
+  void DoAddObject(TFmxObject* object) override;
+  void DoRemoveObject(TFmxObject* object) override;
+
+ private:
+  friend class TControl;
+  // A control of this tree changed visibility, enabled state or parent: focus, hover and
+  // capture must not stay on a control that can no longer have them.
+  void ControlStateChanged(TControl* control);
+  TControl* InTree(TControl* c) const { return c && c->Root() == this ? c : nullptr; }
+  // Makes `next` the one hovered control, leaving the old one first.
+  void MoveHover(TControl* next);
+  // Ends the pressed state of the control the left button went down on.
+  void ReleasePress();
+
+  TSizeF fClientSize{640, 480};
+  TSizeF fLastAlignSize;
+  TBounds fPadding;
+  float fSceneScale = 1;
+  TPointF fScreenOrigin;
+  TWeak<TControl> fFocused, fActiveControl, fHovered, fCaptured, fPressedOn;
+  bool fActive = false;
+  std::vector<TRectF> fUpdateRects;
+  std::unique_ptr<TBitmap> fFrame;
+  TCanvas* fCanvas = nullptr;
+  bool fPainting = false;
+  TAlphaColor fFill = 0xFFFFFFFFu;
+  TWeak<TComponent> fStyleBook;
+  std::uint64_t fLastClickMs = 0;  // 0: no press to pair a double click with
+  TPointF fLastClickPos;
+  TMouseButton fLastClickButton = TMouseButton::mbLeft;
+  TPointF fMousePos;  // client point of the last mouse event (the wheel goes there)
+};
+
+}  // namespace fmx

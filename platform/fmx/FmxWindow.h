@@ -1,0 +1,58 @@
+// The platform half of a form's window. A form asks the installed platform for one when its
+// handle is created; the window system's implementation (SDL2) or the headless one (tests)
+// answers. Every window also has a record in the Win32 model (WinApi.h), whose procedure chain
+// receives the window messages that window hooks handle. Events of the real window come back
+// to the form through its Handle... entry points, each inside the application's exception guard.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/WinApi.h"
+
+namespace fmx {
+
+class TBitmap;
+class TCommonCustomForm;
+
+enum class TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
+
+struct TWindowParams {
+  TRect Bounds;          // screen pixels
+  String Caption;
+  bool SystemFrame = true;  // false: no frame from the window manager; the client is everything
+  bool Resizable = true;
+  bool Popup = false;       // a borderless window that stays above its owner and takes no focus
+  bool StayOnTop = false;
+  float Scale = 1;          // device pixels per unit
+};
+
+class IPlatformWindow {
+ public:
+  virtual ~IPlatformWindow() = default;
+
+  // The window's record in the Win32 model; valid for the window's whole life.
+  virtual HWND Wnd() const = 0;
+
+  virtual TRect Bounds() const = 0;  // screen pixels, frame excluded
+  virtual void SetBounds(const TRect& bounds) = 0;
+  virtual float Scale() const = 0;
+  virtual void SetCaption(const String& caption) = 0;
+  virtual bool Visible() const = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual TWindowState WindowState() const = 0;
+  virtual void SetWindowState(TWindowState state) = 0;
+  // The smallest size the user can give the window, in device pixels (0, 0: no limit).
+  virtual void SetMinimumSize(TSize size) = 0;
+  virtual void Activate() = 0;
+  // Shows `frame` (the form's surface, device pixels) in the window; `dirty` (device pixels) is
+  // what changed since the last frame (empty: everything).
+  virtual void Present(const TBitmap& frame, const std::vector<TRect>& dirty) = 0;
+  // Text input (the on-screen keyboard, input methods) is on only while an editable edit has
+  // the focus.
+  virtual void SetTextInput(bool on) = 0;
+};
+
+}  // namespace fmx

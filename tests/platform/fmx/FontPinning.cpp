@@ -1,0 +1,34 @@
+// Points fontconfig at the tests' own configuration before anything asks it for a font, so the
+// text tests see the DejaVu fonts only, whatever the machine has installed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+__attribute__((constructor)) void PinFonts() {
+  std::string conf;
+  if (const char* data = std::getenv("LUMETRIX_TEST_DATA"); data && *data) {
+    conf = std::string(data) + "/platform/fmx/fonts.conf";
+  } else {
+    // Run by hand: the configuration lies beside this source file.
+    conf = __FILE__;
+    conf = conf.substr(0, conf.find_last_of('/') + 1) + "fonts.conf";
+  }
+  ::setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+}
+
+}  // namespace
+
+// fontconfig keeps the parts of its patterns behind offsets rather than pointers, so the leak
+// checker cannot see that the font map's caches still hold them and reports them at exit.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+TEST(FontPinningTest, FontconfigReadsTheTestsConfiguration) {
+  const char* conf = std::getenv("FONTCONFIG_FILE");
+  ASSERT_NE(conf, nullptr);
+  EXPECT_TRUE(std::filesystem::is_regular_file(conf)) << conf;
+  EXPECT_EQ(std::filesystem::path(conf).filename(), "fonts.conf");
+}

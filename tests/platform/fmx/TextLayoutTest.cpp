@@ -1,0 +1,350 @@
+#include "platform/fmx/FmxTextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fmx/FmxBitmap.h"
+
+namespace fmx {
+namespace {
+
+// Measures `text` alone, unwrapped, in `font`.
+TSizeF Measure(const String& text, const TFont& font = TFont()) {
+  TTextLayout layout;
+  layout.SetFont(font);
+  layout.SetText(text);
+  return layout.TextRect().Size();
+}
+
+TFont Font(float size, TFontStyles style = {}) {
+  TFont f;
+  f.SetSize(size);
+  f.SetStyle(style);
+  return f;
+}
+
+TEST(Utf8OffsetsTest, ConvertsExactlyAcrossMultiByteCharactersAndSurrogatePairs) {
+  // a (1 byte), é (2), € (3), 😀 (4 bytes, two UTF-16 units), b (1)
+  const TUtf8Offsets map(u"a\u00e9\u20ac\U0001F600b");
+  EXPECT_EQ(map.Utf8(), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b");
+  const int bytes[] = {0, 1, 3, 6, 6, 10, 11};  // for UTF-16 indexes 0..6
+  for (int i = 0; i <= 6; ++i) EXPECT_EQ(map.ToByte(i), bytes[i]) << i;
+  EXPECT_EQ(map.ToByte(4, true), 10) << "the end of a range inside a pair takes the whole pair";
+  EXPECT_EQ(map.ToByte(-3), 0);
+  EXPECT_EQ(map.ToByte(99), 11);
+  const int units[] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 5, 6};  // for byte offsets 0..11
+  for (int b = 0; b <= 11; ++b) EXPECT_EQ(map.ToUtf16(b), units[b]) << b;
+}
+
+TEST(Utf8OffsetsTest, BrokenUnitsBecomeReplacementCharacters) {
+  const String text{u'x', Char(0xD800), u'y', Char(0), Char(0xDC00)};
+  const TUtf8Offsets map(text);
+  EXPECT_EQ(map.Utf8(), "x\xEF\xBF\xBDy\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(map.ToByte(2), 4);
+  EXPECT_EQ(map.ToUtf16(8), 4);
+}
+
+TEST(TextLayoutTest, MissingFamiliesFallBackToTheFallbackFamily) {
+  EXPECT_EQ(TFont().Family(), u"Segoe UI");
+  EXPECT_EQ(TTextLayout::ResolveFamily(u"Segoe UI"), TFont::FallbackFamily());
+  EXPECT_EQ(TTextLayout::ResolveFamily(u"No Such Family"), u"DejaVu Sans");
+  EXPECT_EQ(TTextLayout::ResolveFamily(u"dejavu SANS mono"), u"DejaVu Sans Mono");
+  TFont mono;
+  mono.SetFamily(u"DejaVu Sans Mono");
+  EXPECT_EQ(Measure(u"iiii", mono).Width(), Measure(u"WWWW", mono).Width()) << "monospaced";
+  EXPECT_LT(Measure(u"iiii").Width(), Measure(u"WWWW").Width());
+}
+
+TEST(TextLayoutTest, MeasurementsFollowTextAndFont) {
+  EXPECT_LT(Measure(u"ab").Width(), Measure(u"abc").Width());
+  EXPECT_LT(Measure(u"Hello").Width(), Measure(u"Hello", Font(12, {fsBold})).Width());
+  EXPECT_LT(Measure(u"Hello", Font(12)).Height(), Measure(u"Hello", Font(24)).Height());
+  // Sizes are pixels of em: a 24-pixel font is about twice as tall as a 12-pixel one.
+  EXPECT_NEAR(Measure(u"Hello", Font(24)).Height() / Measure(u"Hello", Font(12)).Height(), 2, 0.1f);
+  EXPECT_NEAR(Measure(u"Hello", Font(20)).Height(), 20 * 1.16f, 3) << "one line is about the em plus spacing";
+  const TSizeF empty = Measure(u"");
+  EXPECT_EQ(empty.Width(), 0);
+  EXPECT_EQ(empty.Height(), Measure(u"x").Height()) << "an empty text keeps one line's height";
+  EXPECT_NEAR(Measure(u"a\nb").Height(), 2 * Measure(u"a").Height(), 0.5f);
+}
+
+TEST(TextLayoutTest, WordWrapBreaksAtTheWidth) {
+  const String text = u"the quick brown fox jumps over the lazy dog";
+  TTextLayout layout;
+  layout.SetText(text);
+  const TSizeF single = layout.TextRect().Size();
+  layout.SetMaxSize({60, 1000});
+  EXPECT_EQ(layout.TextRect().Size(), single) << "no wrapping unless asked";
+  layout.SetWordWrap(true);
+  EXPECT_LE(layout.TextWidth(), 60);
+  EXPECT_GE(layout.TextHeight(), 3 * single.Height());
+  EXPECT_EQ(layout.RegionForRange({0, int(text.size())}).size(), size_t(layout.TextHeight() / single.Height() + 0.5f));
+}
+
+TEST(TextLayoutTest, AlignmentPlacesTheTextRect) {
+  // The box is (10,20) to (210,120).
+  const struct {
+    TTextAlign h, v;
+  } cases[] = {
+      {TTextAlign::Leading, TTextAlign::Leading},
+      {TTextAlign::Trailing, TTextAlign::Trailing},
+      {TTextAlign::Center, TTextAlign::Center},
+      {TTextAlign::Leading, TTextAlign::Trailing},
+  };
+  for (bool wrap : {false, true}) {
+    for (const auto& c : cases) {
+      TTextLayout layout;
+      layout.BeginUpdate();
+      layout.SetTopLeft({10, 20});
+      layout.SetMaxSize({200, 100});
+      layout.SetText(u"Aligned");
+      layout.SetWordWrap(wrap);
+      layout.SetHorizontalAlign(c.h);
+      layout.SetVerticalAlign(c.v);
+      layout.EndUpdate();
+      const TRectF r = layout.TextRect();
+      const char* what = wrap ? "wrapped" : "single line";
+      switch (c.h) {
+        case TTextAlign::Leading: EXPECT_NEAR(r.Left, 10, 0.01f) << what; break;
+        case TTextAlign::Center: EXPECT_NEAR(r.CenterPoint().X, 110, 0.5f) << what; break;
+        case TTextAlign::Trailing: EXPECT_NEAR(r.Right, 210, 0.5f) << what; break;
+      }
+      switch (c.v) {
+        case TTextAlign::Leading: EXPECT_NEAR(r.Top, 20, 0.01f) << what; break;
+        case TTextAlign::Center: EXPECT_NEAR(r.CenterPoint().Y, 70, 0.01f) << what; break;
+        case TTextAlign::Trailing: EXPECT_NEAR(r.Bottom, 120, 0.01f) << what; break;
+      }
+      // Right to left mirrors the horizontal ends.
+      layout.SetRightToLeft(true);
+      const TRectF m = layout.TextRect();
+      switch (c.h) {
+        case TTextAlign::Leading: EXPECT_NEAR(m.Right, 210, 0.5f) << what; break;
+        case TTextAlign::Center: EXPECT_NEAR(m.CenterPoint().X, 110, 0.5f) << what; break;
+        case TTextAlign::Trailing: EXPECT_NEAR(m.Left, 10, 0.5f) << what; break;
+      }
+    }
+  }
+}
+
+TEST(TextLayoutTest, UpdatesLayOutOnceAndEqualValuesNotAtAll) {
+  TTextLayout layout;
+  layout.SetText(u"one");
+  (void)layout.TextRect();
+  const int before = layout.LayoutCount();
+  layout.BeginUpdate();
+  layout.SetText(u"two");
+  layout.SetWordWrap(true);
+  layout.SetMaxSize({50, 50});
+  layout.Font().SetSize(20);
+  layout.BeginUpdate();
+  layout.SetTrimming(TTextTrimming::Character);
+  layout.EndUpdate();
+  EXPECT_EQ(layout.LayoutCount(), before) << "nothing before the outermost EndUpdate";
+  layout.EndUpdate();
+  EXPECT_EQ(layout.LayoutCount(), before + 1);
+  layout.SetText(u"two");
+  layout.SetMaxSize({50, 50});
+  layout.SetTopLeft({5, 5});  // moving needs no new layout
+  layout.SetColor(TAlphaColors::Red);
+  (void)layout.TextRect();
+  EXPECT_EQ(layout.LayoutCount(), before + 1);
+  EXPECT_EQ(layout.TextRect().Left, 5);
+  layout.Font().SetSize(30);  // changing the font in place counts as a change
+  (void)layout.TextRect();
+  EXPECT_EQ(layout.LayoutCount(), before + 2);
+}
+
+TEST(TextLayoutTest, PositionAtPointAndRegionForRangeAgree) {
+  const String text = u"Hi W\u00e9!";
+  TTextLayout layout;
+  layout.SetTopLeft({7, 3});
+  layout.SetText(text);
+  const int n = int(text.size());
+  float lastRight = 0;
+  for (int i = 0; i < n; ++i) {
+    const auto region = layout.RegionForRange({i, 1});
+    ASSERT_EQ(region.size(), 1u) << i;
+    const TRectF r = region[0];
+    EXPECT_GT(r.Width(), 0) << i;
+    if (i > 0) {
+      EXPECT_NEAR(r.Left, lastRight, 0.01f) << i;
+    }
+    lastRight = r.Right;
+    const float y = r.CenterPoint().Y;
+    EXPECT_EQ(layout.PositionAtPoint({r.Left + r.Width() / 4, y}), i) << i;
+    EXPECT_EQ(layout.PositionAtPoint({r.Right - r.Width() / 4, y}), i + 1) << i;
+  }
+  const TRectF all = layout.TextRect();
+  EXPECT_EQ(layout.PositionAtPoint({all.Left - 50, all.Top - 50}), 0);
+  EXPECT_EQ(layout.PositionAtPoint({all.Right + 50, all.Bottom + 50}), n);
+  // The caret: a zero-width rectangle the height of the line.
+  const auto caret = layout.RegionForRange({2, 0});
+  ASSERT_EQ(caret.size(), 1u);
+  EXPECT_EQ(caret[0].Width(), 0);
+  EXPECT_NEAR(caret[0].Left, layout.RegionForRange({2, 1})[0].Left, 0.01f);
+  EXPECT_NEAR(caret[0].Height(), all.Height(), 0.01f);
+  EXPECT_NEAR(layout.RegionForRange({0, 0})[0].Left, 7, 0.01f);
+}
+
+TEST(TextLayoutTest, SurrogatePairsAreOneCaretStep) {
+  TTextLayout layout;
+  layout.SetText(u"a\U0001F600b");
+  const auto pair = layout.RegionForRange({1, 2});
+  ASSERT_EQ(pair.size(), 1u);
+  const TRectF r = pair[0];
+  EXPECT_GT(r.Width(), 0);
+  EXPECT_EQ(layout.RegionForRange({1, 1}), pair) << "half a pair selects the whole pair";
+  const float y = r.CenterPoint().Y;
+  EXPECT_EQ(layout.PositionAtPoint({r.Left + r.Width() / 4, y}), 1);
+  EXPECT_EQ(layout.PositionAtPoint({r.Right - r.Width() / 4, y}), 3);
+  for (float x = r.Left; x <= r.Right; x += 0.5f) EXPECT_NE(layout.PositionAtPoint({x, y}), 2) << x;
+  const TRectF b = layout.RegionForRange({3, 1})[0];
+  EXPECT_NEAR(b.Left, r.Right, 0.01f);
+}
+
+TEST(TextLayoutTest, RegionsCoverOneRectanglePerLine) {
+  TTextLayout layout;
+  layout.SetText(u"abc\ndefgh");
+  const auto region = layout.RegionForRange({1, 6});  // "bc\nde"
+  ASSERT_EQ(region.size(), 2u);
+  EXPECT_NEAR(region[0].Bottom, region[1].Top, 0.01f);
+  EXPECT_NEAR(region[1].Left, layout.TextRect().Left, 0.01f) << "the second line's part starts at its start";
+  EXPECT_LT(region[1].Right, layout.RegionForRange({4, 5})[0].Right);
+  EXPECT_EQ(layout.PositionAtPoint({region[1].Left + 0.1f, region[1].CenterPoint().Y}), 4);
+  EXPECT_TRUE(layout.RegionForRange({20, 5}).size() == 1 && layout.RegionForRange({20, 5})[0].Width() == 0)
+      << "a range past the end is the caret at the end";
+  TTextLayout empty;
+  EXPECT_EQ(empty.PositionAtPoint({100, 100}), 0);
+  ASSERT_EQ(empty.RegionForRange({0, 0}).size(), 1u);
+  EXPECT_GT(empty.RegionForRange({0, 0})[0].Height(), 0);
+}
+
+TEST(TextLayoutTest, TrimmingEndsWithAnEllipsis) {
+  const String text = u"a rather long caption that cannot fit";
+  TTextLayout layout;
+  layout.SetText(text);
+  layout.SetMaxSize({80, 1000});
+  const float full = layout.TextWidth();
+  EXPECT_GT(full, 80);
+  for (TTextTrimming t : {TTextTrimming::Character, TTextTrimming::Word}) {
+    layout.SetTrimming(t);
+    EXPECT_LE(layout.TextWidth(), 80) << int(t);
+    EXPECT_GT(layout.TextWidth(), 40) << int(t);
+    EXPECT_EQ(layout.TextHeight(), Measure(u"a").Height()) << int(t);
+  }
+  // Wrapped and trimmed: the lines that fit the height, the last one cut short.
+  const float line = Measure(u"a").Height();
+  layout.SetWordWrap(true);
+  layout.SetMaxSize({80, line * 2.5f});
+  EXPECT_NEAR(layout.TextHeight(), 2 * line, 0.5f);
+  layout.SetTrimming(TTextTrimming::None);
+  EXPECT_GT(layout.TextHeight(), 2.5f * line) << "untrimmed text overflows the height";
+}
+
+TEST(TextLayoutTest, AttributesChangeTheLookOfARange) {
+  TTextLayout layout;
+  layout.SetText(u"plain and bold");
+  const float plain = layout.TextWidth();
+  layout.AddAttribute({10, 4}, {Font(12, {fsBold}), TAlphaColors::Red});
+  EXPECT_GT(layout.TextWidth(), plain);
+  const TRectF boldPart = layout.RegionForRange({10, 4})[0];
+  TBitmap bitmap(int(plain) + 20, 30);
+  bitmap.Clear(TAlphaColors::White);
+  layout.RenderLayout(bitmap.Canvas());
+  int red = 0, black = 0;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const TAlphaColor c = bitmap.Pixel(x, y);
+      if (GetR(c) > 200 && GetG(c) < 60) {
+        ++red;
+        EXPECT_TRUE(x >= boldPart.Left - 1 && x <= boldPart.Right + 1) << x;
+      }
+      if (GetR(c) < 60 && GetG(c) < 60) ++black;
+    }
+  }
+  EXPECT_GT(red, 10);
+  EXPECT_GT(black, 10);
+  layout.ClearAttributes();
+  EXPECT_EQ(layout.TextWidth(), plain);
+}
+
+// The rows of a rendering of `text` that got ink.
+std::vector<bool> InkedRows(const String& text, TFontStyles style) {
+  TBitmap bitmap(60, 30);
+  bitmap.Clear(TAlphaColors::White);
+  TTextLayout layout;
+  layout.SetFont(Font(20, style));
+  layout.SetText(text);
+  layout.RenderLayout(bitmap.Canvas());
+  std::vector<bool> rows(30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 60; ++x) rows[size_t(y)] = rows[size_t(y)] || GetR(bitmap.Pixel(x, y)) < 128;
+  return rows;
+}
+
+TEST(TextLayoutTest, UnderlineAndStrikeOutAddLines) {
+  // Full stops leave the rows above the baseline and below it empty.
+  const auto plain = InkedRows(u"....", {});
+  const auto underline = InkedRows(u"....", {fsUnderline});
+  const auto strike = InkedRows(u"....", {fsStrikeOut});
+  int baseline = 29;
+  while (baseline > 0 && !plain[size_t(baseline)]) --baseline;
+  bool below = false, middle = false;
+  for (int y = 0; y < 30; ++y) {
+    EXPECT_TRUE(!plain[size_t(y)] || (underline[size_t(y)] && strike[size_t(y)])) << y;
+    if (!plain[size_t(y)] && underline[size_t(y)] && y > baseline) below = true;
+    if (!plain[size_t(y)] && strike[size_t(y)] && y < baseline - 4) middle = true;
+  }
+  EXPECT_TRUE(below) << "an underline below the dots";
+  EXPECT_TRUE(middle) << "a strike-out line above them";
+}
+
+TEST(TextLayoutTest, RenderDrawsInsideTheTextRectWithOpacity) {
+  TBitmap bitmap(100, 40);
+  bitmap.Clear(TAlphaColors::White);
+  TTextLayout layout;
+  layout.SetTopLeft({0, 0});
+  layout.SetMaxSize({100, 40});
+  layout.SetText(u"Text");
+  layout.SetHorizontalAlign(TTextAlign::Center);
+  layout.SetVerticalAlign(TTextAlign::Center);
+  layout.Font().SetSize(16);
+  const TRectF r = layout.TextRect();
+  layout.RenderLayout(bitmap.Canvas());
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x) {
+      if (GetR(bitmap.Pixel(x, y)) > 128) continue;
+      (r.Contains(TPointF(x + 0.5f, y + 0.5f)) ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(outside, 0);
+  bitmap.Clear(TAlphaColors::White);
+  layout.SetOpacity(0);
+  layout.RenderLayout(bitmap.Canvas());
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(bitmap.Pixel(x, y), TAlphaColors::White) << x << "," << y;
+}
+
+TEST(TextLayoutTest, CanvasTextUsesTheCanvasFontAndFill) {
+  TBitmap bitmap(120, 30);
+  bitmap.Clear(TAlphaColors::White);
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Font().SetSize(14);
+  EXPECT_LT(canvas.TextWidth(u"ab"), canvas.TextWidth(u"abcd"));
+  EXPECT_NEAR(canvas.TextHeight(u"ab"), Measure(u"x", Font(14)).Height(), 0.01f);
+  canvas.Fill().SetColor(TAlphaColors::Blue);
+  canvas.FillText({0, 0, 120, 30}, u"right", false, 1, {}, TTextAlign::Trailing);
+  int left = 0, right = 0, blue = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const TAlphaColor c = bitmap.Pixel(x, y);
+      if (GetB(c) > 200 && GetR(c) < 100) ++blue;
+      if (GetR(c) < 128) (x < 60 ? left : right)++;
+    }
+  EXPECT_EQ(left, 0);
+  EXPECT_GT(right, 20);
+  EXPECT_GT(blue, 5);
+}
+
+}  // namespace
+}  // namespace fmx
