@@ -162,6 +162,9 @@ class TControl : public TFmxObject {
   // Takes the focus away from this control when it has it.
   void ResetFocus();
   bool CanFocusNow() const;
+  // Whether the window should take text input (input methods, on-screen keyboards) while this
+  // control has the focus: an editable text field answers true.
+  virtual bool NeedsTextInput() const { return false; }
 
   // --- Property access for animations: Position.X/Y, Width, Height, Opacity, RotationAngle,
   //     Scale.X/Y, Margins.*, Padding.*; Bounds as a rectangle ---

@@ -1,5 +1,7 @@
 #include "platform/fmx/FmxHeadless.h"
 
+#include "platform/fmx/FmxHeadlessWindow.h"
+
 #include "platform/rtl/SysExceptions.h"
 
 namespace fmx {
@@ -34,6 +36,11 @@ void THeadlessPlatform::SetClipboardText(const String& text) {
 void THeadlessPlatform::ClearClipboard() {
   fClipboard.clear();
   fHasClipboardText = false;
+}
+
+std::unique_ptr<IPlatformWindow> THeadlessPlatform::CreatePlatformWindow(TCommonCustomForm& /*form*/,
+                                                                       const TWindowParams& params) {
+  return std::make_unique<THeadlessWindow>(params);
 }
 
 }  // namespace fmx

@@ -45,6 +45,11 @@ class THeadlessPlatform : public IPlatform {
   bool ClientAreaAnimation() override { return fClientAreaAnimation; }
   void SetClientAreaAnimation(bool on) { fClientAreaAnimation = on; }
 
+  // --- Windows: records for tests; events come only from the tests themselves ---
+  std::unique_ptr<IPlatformWindow> CreatePlatformWindow(TCommonCustomForm& form, const TWindowParams& params) override;
+  void WaitAndDispatchEvents(int /*timeoutMs*/) override {}
+  void Wake() override {}
+
  private:
   std::uint64_t fNow = StartMs;
   std::vector<TDisplay> fDisplays;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/FmxWindow.h"
 
 namespace fmx {
 
@@ -51,6 +52,16 @@ class IPlatform {
   // Whether controls animate their appearance (the desktop's client-area animation setting);
   // when off, appearance animations get a duration of 0.
   virtual bool ClientAreaAnimation() = 0;
+
+  // --- Windows ---
+  // The window of `form` (not shown yet).
+  virtual std::unique_ptr<IPlatformWindow> CreatePlatformWindow(TCommonCustomForm& form,
+                                                                const TWindowParams& params) = 0;
+  // Waits up to `timeoutMs` (0: only what is pending; -1: until something happens) for events
+  // of the window system and hands each to its form, inside the application's exception guard.
+  virtual void WaitAndDispatchEvents(int timeoutMs) = 0;
+  // Ends a wait of WaitAndDispatchEvents early; callable from any thread.
+  virtual void Wake() = 0;
 };
 
 // The installed platform; the headless one until another is installed.

@@ -111,6 +111,11 @@ class TRoot : public TFmxObject {
   TAlphaColor Fill() const { return fFill; }   // the background colour
   void SetFill(TAlphaColor color);
 
+  // --- Modal result ---
+  // A button with a modal result sets it here when clicked; a modal form ends when it is set.
+  TModalResult ModalResult() const { return fModalResult; }
+  virtual void SetModalResult(TModalResult result) { fModalResult = result; }
+
   // --- Styles ---
   // Where styled controls of this tree look for their styles first (defined with the styles).
   TStyleBook* StyleBook() const;
@@ -162,6 +167,7 @@ class TRoot : public TFmxObject {
   bool fPainting = false;
   TAlphaColor fFill = 0xFFFFFFFFu;
   TWeak<TComponent> fStyleBook;
+  TModalResult fModalResult = mrNone;
   std::uint64_t fLastClickMs = 0;  // 0: no press to pair a double click with
   TPointF fLastClickPos;
   TMouseButton fLastClickButton = TMouseButton::mbLeft;

@@ -185,6 +185,12 @@ enum class TCursor : std::int16_t {
   crSizeAll = -22
 };
 
+// What a modal form or a message box ended with.
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                              mrYes = 6, mrNo = 7, mrClose = 8, mrHelp = 9, mrTryAgain = 10,
+                              mrContinue = 11, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
+
 // The platform's rounding of layout values: halves go to the even neighbour.
 float RoundHalfEven(float value);
 

@@ -5,6 +5,7 @@
 // to the form through its Handle... entry points, each inside the application's exception guard.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct TWindowParams {
   bool StayOnTop = false;
   float Scale = 1;          // device pixels per unit
 };
+
+// Runs one piece of the main loop's work (an event, a timer, a queued call, a paint) inside the
+// application's exception guard: an exception goes to the application's exception handling
+// and the loop goes on. Defined with the application.
+void DispatchGuarded(const std::function<void()>& work);
 
 class IPlatformWindow {
  public:

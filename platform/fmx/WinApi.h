@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/fmx/FmxTypes.h"
+#include "platform/rtl/SysObjects.h"
 
 // --- Types -------------------------------------------------------------------------------------
 struct HWND__;  // never defined: a handle is only compared and passed back
@@ -100,7 +101,8 @@ inline constexpr UINT USER_DEFAULT_SCREEN_DPI = 96;
 
 inline constexpr DWORD ERROR_SUCCESS = 0, ERROR_INVALID_PARAMETER = 87,
                        ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_INVALID_INDEX = 1413;
-inline constexpr HRESULT S_OK = 0, E_HANDLE = HRESULT(0x80070006u), E_INVALIDARG = HRESULT(0x80070057u);
+// S_OK comes with the runtime's interfaces (SysObjects.h).
+inline constexpr HRESULT E_HANDLE = HRESULT(0x80070006u), E_INVALIDARG = HRESULT(0x80070057u);
 
 // --- Packing of message parameters ---------------------------------------------------------------
 constexpr WORD LOWORD(std::uintptr_t v) { return WORD(v & 0xFFFF); }
