@@ -7,6 +7,7 @@
 #include "platform/fmx/FmxEffect.h"
 #include "platform/fmx/FmxGraphics.h"
 #include "platform/fmx/FmxRoot.h"
+#include "platform/rtl/SysScope.h"
 
 namespace fmx {
 
@@ -21,17 +22,6 @@ struct TPaintContext {
 };
 
 TPaintContext* gPaint = nullptr;
-
-class TPaintScope {
- public:
-  explicit TPaintScope(TPaintContext& context) : fSaved(gPaint) { gPaint = &context; }
-  ~TPaintScope() { gPaint = fSaved; }
-  TPaintScope(const TPaintScope&) = delete;
-  TPaintScope& operator=(const TPaintScope&) = delete;
-
- private:
-  TPaintContext* fSaved;
-};
 
 // The canvas state and the temporary canvas of one control, put back however its painting ends.
 class TControlPaintState {
@@ -67,7 +57,7 @@ bool HasEnabledEffect(const TFmxObject& object) {
 void TControl::PaintTo(TCanvas& canvas, const TRectF& clip) {
   if (!fVisible) return;
   TPaintContext context{&canvas, canvas.Matrix(), clip, true};
-  const TPaintScope scope(context);
+  const TValueScope<TPaintContext*> scope(gPaint, &context);
   PaintSubtree(canvas, clip, 1);
 }
 
@@ -102,7 +92,7 @@ void TControl::PaintSubtree(TCanvas& canvas, const TRectF& clip, float /*parentO
     // Built only for controls with effects: the walk allocates nothing for the others.
     const std::function<void(TCanvas&)> paintControl = [this](TCanvas& target) {
       TPaintContext inner{&target, target.Matrix(), kEverywhere, false};
-      const TPaintScope innerScope(inner);
+      const TValueScope<TPaintContext*> innerScope(gPaint, &inner);
       PaintSubtree(target, kEverywhere, 1);
     };
     for (size_t i = 0; i < Children().size(); ++i)

@@ -7,6 +7,7 @@
 
 #include "platform/fmx/FmxEffect.h"
 #include "platform/fmx/FmxRoot.h"
+#include "platform/rtl/SysScope.h"
 
 namespace fmx {
 
@@ -18,17 +19,6 @@ bool Loading(const TComponent* c) { return c->ComponentState().Contains(csLoadin
 // The control whose SetBounds is changing its position: the position's change event is part
 // of that one change and must not repaint or realign on its own.
 const TControl* gSettingBounds = nullptr;
-
-class TSettingBoundsScope {
- public:
-  explicit TSettingBoundsScope(const TControl* c) : fSaved(gSettingBounds) { gSettingBounds = c; }
-  ~TSettingBoundsScope() { gSettingBounds = fSaved; }
-  TSettingBoundsScope(const TSettingBoundsScope&) = delete;
-  TSettingBoundsScope& operator=(const TSettingBoundsScope&) = delete;
-
- private:
-  const TControl* fSaved;
-};
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 
@@ -78,7 +68,7 @@ void TControl::SetBounds(float x, float y, float w, float h) {
   Repaint();  // the place it leaves
   const TSizeF oldSize = fSize;
   {
-    const TSettingBoundsScope scope(this);
+    const TValueScope<const TControl*> scope(gSettingBounds, this);
     fPosition.SetPoint({x, y});
   }
   fSize = size;

@@ -46,7 +46,7 @@ class TControl : public TFmxObject {
   void SetWidth(float w) { SetSize({w, fSize.cy}); }
   void SetHeight(float h) { SetSize({fSize.cx, h}); }
   void SetSize(TSizeF size);
-  void SetBounds(float x, float y, float w, float h);
+  virtual void SetBounds(float x, float y, float w, float h);
   TRectF LocalRect() const { return {0, 0, fSize.cx, fSize.cy}; }
   TRectF BoundsRect() const;  // position and size in the parent's units
   void SetBoundsRect(const TRectF& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
@@ -133,8 +133,8 @@ class TControl : public TFmxObject {
   // Lays the children out again now, unless updates are deferred (loading, BeginUpdate,
   // DisableAlign), in which case it happens when they end.
   void Realign();
-  void BeginUpdate();
-  void EndUpdate();
+  virtual void BeginUpdate();
+  virtual void EndUpdate();
   bool IsUpdating() const { return fUpdating > 0; }
   // While true, Realign only marks the need.
   bool DisableAlign() const { return fDisableAlign; }
@@ -225,6 +225,7 @@ class TControl : public TFmxObject {
   using TFmxObject::StartTrigger;
   void StartTrigger(const String& trigger) { StartTriggerAnimation(this, trigger); }
 
+  bool IsPartOfParent() const override { return Locked(); }
   void DoAddObject(TFmxObject* object) override;
   void DoRemoveObject(TFmxObject* object) override;
   void ParentChanged() override;

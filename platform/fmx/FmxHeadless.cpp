@@ -1,12 +1,19 @@
 #include "platform/fmx/FmxHeadless.h"
 
-#include "platform/fmx/FmxHeadlessWindow.h"
+#include <algorithm>
+#include <chrono>
 
+#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/FmxHeadlessWindow.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace fmx {
 
 THeadlessPlatform::THeadlessPlatform() : fDisplays{DefaultDisplay()} {}
+
+THeadlessPlatform::~THeadlessPlatform() {
+  for (THeadlessWindow* w : fWindows) w->Detach();
+}
 
 void THeadlessPlatform::SetNow(std::uint64_t ms) {
   if (ms < fNow) throw EInvalidOperation(u"The clock cannot go back");
@@ -38,9 +45,83 @@ void THeadlessPlatform::ClearClipboard() {
   fHasClipboardText = false;
 }
 
-std::unique_ptr<IPlatformWindow> THeadlessPlatform::CreatePlatformWindow(TCommonCustomForm& /*form*/,
+// --- Windows ---------------------------------------------------------------------------------
+
+std::unique_ptr<IPlatformWindow> THeadlessPlatform::CreatePlatformWindow(TCommonCustomForm& form,
                                                                        const TWindowParams& params) {
-  return std::make_unique<THeadlessWindow>(params);
+  return std::make_unique<THeadlessWindow>(form, params, this);
+}
+
+void THeadlessPlatform::WindowCreated(THeadlessWindow* window) { fWindows.push_back(window); }
+
+void THeadlessPlatform::WindowDestroyed(THeadlessWindow* window) {
+  fWindows.erase(std::remove(fWindows.begin(), fWindows.end(), window), fWindows.end());
+  // A window going away takes the keyboard with it; its form is being torn down and is not told.
+  if (fActiveWindow == window) fActiveWindow = nullptr;
+}
+
+void THeadlessPlatform::WindowActivated(THeadlessWindow* window) {
+  if (fActiveWindow == window) return;
+  THeadlessWindow* previous = fActiveWindow;
+  fActiveWindow = window;
+  if (previous) previous->Form().HandleActivate(false);
+  // The deactivation may have moved the keyboard on already.
+  if (fActiveWindow == window) window->Form().HandleActivate(true);
+}
+
+void THeadlessPlatform::WindowDeactivated(THeadlessWindow* window) {
+  if (fActiveWindow != window) return;
+  fActiveWindow = nullptr;
+  window->Form().HandleActivate(false);
+}
+
+// --- Events ----------------------------------------------------------------------------------
+
+void THeadlessPlatform::PostEvent(std::function<void()> event) {
+  if (!event) return;
+  {
+    std::lock_guard<std::mutex> lock(fEventLock);
+    fEvents.push_back(std::move(event));
+  }
+  fEventSignal.notify_all();
+}
+
+void THeadlessPlatform::Wake() {
+  {
+    std::lock_guard<std::mutex> lock(fEventLock);
+    fWoken = true;
+  }
+  fEventSignal.notify_all();
+}
+
+void THeadlessPlatform::WaitAndDispatchEvents(int timeoutMs) {
+  fWaitTimeouts.push_back(timeoutMs);
+  std::deque<std::function<void()>> events;
+  {
+    std::unique_lock<std::mutex> lock(fEventLock);
+    if (fEvents.empty() && !fWoken) {
+      if (timeoutMs > 0) {
+        // Waiting is the passing of time: the virtual clock moves on by the whole timeout.
+        lock.unlock();
+        Advance(std::uint64_t(timeoutMs));
+        return;
+      }
+      if (timeoutMs < 0 &&
+          !fEventSignal.wait_for(lock, std::chrono::milliseconds(fIdleWaitLimitMs),
+                                 [this] { return !fEvents.empty() || fWoken; }))
+        throw EInvalidOperation(u"The headless loop waits for nothing: nothing can wake the loop");
+    }
+    fWoken = false;
+    events.swap(fEvents);
+  }
+  for (auto& event : events) DispatchGuarded(event);
+}
+
+// --- Message boxes -----------------------------------------------------------------------------
+
+TModalResult THeadlessPlatform::AnswerMessageBox(const TMessageBoxInfo& box) {
+  fMessageBoxes.push_back(box);
+  return box.Buttons.empty() ? mrOk : ModalResultOf(box.Buttons.front());
 }
 
 }  // namespace fmx

@@ -1,18 +1,30 @@
 // The headless platform: the platform of tests and of runs without a window system. Nothing
 // here touches the machine: the clock is virtual (it starts at 1'000'000 ms and moves only when
 // told), displays, metrics and settings are values a test sets, the clipboard is a string, and
-// the cursor and pointer position are only remembered.
+// the cursor and pointer position are only remembered. Windows are records (FmxHeadlessWindow.h);
+// the window system's events are closures a test posts; a wait lets virtual time pass; message
+// boxes are recorded and answered with their first button.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "platform/fmx/FmxDialogs.h"
 #include "platform/fmx/FmxPlatform.h"
 
 namespace fmx {
+
+class THeadlessWindow;
 
 class THeadlessPlatform : public IPlatform {
  public:
   static constexpr std::uint64_t StartMs = 1'000'000;
 
   THeadlessPlatform();
+  // Windows still open lose their link to the platform (they go on as plain records).
+  ~THeadlessPlatform() override;
 
   // --- Clock ---
   std::uint64_t NowMs() override { return fNow; }
@@ -45,10 +57,42 @@ class THeadlessPlatform : public IPlatform {
   bool ClientAreaAnimation() override { return fClientAreaAnimation; }
   void SetClientAreaAnimation(bool on) { fClientAreaAnimation = on; }
 
-  // --- Windows: records for tests; events come only from the tests themselves ---
+  // --- Windows: records for tests (THeadlessWindow) ---
   std::unique_ptr<IPlatformWindow> CreatePlatformWindow(TCommonCustomForm& form, const TWindowParams& params) override;
-  void WaitAndDispatchEvents(int /*timeoutMs*/) override {}
-  void Wake() override {}
+  // The window that has the keyboard (the last non-popup window activated and not hidden since).
+  THeadlessWindow* ActiveWindow() const { return fActiveWindow; }
+  // Windows tell the platform when they take or give up the keyboard, as a window manager would:
+  // the previous window's form hears HandleActivate(false), the new one's HandleActivate(true).
+  void WindowActivated(THeadlessWindow* window);
+  void WindowDeactivated(THeadlessWindow* window);
+  void WindowCreated(THeadlessWindow* window);
+  void WindowDestroyed(THeadlessWindow* window);
+  const std::vector<THeadlessWindow*>& Windows() const { return fWindows; }
+
+  // --- Events ---
+  // Queues an event of the "window system" for the next wait; callable from any thread.
+  void PostEvent(std::function<void()> event);
+  // Runs the posted events, each inside DispatchGuarded. With none, a positive timeout lets that
+  // much virtual time pass (the clock moves, nothing else happens); -1 waits for real for
+  // PostEvent or Wake from another thread, at most IdleWaitLimitMs, then raises
+  // EInvalidOperation ("nothing can wake the loop"), so a test that never ends its loop fails
+  // instead of hanging.
+  void WaitAndDispatchEvents(int timeoutMs) override;
+  void Wake() override;
+  int IdleWaitLimitMs() const { return fIdleWaitLimitMs; }
+  void SetIdleWaitLimitMs(int ms) { fIdleWaitLimitMs = ms; }
+  // The timeouts the loop asked for, oldest first.
+  const std::vector<int>& WaitTimeouts() const { return fWaitTimeouts; }
+  void ClearWaitTimeouts() { fWaitTimeouts.clear(); }
+
+  // --- Message boxes ---
+  // While on (the default), boxes are recorded and answered with their first button instead of
+  // being shown; off, the dialog's modal form is shown.
+  bool AnswersMessageBoxes() const { return fAnswersMessageBoxes; }
+  void SetAnswersMessageBoxes(bool on) { fAnswersMessageBoxes = on; }
+  TModalResult AnswerMessageBox(const TMessageBoxInfo& box);
+  const std::vector<TMessageBoxInfo>& MessageBoxes() const { return fMessageBoxes; }
+  void ClearMessageBoxes() { fMessageBoxes.clear(); }
 
  private:
   std::uint64_t fNow = StartMs;
@@ -59,6 +103,16 @@ class THeadlessPlatform : public IPlatform {
   TPointF fMousePos;
   TSystemMetrics fMetrics;
   bool fClientAreaAnimation = true;
+  THeadlessWindow* fActiveWindow = nullptr;
+  std::vector<THeadlessWindow*> fWindows;
+  std::mutex fEventLock;
+  std::condition_variable fEventSignal;
+  std::deque<std::function<void()>> fEvents;
+  bool fWoken = false;
+  int fIdleWaitLimitMs = 5000;
+  std::vector<int> fWaitTimeouts;
+  bool fAnswersMessageBoxes = true;
+  std::vector<TMessageBoxInfo> fMessageBoxes;
 };
 
 }  // namespace fmx

@@ -1,17 +1,33 @@
 #include "platform/fmx/FmxHeadlessWindow.h"
 
+#include <algorithm>
+
+#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/FmxHeadless.h"
+
 namespace fmx {
 
-THeadlessWindow::THeadlessWindow(const TWindowParams& params) : fParams(params), fBounds(params.Bounds) {
-  fWnd = CreateWinWindow({params.Bounds, params.Scale, nullptr});
+THeadlessWindow::THeadlessWindow(TCommonCustomForm& form, const TWindowParams& params, THeadlessPlatform* platform)
+    : fForm(form), fPlatform(platform), fParams(params), fBounds(params.Bounds) {
+  fWnd = CreateWinWindow({params.Bounds, params.Scale, this});
+  if (fPlatform) fPlatform->WindowCreated(this);
 }
 
-THeadlessWindow::~THeadlessWindow() { DestroyWinWindow(fWnd); }
+THeadlessWindow::~THeadlessWindow() {
+  if (fPlatform) fPlatform->WindowDestroyed(this);
+  DestroyWinWindow(fWnd);
+}
 
 void THeadlessWindow::SetBounds(const TRect& bounds) {
   if (bounds == fBounds) return;
   fBounds = bounds;
   SetWinWindowBounds(fWnd, bounds);
+}
+
+void THeadlessWindow::Hide() {
+  if (!fVisible) return;
+  fVisible = false;
+  if (fPlatform) fPlatform->WindowDeactivated(this);
 }
 
 void THeadlessWindow::SetWindowState(TWindowState state) {
@@ -21,9 +37,44 @@ void THeadlessWindow::SetWindowState(TWindowState state) {
   SetWinWindowIconic(fWnd, state == TWindowState::wsMinimized);
 }
 
-void THeadlessWindow::Present(const TBitmap& frame, const std::vector<TRect>& /*dirty*/) {
+void THeadlessWindow::Activate() {
+  ++fActivations;
+  if (fParams.Popup || !fVisible) return;
+  if (fPlatform) fPlatform->WindowActivated(this);
+}
+
+void THeadlessWindow::Present(const TBitmap& frame, const std::vector<TRect>& dirty) {
   fLastFrame = frame;
+  fLastDirty = dirty;
   ++fPresents;
+}
+
+void THeadlessWindow::UserSetBounds(const TRect& bounds) {
+  TRect r = bounds;
+  r.Right = r.Left + std::max(r.Width(), fMinimumSize.cx);
+  r.Bottom = r.Top + std::max(r.Height(), fMinimumSize.cy);
+  fBounds = r;
+  fForm.HandleBoundsChanged(r);
+}
+
+void THeadlessWindow::UserSetState(TWindowState state) {
+  fState = state;
+  fForm.HandleStateChanged(state);
+}
+
+void THeadlessWindow::UserClose() { fForm.HandleCloseRequest(); }
+
+void THeadlessWindow::UserSetScale(float scale) {
+  if (scale <= 0 || scale == fParams.Scale) return;
+  fParams.Scale = scale;
+  fForm.HandleScaleChanged(scale);
+}
+
+void THeadlessWindow::Close(HWND /*hwnd*/) { fForm.HandleCloseRequest(); }
+
+void THeadlessWindow::WindowPosChanged(HWND /*hwnd*/, const TRect& bounds) {
+  fBounds = bounds;
+  fForm.HandleBoundsChanged(bounds);
 }
 
 }  // namespace fmx

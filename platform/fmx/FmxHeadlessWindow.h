@@ -1,18 +1,24 @@
 // The headless platform's window: a record of what the form asked of its window (bounds, state,
 // caption, minimum size, text input, the last presented frame) for tests to read, with a
-// window record in the Win32 model like every real window.
+// window record in the Win32 model like every real window. It owns that record: WM_CLOSE that
+// reaches the default procedure closes the form, and a SetWindowPos of a hook moves the window
+// and tells the form. The User... methods play what a user and window manager would do.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxWindow.h"
 
 namespace fmx {
 
-class THeadlessWindow : public IPlatformWindow {
+class THeadlessPlatform;
+
+class THeadlessWindow : public IPlatformWindow, private IWinWindowOwner {
  public:
-  explicit THeadlessWindow(const TWindowParams& params);
+  // `platform` may be null (a window that no platform tracks: no activation bookkeeping).
+  THeadlessWindow(TCommonCustomForm& form, const TWindowParams& params, THeadlessPlatform* platform);
   ~THeadlessWindow() override;
 
   HWND Wnd() const override { return fWnd; }
@@ -22,23 +28,41 @@ class THeadlessWindow : public IPlatformWindow {
   void SetCaption(const String& caption) override { fParams.Caption = caption; }
   bool Visible() const override { return fVisible; }
   void Show() override { fVisible = true; }
-  void Hide() override { fVisible = false; }
+  // A hidden window gives up the keyboard.
+  void Hide() override;
   TWindowState WindowState() const override { return fState; }
   void SetWindowState(TWindowState state) override;
   void SetMinimumSize(TSize size) override { fMinimumSize = size; }
-  void Activate() override { ++fActivations; }
+  // A popup window never takes the keyboard; others become the platform's active window.
+  void Activate() override;
   void Present(const TBitmap& frame, const std::vector<TRect>& dirty) override;
   void SetTextInput(bool on) override { fTextInput = on; }
 
   // --- For tests ---
+  TCommonCustomForm& Form() const { return fForm; }
   const TWindowParams& Params() const { return fParams; }
   TSize MinimumSize() const { return fMinimumSize; }
   bool TextInput() const { return fTextInput; }
   int Activations() const { return fActivations; }
   int Presents() const { return fPresents; }
   const TBitmap& LastFrame() const { return fLastFrame; }
+  const std::vector<TRect>& LastDirty() const { return fLastDirty; }
+
+  // --- What the user and the window manager do ---
+  // Moves or sizes the window (kept at least at the minimum size) and reports it to the form.
+  void UserSetBounds(const TRect& bounds);
+  void UserSetState(TWindowState state);
+  void UserClose();
+  // The window moved to a display of another scale.
+  void UserSetScale(float scale);
+  void Detach() { fPlatform = nullptr; }
 
  private:
+  void Close(HWND hwnd) override;
+  void WindowPosChanged(HWND hwnd, const TRect& bounds) override;
+
+  TCommonCustomForm& fForm;
+  THeadlessPlatform* fPlatform;
   TWindowParams fParams;
   HWND fWnd = nullptr;
   TRect fBounds;
@@ -49,6 +73,7 @@ class THeadlessWindow : public IPlatformWindow {
   int fActivations = 0;
   int fPresents = 0;
   TBitmap fLastFrame;
+  std::vector<TRect> fLastDirty;
 };
 
 }  // namespace fmx

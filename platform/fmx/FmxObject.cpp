@@ -4,6 +4,7 @@
 
 #include "platform/fmx/FmxControl.h"
 #include "platform/fmx/FmxRoot.h"
+#include "platform/rtl/SysScope.h"
 
 namespace fmx {
 
@@ -17,17 +18,6 @@ struct TMove {
   TRoot* Destination = nullptr;
 };
 TMove gMove;
-
-class TMoveScope {
- public:
-  TMoveScope(const TFmxObject* object, TRoot* destination) : fSaved(gMove) { gMove = {object, destination}; }
-  ~TMoveScope() { gMove = fSaved; }
-  TMoveScope(const TMoveScope&) = delete;
-  TMoveScope& operator=(const TMoveScope&) = delete;
-
- private:
-  TMove fSaved;
-};
 
 // A root has no ChangeChildren of its own: the set and order of its children are what it lays
 // out, so it realigns after every change of them.
@@ -133,7 +123,7 @@ void TFmxObject::InsertObject(int index, TFmxObject* object) {
     return;
   }
   if (object->fParent) {
-    const TMoveScope move(object, Root());
+    const TValueScope<TMove> move(gMove, {object, Root()});
     object->fParent->RemoveObject(object);
   }
   index = std::clamp(index, 0, ChildrenCount());
@@ -238,6 +228,7 @@ void TFmxObject::StartTriggerAnimation(TFmxObject* instance, const String& trigg
   // By index: an animation that starts may change the tree it is in.
   for (size_t i = 0; i < fChildren.size(); ++i) {
     TFmxObject* child = fChildren[i];
+    if (!child->IsPartOfParent()) continue;
     child->StartTrigger(instance, trigger);
     if (i < fChildren.size() && fChildren[i] == child) child->StartTriggerAnimation(instance, trigger);
   }
@@ -246,6 +237,7 @@ void TFmxObject::StartTriggerAnimation(TFmxObject* instance, const String& trigg
 void TFmxObject::ApplyTriggerStates(TFmxObject* instance) {
   for (size_t i = 0; i < fChildren.size(); ++i) {
     TFmxObject* child = fChildren[i];
+    if (!child->IsPartOfParent()) continue;
     child->ApplyTriggerState(instance);
     if (i < fChildren.size() && fChildren[i] == child) child->ApplyTriggerStates(instance);
   }

@@ -137,8 +137,9 @@ class TFmxObject : public TComponent {
   T* FindStyleResource(const String& styleName) {
     return dynamic_cast<T*>(FindStyleResource(styleName));
   }
-  // Offers `trigger` ("IsMouseOver") to every descendant (animations and effects react when
-  // their trigger names it); `instance` is the object whose state the trigger reads.
+  // Offers `trigger` ("IsMouseOver") to the descendants that belong to this object's look
+  // (animations and effects react when their trigger names it; child controls of their own and
+  // what they hold are left alone); `instance` is the object whose state the trigger reads.
   virtual void StartTriggerAnimation(TFmxObject* instance, const String& trigger);
   // Brings every triggered descendant to the state `instance` is in now, without animating.
   virtual void ApplyTriggerStates(TFmxObject* instance);
@@ -163,6 +164,10 @@ class TFmxObject : public TComponent {
   virtual void ChangeChildren() {}
   // The root this object belongs to changed (after the move; Root() is the new one).
   virtual void DoRootChanged() {}
+  // Whether this object belongs to its parent's look (a style part, an animation, an effect),
+  // so that the parent's triggers and trigger states reach its descendants. A control of its
+  // own answers false (TControl: only locked ones, the parts of a style, belong).
+  virtual bool IsPartOfParent() const { return true; }
   // A trigger offered to this object itself (an animation or an effect answers it).
   virtual void StartTrigger(TFmxObject* /*instance*/, const String& /*trigger*/) {}
   virtual void ApplyTriggerState(TFmxObject* /*instance*/) {}

@@ -163,7 +163,7 @@ class TPresentedControl : public TStyledControl {
   std::unique_ptr<TDataModel> fModel;
   TControlType fControlType = TControlType::Styled;
   TWeak<TStyledPresentation> fPresentation;
-  bool fLoadingPresentation = false;
+  bool fLoadingPresentation = false;  // while a presentation is being made or taken away
 };
 
 }  // namespace fmx

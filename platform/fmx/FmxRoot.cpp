@@ -9,6 +9,7 @@
 
 #include "platform/fmx/FmxMessages.h"
 #include "platform/fmx/FmxPlatform.h"
+#include "platform/rtl/SysScope.h"
 
 namespace fmx {
 
@@ -17,17 +18,6 @@ namespace {
 // Whether the key event being dispatched came from the keypad. Only the main thread dispatches;
 // a nested dispatch (a handler sending another key) saves and restores it.
 bool gKeyFromKeypad = false;
-
-class TKeypadScope {
- public:
-  explicit TKeypadScope(bool fromKeypad) : fSaved(gKeyFromKeypad) { gKeyFromKeypad = fromKeypad; }
-  ~TKeypadScope() { gKeyFromKeypad = fSaved; }
-  TKeypadScope(const TKeypadScope&) = delete;
-  TKeypadScope& operator=(const TKeypadScope&) = delete;
-
- private:
-  bool fSaved;
-};
 
 bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
 
@@ -191,12 +181,12 @@ void TRoot::ReleasePress() {
 bool TRoot::KeyFromKeypad() { return gKeyFromKeypad; }
 
 void TRoot::HandleKeyDown(Word key, Char keyChar, TShiftState shift, bool fromKeypad) {
-  TKeypadScope scope(fromKeypad);
+  const TValueScope<bool> scope(gKeyFromKeypad, fromKeypad);
   KeyDown(key, keyChar, shift);
 }
 
 void TRoot::HandleKeyUp(Word key, Char keyChar, TShiftState shift, bool fromKeypad) {
-  TKeypadScope scope(fromKeypad);
+  const TValueScope<bool> scope(gKeyFromKeypad, fromKeypad);
   KeyUp(key, keyChar, shift);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/rtl/SysScope.h"
 
 namespace fmx {
 
@@ -341,33 +342,34 @@ TSizeF TText::MeasureText(float maxWidth) {
   return {r.Width(), r.Height()};
 }
 
+bool AutoSizeSides(TAlignLayout align, bool& keepWidth, bool& keepHeight) {
+  switch (align) {
+    case TAlignLayout::Top: case TAlignLayout::Bottom: case TAlignLayout::MostTop: case TAlignLayout::MostBottom:
+    case TAlignLayout::Horizontal: case TAlignLayout::VertCenter:
+      keepWidth = true;
+      return true;
+    case TAlignLayout::Left: case TAlignLayout::Right: case TAlignLayout::MostLeft: case TAlignLayout::MostRight:
+    case TAlignLayout::Vertical: case TAlignLayout::HorzCenter:
+      keepWidth = false;
+      keepHeight = true;
+      return true;
+    case TAlignLayout::Client: case TAlignLayout::Contents: case TAlignLayout::Scale: case TAlignLayout::Fit:
+    case TAlignLayout::FitLeft: case TAlignLayout::FitRight:
+      return false;
+    default:
+      return true;
+  }
+}
+
 void TText::AdjustSize() {
   if (!fAutoSize || fInAdjustSize) return;
   const TComponentState state = ComponentState();
   if (state.Contains(csLoading) || state.Contains(csDestroying)) return;
 
   bool keepWidth = fTextSettings.WordWrap(), keepHeight = false;
-  switch (Align()) {
-    case TAlignLayout::Top: case TAlignLayout::Bottom: case TAlignLayout::MostTop: case TAlignLayout::MostBottom:
-    case TAlignLayout::Horizontal: case TAlignLayout::VertCenter:
-      keepWidth = true;
-      break;
-    case TAlignLayout::Left: case TAlignLayout::Right: case TAlignLayout::MostLeft: case TAlignLayout::MostRight:
-    case TAlignLayout::Vertical: case TAlignLayout::HorzCenter:
-      keepWidth = false;
-      keepHeight = true;
-      break;
-    case TAlignLayout::Client: case TAlignLayout::Contents: case TAlignLayout::Scale: case TAlignLayout::Fit:
-    case TAlignLayout::FitLeft: case TAlignLayout::FitRight:
-      return;
-    default: break;
-  }
+  if (!AutoSizeSides(Align(), keepWidth, keepHeight)) return;
 
-  fInAdjustSize = true;
-  struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{fInAdjustSize};
+  const TValueScope<bool> adjusting(fInAdjustSize, true);
   const TRectF pad = Padding().Rect();
   const float padX = pad.Left + pad.Right, padY = pad.Top + pad.Bottom;
   const bool wrapAtWidth = keepWidth && fTextSettings.WordWrap();

@@ -159,6 +159,11 @@ class TPath : public TShape {
   TRectF fCurrentRect;  // the shape rectangle fCurrent was placed in
 };
 
+// Which sides an auto-sized text control may change under its alignment: false when the
+// alignment fixes both (the size is left alone); otherwise keepWidth and keepHeight are set for
+// the sides the alignment fixes (keepWidth keeps its value, the wrapping rule, otherwise).
+bool AutoSizeSides(TAlignLayout align, bool& keepWidth, bool& keepHeight);
+
 // A block of text drawn through a kept TTextLayout, which is laid out again only when the text,
 // its settings or the box change. The settings default to centred both ways with word wrap.
 class TText : public TControl {

@@ -1,6 +1,7 @@
 #include "platform/fmx/FmxStyles.h"
 
 #include "platform/fmx/FmxRoot.h"
+#include "platform/rtl/SysScope.h"
 
 namespace fmx {
 
@@ -65,19 +66,6 @@ TFmxObject* TDefaultStyles::Find(const String& lookupName, TComponent* owner) {
 // --- TStyledControl --------------------------------------------------------------------------
 
 namespace {
-// Sets a flag for the scope's lifetime and restores what it was, also when an exception leaves.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& flag) : fFlag(flag), fSaved(flag) { flag = true; }
-  ~TFlagScope() { fFlag = fSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& fFlag;
-  bool fSaved;
-};
-
 // Style parts are not stored with the form and not selectable at design time.
 void MarkAsStylePart(TFmxObject* object) {
   object->SetStored(false);
@@ -119,7 +107,11 @@ TFmxObject* TStyledControl::FindStyleFor(const String& name) const {
 TFmxObject* TStyledControl::GetStyleObject() {
   if (!fStyleLookup.empty())
     if (TFmxObject* style = FindStyleFor(fStyleLookup)) return style;
-  return FindStyleFor(DefaultStyleLookupName());
+  const String defaultName = DefaultStyleLookupName();
+  if (TFmxObject* style = FindStyleFor(defaultName)) return style;
+  const String fallback = ParentClassStyleLookupName();
+  if (fallback.empty() || SameText(fallback, defaultName)) return nullptr;
+  return FindStyleFor(fallback);
 }
 
 void TStyledControl::FreeAppliedStyle() {
@@ -133,7 +125,7 @@ void TStyledControl::FreeStyle() { FreeAppliedStyle(); }
 void TStyledControl::ReleaseStyle() {
   // Removing the style root realigns this control; that realign must not build the next style
   // while the old one is still being let go.
-  const TFlagScope applying(fApplyingStyle);
+  const TValueScope<bool> applying(fApplyingStyle, true);
   if (fResourceLink) FreeStyle();
   FreeAppliedStyle();  // in case an override of FreeStyle left the tree in place
 }
@@ -144,7 +136,7 @@ void TStyledControl::ApplyStyleLookup() {
   fNeedStyleLookup = false;
   ReleaseStyle();
   {
-    const TFlagScope applying(fApplyingStyle);
+    const TValueScope<bool> applying(fApplyingStyle, true);
     if (TFmxObject* style = GetStyleObject()) {
       try {
         MarkAsStylePart(style);

@@ -114,10 +114,17 @@ class TStyledControl : public TControl {
   TNotifyEvent OnApplyStyleLookup;
 
  protected:
-  // A fresh style tree: for StyleLookup (when set), else for DefaultStyleLookupName, the root's
-  // StyleBook then the default styles; a StyleLookup found nowhere falls back to the default
-  // name the same way. nullptr when nothing has a style.
+  // A fresh style tree: for StyleLookup (when set), else for DefaultStyleLookupName, then for
+  // ParentClassStyleLookupName, each from the root's StyleBook then the default styles.
+  // nullptr when nothing has a style.
   virtual TFmxObject* GetStyleObject();
+  // The default style of the layer class a descendant derives from ("labelstyle" for TLabel
+  // and every class derived from it): tried when neither StyleLookup nor DefaultStyleLookupName
+  // finds a style, as the platform falls back to its parent class's style. Empty: no fallback.
+  virtual String ParentClassStyleLookupName() const { return {}; }
+  // A fresh style tree for `name` from the root's StyleBook, else the default styles; nullptr
+  // when neither has one.
+  TFmxObject* FindStyleFor(const String& name) const;
   // Takes the parts of the freshly applied style (ResourceLink is set).
   virtual void ApplyStyle() {}
   // Drops the references to the parts; the base frees the style tree. Called only while a
@@ -132,8 +139,6 @@ class TStyledControl : public TControl {
   void DoRemoveObject(TFmxObject* object) override;
 
  private:
-  // The style tree from `name`'s owners in lookup order, or nullptr.
-  TFmxObject* FindStyleFor(const String& name) const;
   void FreeAppliedStyle();
   // FreeStyle when a style is applied, without letting the realign it causes build a new one.
   void ReleaseStyle();

@@ -1,0 +1,227 @@
+#include "platform/fmx/FmxDialogs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxButtons.h"
+#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/FmxHeadless.h"
+#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/FmxTextLayout.h"
+
+namespace fmx {
+
+namespace {
+
+TMessageBoxResponder& Responder() {
+  static TMessageBoxResponder responder;
+  return responder;
+}
+
+String TypeCaption(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning: return u"Warning";
+    case TMsgDlgType::mtError: return u"Error";
+    case TMsgDlgType::mtInformation: return u"Information";
+    case TMsgDlgType::mtConfirmation: return u"Confirm";
+    case TMsgDlgType::mtCustom: break;
+  }
+  return String();
+}
+
+// The title of a box: the application's title, else the type's name.
+String BoxCaption(TMsgDlgType type) {
+  if (Application.Assigned() && !Application->Title().empty()) return Application->Title();
+  return TypeCaption(type);
+}
+
+// --- The box as a form -------------------------------------------------------------------------
+
+constexpr float kMargin = 16;     // around the text and the buttons
+constexpr float kTextWidth = 360; // the longest line before the text wraps
+constexpr float kButtonHeight = 28;
+constexpr float kButtonMinWidth = 80;
+constexpr float kButtonGap = 8;
+constexpr float kMinWidth = 240;
+
+class TMessageBoxForm : public TForm {
+ public:
+  TMessageBoxForm(TComponent* owner, const TMessageBoxInfo& box) : TForm(owner), fBox(box) {}
+
+ protected:
+  void DesignForm() override {
+    SetCaption(fBox.Caption);
+    SetBorderStyle(TFmxFormBorderStyle::Single);
+    SetBorderIcons({biSystemMenu});
+    SetPosition(TFormPosition::OwnerFormCenter);
+    SetFormStyle(TFormStyle::StayOnTop);
+
+    TTextLayout measure;
+    measure.SetWordWrap(true);
+    measure.SetMaxSize({kTextWidth, TTextLayout::MaxLayoutSize});
+    measure.SetHorizontalAlign(TTextAlign::Leading);
+    measure.SetVerticalAlign(TTextAlign::Leading);
+    measure.SetText(fBox.Text);
+    const float textW = std::ceil(measure.TextWidth());
+    const float textH = std::ceil(measure.TextHeight());
+
+    std::vector<float> widths;
+    float rowW = 0;
+    for (TMsgDlgBtn b : fBox.Buttons) {
+      TTextLayout caption;
+      caption.SetText(ButtonCaption(b));
+      widths.push_back(std::max(kButtonMinWidth, std::ceil(caption.TextWidth()) + 2 * kMargin));
+      rowW += widths.back();
+    }
+    rowW += kButtonGap * float(std::max<size_t>(1, widths.size()) - 1);
+    const float clientW = std::max({kMinWidth, textW + 2 * kMargin, rowW + 2 * kMargin});
+    const float clientH = kMargin + textH + kMargin + kButtonHeight + kMargin;
+    SetClientSize(clientW, clientH);
+    SetFill(0xFFF0F0F0u);
+
+    auto* text = new TText(this);
+    text->SetName(u"lblMessage");
+    text->SetParent(this);
+    text->SetWordWrap(true);
+    text->TextSettings().SetHorzAlign(TTextAlign::Leading);
+    text->TextSettings().SetVertAlign(TTextAlign::Leading);
+    text->SetBounds(kMargin, kMargin, clientW - 2 * kMargin, textH);
+    text->SetText(fBox.Text);
+    text->SetHitTest(false);
+
+    // The row is centred under the text.
+    float x = (clientW - rowW) / 2;
+    const float y = kMargin + textH + kMargin;
+    for (size_t i = 0; i < fBox.Buttons.size(); ++i) {
+      const TMsgDlgBtn b = fBox.Buttons[i];
+      auto* button = new TButton(this);
+      button->SetName(u"btn" + IntToStr(int(i)));
+      button->SetParent(this);
+      button->SetBounds(x, y, widths[i], kButtonHeight);
+      button->SetTabOrder(int(i));
+      button->SetText(ButtonCaption(b));
+      button->SetModalResult(ModalResultOf(b));
+      button->SetDefault(i == 0);
+      button->SetCancel(b == mbCancel);
+      if (i == 0) SetActiveControl(button);
+      x += widths[i] + kButtonGap;
+    }
+  }
+
+  // The buttons answer Return (the focused or default one) and Escape (a Cancel button); an
+  // Escape left over closes a box without one.
+  void KeyDown(Word& key, Char& keyChar, TShiftState shift) override {
+    TForm::KeyDown(key, keyChar, shift);
+    if (key == vk::Escape) {
+      key = 0;
+      SetModalResult(mrCancel);
+    }
+  }
+
+ private:
+  TMessageBoxInfo fBox;
+};
+
+TModalResult ShowAsForm(const TMessageBoxInfo& box) {
+  // Owned by the active form, so OwnerFormCenter centres the box on it.
+  TComponent* owner = Screen->ActiveForm();
+  TWeak<TMessageBoxForm> form(Create<TMessageBoxForm>(owner, box));
+  TModalResult result = mrCancel;
+  try {
+    result = form.Get()->ShowModal();
+  } catch (...) {
+    if (TMessageBoxForm* f = form.Get()) f->Free();
+    throw;
+  }
+  if (TMessageBoxForm* f = form.Get()) f->Free();
+  return result;
+}
+
+}  // namespace
+
+// --- Buttons -----------------------------------------------------------------------------------
+
+TModalResult ModalResultOf(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes: return mrYes;
+    case mbNo: return mrNo;
+    case mbOK: return mrOk;
+    case mbCancel: return mrCancel;
+    case mbAbort: return mrAbort;
+    case mbRetry: return mrRetry;
+    case mbIgnore: return mrIgnore;
+    case mbAll: return mrAll;
+    case mbNoToAll: return mrNoToAll;
+    case mbYesToAll: return mrYesToAll;
+    case mbHelp: return mrHelp;
+    case mbClose: return mrClose;
+  }
+  return mrNone;
+}
+
+std::vector<TMsgDlgBtn> ButtonsInOrder(TMsgDlgButtons buttons) {
+  std::vector<TMsgDlgBtn> ordered;
+  for (int b = mbYes; b <= mbClose; ++b)
+    if (buttons.Contains(TMsgDlgBtn(b))) ordered.push_back(TMsgDlgBtn(b));
+  return ordered;
+}
+
+String ButtonCaption(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes: return u"Yes";
+    case mbNo: return u"No";
+    case mbOK: return u"OK";
+    case mbCancel: return u"Cancel";
+    case mbAbort: return u"Abort";
+    case mbRetry: return u"Retry";
+    case mbIgnore: return u"Ignore";
+    case mbAll: return u"All";
+    case mbNoToAll: return u"No to All";
+    case mbYesToAll: return u"Yes to All";
+    case mbHelp: return u"Help";
+    case mbClose: return u"Close";
+  }
+  return String();
+}
+
+// --- Boxes -------------------------------------------------------------------------------------
+
+TMessageBoxResponder SetMessageBoxResponder(TMessageBoxResponder responder) {
+  TMessageBoxResponder previous = std::move(Responder());
+  Responder() = std::move(responder);
+  return previous;
+}
+
+TModalResult ShowMessageBox(const TMessageBoxInfo& box) {
+  TMessageBoxInfo b = box;
+  if (b.Buttons.empty()) b.Buttons.push_back(mbOK);
+  if (TMessageBoxResponder responder = Responder()) return responder(b);
+  if (auto* headless = dynamic_cast<THeadlessPlatform*>(&Platform()); headless && headless->AnswersMessageBoxes())
+    return headless->AnswerMessageBox(b);
+  return ShowAsForm(b);
+}
+
+void ShowMessage(const String& msg) { ShowMessageCaption(BoxCaption(TMsgDlgType::mtCustom), msg); }
+
+void ShowMessageCaption(const String& caption, const String& msg) {
+  TMessageBoxInfo box;
+  box.Caption = caption;
+  box.Text = msg;
+  box.DlgType = TMsgDlgType::mtCustom;
+  box.Buttons = {mbOK};
+  ShowMessageBox(box);
+}
+
+TModalResult MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx) {
+  TMessageBoxInfo box;
+  box.Caption = BoxCaption(dlgType);
+  box.Text = msg;
+  box.DlgType = dlgType;
+  box.Buttons = ButtonsInOrder(buttons);
+  box.HelpContext = helpCtx;
+  return ShowMessageBox(box);
+}
+
+}  // namespace fmx

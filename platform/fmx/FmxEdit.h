@@ -1,0 +1,282 @@
+// The single-line edit after the platform's FMX.Edit: TCustomEditModel holds the text, the
+// selection and the settings and runs the change contract; TCustomEdit is the presented control
+// that edits it from keys, the mouse and the clipboard, with the look left to its presentation
+// (TStyledEdit, "Edit-Styled").
+//
+// The change contract:
+//  - a user change (typing, deleting, cutting, pasting) runs DoValidating on the new text,
+//    stores it as it is, marks it changed since the last commit, sends MM_EDIT_TEXT_CHANGING and
+//    raises OnChangeTracking and OnTyping, once per change; a refused change raises nothing;
+//  - a program write (SetText) of an equal text does nothing; otherwise the text is filtered,
+//    truncated to MaxLength and run through DoValidating, the selection goes to the start,
+//    OnChangeTracking is raised and the text is committed at once;
+//  - the commit (Change) runs only when the text changed since the last commit: DoValidate's
+//    result replaces the text (raising OnChangeTracking again only when it differs), then
+//    OnChange. The edit commits when it loses the focus (before OnExit) and on Return.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/fmx/FmxCaret.h"
+#include "platform/fmx/FmxPresented.h"
+#include "platform/fmx/FmxTextLayout.h"
+#include "platform/fmx/FmxTextSettings.h"
+
+namespace fmx {
+
+enum class TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+
+// Stored for the framework, not used on this platform.
+enum class TVirtualKeyboardType : std::uint8_t {
+  Default, NumbersAndPunctuation, NumberPad, PhonePad, Alphabet, URL, NamePhonePad, EmailAddress, DecimalNumberPad
+};
+enum class TReturnKeyType : std::uint8_t { Default, Done, Go, Next, Search, Send };
+enum class TImeMode : std::uint8_t {
+  imDontCare, imDisable, imClose, imOpen, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel
+};
+
+// The text under validation; the handler may rewrite it.
+using TValidateTextEvent = std::function<void(TObject* sender, String& text)>;
+
+// The model's messages beyond those of FmxPresented.h, in the platform's MM_ range.
+inline constexpr TMessageID MM_EDIT_SELSTART_CHANGED = MM_BASE + 1;
+inline constexpr TMessageID MM_EDIT_SELLENGTH_CHANGED = MM_BASE + 2;
+inline constexpr TMessageID MM_EDIT_MAXLENGTH_CHANGED = MM_BASE + 4;
+inline constexpr TMessageID MM_EDIT_ISPASSWORD_CHANGED = MM_BASE + 5;
+inline constexpr TMessageID MM_EDIT_CARETPOSITION_CHANGED = MM_BASE + 13;
+inline constexpr TMessageID MM_EDIT_FILTERCHAR_CHANGED = MM_BASE + 15;
+inline constexpr TMessageID MM_EDIT_CHARCASE_CHANGED = MM_BASE + 16;
+
+// The events are raised with the owner (the edit) as sender.
+class TCustomEditModel : public TDataModel {
+ public:
+  // The owner is only stored: an edit makes its model while it is being built itself.
+  explicit TCustomEditModel(TComponent* owner);
+  ~TCustomEditModel() override;
+
+  // --- Text ---
+  const String& Text() const { return fText; }
+  // The program write of the change contract.
+  virtual void SetText(const String& text);
+  // Stores the text as it is: no validation, no events (MM_EDIT_TEXT_CHANGING is sent); the
+  // selection is held inside the new text.
+  void SetTextWithoutValidation(const String& text);
+  // At typing time: the char case, then FilterChar, then OnValidating.
+  virtual String DoValidating(const String& text);
+  // At the commit: FilterChar, then the MaxLength truncation, then OnValidate.
+  virtual String DoValidate(const String& text);
+  // The commit; nothing unless the text changed since the last one.
+  void Change();
+  // Raises OnChangeTracking for a text change and marks the text as changed since the commit.
+  void DoChangeTracking();
+  // Raises OnTyping.
+  virtual void DoTyping();
+  // True while a user change is being applied (DoValidating can tell typing from a program write).
+  bool Typing() const { return fTyping; }
+
+  // --- User changes (the edit's keys, mouse and clipboard come here) ---
+  // Replaces the selection with `text` as the user would: refused (false) while ReadOnly, when
+  // FilterChar leaves nothing of it or MaxLength leaves no room (the part that fits is taken);
+  // the char case applies. The caret ends after what was inserted.
+  bool TypeText(const String& text);
+  // Removes `length` units from `pos` as the user would; false when refused or empty.
+  bool DeleteText(int pos, int length);
+
+  // --- Settings ---
+  // 0: no limit. Counted in UTF-16 units.
+  int MaxLength() const { return fMaxLength; }
+  void SetMaxLength(int maxLength);
+  bool ReadOnly() const { return fReadOnly; }
+  void SetReadOnly(bool readOnly);
+  bool Password() const { return fPassword; }
+  void SetPassword(bool password);
+  TEditCharCase CharCase() const { return fCharCase; }
+  void SetCharCase(TEditCharCase charCase);
+  // The characters typing may enter; empty: any.
+  const String& FilterChar() const { return fFilterChar; }
+  void SetFilterChar(const String& filter);
+  const String& TextPrompt() const { return fTextPrompt; }
+  void SetTextPrompt(const String& prompt);
+  // The control's own text settings; what StyledSettings names comes from the style instead.
+  TTextSettings& TextSettings() { return fTextSettings; }
+  const TTextSettings& TextSettings() const { return fTextSettings; }
+  TStyledSettings StyledSettings() const { return fStyledSettings; }
+  void SetStyledSettings(TStyledSettings settings);
+  TVirtualKeyboardType KeyboardType() const { return fKeyboardType; }
+  void SetKeyboardType(TVirtualKeyboardType type) { fKeyboardType = type; }
+  TReturnKeyType ReturnKeyType() const { return fReturnKeyType; }
+  void SetReturnKeyType(TReturnKeyType type) { fReturnKeyType = type; }
+  TImeMode ImeMode() const { return fImeMode; }
+  void SetImeMode(TImeMode mode) { fImeMode = mode; }
+  bool CheckSpelling() const { return fCheckSpelling; }
+  void SetCheckSpelling(bool check) { fCheckSpelling = check; }
+
+  // --- Selection (UTF-16 units; the caret is at one end of the selection) ---
+  int SelStart() const { return fSelStart; }
+  // Moves the caret there with an empty selection.
+  void SetSelStart(int selStart);
+  int SelLength() const { return fSelLength; }
+  // Selects from SelStart on; the caret goes to the selection's end.
+  void SetSelLength(int selLength);
+  int CaretPosition() const { return fCaretPosition; }
+  // Moves the caret there with an empty selection.
+  void SetCaretPosition(int position);
+  // Selects from `anchor` to `caret` (either order), the caret at `caret`; values are held
+  // inside the text and off the middle of a surrogate pair.
+  void SetSelection(int anchor, int caret);
+  // The end of the selection the caret is not at (the caret itself without a selection).
+  int SelectionAnchor() const;
+  bool HasSelection() const { return fSelLength > 0; }
+  String SelectedText() const;
+
+  // Made on first use, for the owner as its control.
+  TCaret& Caret();
+
+  TNotifyEvent OnChange, OnChangeTracking, OnTyping;
+  TValidateTextEvent OnValidating, OnValidate;
+
+ private:
+  // Applies a user's new text and caret (DoValidating, store, events); false when nothing changed.
+  bool ApplyUserChange(const String& text, int caret);
+  // Sets the selection fields and sends a message for each that changed.
+  void StoreSelection(int selStart, int selLength, int caret);
+  String Filtered(const String& text) const;
+  String Truncated(const String& text) const;
+  String CharCased(const String& text) const;
+
+  String fText;
+  bool fTextChanged = false;  // since the last commit
+  bool fTyping = false;
+  int fMaxLength = 0;
+  bool fReadOnly = false;
+  bool fPassword = false;
+  TEditCharCase fCharCase = TEditCharCase::ecNormal;
+  String fFilterChar, fTextPrompt;
+  TTextSettings fTextSettings;
+  TStyledSettings fStyledSettings = DefaultStyledSettings;
+  TVirtualKeyboardType fKeyboardType = TVirtualKeyboardType::Default;
+  TReturnKeyType fReturnKeyType = TReturnKeyType::Default;
+  TImeMode fImeMode = TImeMode::imDontCare;
+  bool fCheckSpelling = false;
+  int fSelStart = 0, fSelLength = 0, fCaretPosition = 0;
+  std::unique_ptr<TCaret> fCaret;
+};
+
+class TCustomEdit : public TPresentedControl {
+ public:
+  explicit TCustomEdit(TComponent* owner);
+
+  TCustomEditModel* Model() const { return fEditModel; }
+
+  // --- The model's text and settings ---
+  const String& Text() const { return fEditModel->Text(); }
+  virtual void SetText(const String& text) { fEditModel->SetText(text); }
+  int MaxLength() const { return fEditModel->MaxLength(); }
+  void SetMaxLength(int maxLength) { fEditModel->SetMaxLength(maxLength); }
+  bool ReadOnly() const { return fEditModel->ReadOnly(); }
+  void SetReadOnly(bool readOnly) { fEditModel->SetReadOnly(readOnly); }
+  bool Password() const { return fEditModel->Password(); }
+  void SetPassword(bool password) { fEditModel->SetPassword(password); }
+  TEditCharCase CharCase() const { return fEditModel->CharCase(); }
+  void SetCharCase(TEditCharCase charCase) { fEditModel->SetCharCase(charCase); }
+  const String& FilterChar() const { return fEditModel->FilterChar(); }
+  void SetFilterChar(const String& filter) { fEditModel->SetFilterChar(filter); }
+  const String& TextPrompt() const { return fEditModel->TextPrompt(); }
+  void SetTextPrompt(const String& prompt) { fEditModel->SetTextPrompt(prompt); }
+  TTextSettings& TextSettings() { return fEditModel->TextSettings(); }
+  TStyledSettings StyledSettings() const { return fEditModel->StyledSettings(); }
+  void SetStyledSettings(TStyledSettings settings) { fEditModel->SetStyledSettings(settings); }
+  TVirtualKeyboardType KeyboardType() const { return fEditModel->KeyboardType(); }
+  void SetKeyboardType(TVirtualKeyboardType type) { fEditModel->SetKeyboardType(type); }
+  TReturnKeyType ReturnKeyType() const { return fEditModel->ReturnKeyType(); }
+  void SetReturnKeyType(TReturnKeyType type) { fEditModel->SetReturnKeyType(type); }
+  TImeMode ImeMode() const { return fEditModel->ImeMode(); }
+  void SetImeMode(TImeMode mode) { fEditModel->SetImeMode(mode); }
+  bool CheckSpelling() const { return fEditModel->CheckSpelling(); }
+  void SetCheckSpelling(bool check) { fEditModel->SetCheckSpelling(check); }
+  TCaret& Caret() { return fEditModel->Caret(); }
+
+  // --- Selection ---
+  int SelStart() const { return fEditModel->SelStart(); }
+  void SetSelStart(int selStart) { fEditModel->SetSelStart(selStart); }
+  int SelLength() const { return fEditModel->SelLength(); }
+  void SetSelLength(int selLength) { fEditModel->SetSelLength(selLength); }
+  int CaretPosition() const { return fEditModel->CaretPosition(); }
+  void SetCaretPosition(int position) { fEditModel->SetCaretPosition(position); }
+  String SelText() const { return fEditModel->SelectedText(); }
+  bool HasSelection() const { return fEditModel->HasSelection(); }
+  void SelectAll();
+  // Leaves the text as it is: the caret goes to the selection's start, the selection is emptied.
+  void ResetSelection();
+  // Deletes the selected text (a user change); nothing without a selection.
+  void DeleteSelection();
+  void ClearSelection() { DeleteSelection(); }
+  // Copying and cutting need a selection and are refused in a password edit; cutting and
+  // pasting are refused while read-only. Pasted text loses its line breaks.
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  // Selects all text when the edit takes the focus (true by default).
+  bool AutoSelect() const { return fAutoSelect; }
+  void SetAutoSelect(bool autoSelect) { fAutoSelect = autoSelect; }
+
+  // The text area in local units (the presentation's "content" part).
+  TRectF ContentRect();
+  // The settings the text is drawn with (the style's where StyledSettings leave them to it);
+  // the edit's own TextSettings without a styled presentation.
+  const TTextSettings& ResultingTextSettings();
+  bool NeedsTextInput() const override { return !ReadOnly(); }
+  String DefaultStyleLookupName() const override { return u"editstyle"; }
+  TSizeF GetDefaultSize() const override { return {100, 22}; }
+
+  // The model's events, under the control's names.
+  TNotifyEvent& OnChange;
+  TNotifyEvent& OnChangeTracking;
+  TNotifyEvent& OnTyping;
+  TValidateTextEvent& OnValidating;
+  TValidateTextEvent& OnValidate;
+
+ protected:
+  // For descendants with their own model class.
+  TCustomEdit(TComponent* owner, std::unique_ptr<TCustomEditModel> model);
+
+  // "Edit-Styled" (or "Edit-Platform").
+  String DefinePresentationName() const override;
+
+  // OnKeyDown first (inherited), then the editing keys; the keys the edit handles are cleared.
+  // Return commits and stays for the form.
+  void KeyDown(Word& key, Char& keyChar, TShiftState shift) override;
+  // A press places the caret (Shift extends the selection, a double press selects a word), a
+  // drag selects.
+  void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+  void MouseMove(TShiftState shift, float x, float y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
+  // Inherited (OnEnter) first, then AutoSelect and the caret.
+  void DoEnter() override;
+  // The commit first, then inherited (OnExit), then the presentation hears of it.
+  void DoExit() override;
+
+  // The caret index nearest a local point, from the presentation's text layout; the caret
+  // position itself without a presentation.
+  virtual int PositionAtPoint(TPointF local);
+  // The word (or run of spaces or of punctuation) around `position`.
+  TTextRange WordAt(int position) const;
+
+ private:
+  bool EditKey(Word key, Char keyChar, TShiftState shift);
+  void MoveCaret(int position, bool extend);
+  void InsertText(const String& text);
+
+  TCustomEditModel* fEditModel;
+  bool fAutoSelect = true;
+  bool fSelecting = false;  // the left button went down here and is held
+  Char fPendingHigh = 0;    // the first half of a surrogate pair being typed
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
+};
+
+}  // namespace fmx

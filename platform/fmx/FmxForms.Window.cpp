@@ -1,0 +1,249 @@
+// TCommonCustomForm's window side: the entry points the window system calls, the Win32
+// bookkeeping that goes with them, keys seen by the form first, mouse routing to overlay popups,
+// and painting with presentation to the window.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/FmxGraphics.h"
+#include "platform/fmx/FmxPopups.h"
+#include "platform/fmx/FmxScreen.h"
+
+namespace fmx {
+
+// --- Entry points ------------------------------------------------------------------------------
+
+void TCommonCustomForm::HandleActivate(bool active) {
+  if (active == Active()) return;
+  TWeak<TCommonCustomForm> self(this);
+  SetActive(active);
+  if (HWND wnd = Wnd()) SendMessageW(wnd, WM_ACTIVATE, MAKEWPARAM(active ? WA_ACTIVE : WA_INACTIVE, 0), 0);
+  if (!self.Get()) return;
+  fFormState.Include(TFmxFormState::ActivationEvent);
+  try {
+    if (active)
+      DoActivate();
+    else
+      DoDeactivate();
+  } catch (...) {
+    if (self.Get()) fFormState.Exclude(TFmxFormState::ActivationEvent);
+    throw;
+  }
+  if (!self.Get()) return;
+  fFormState.Exclude(TFmxFormState::ActivationEvent);
+  UpdateTextInput();
+  // A form that loses the keyboard closes its popups, as a press outside them would.
+  if (!active) CloseOverlaysOutside({-1e9f, -1e9f});
+}
+
+void TCommonCustomForm::DoActivate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCommonCustomForm::DoDeactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCommonCustomForm::HandleBoundsChanged(const TRect& bounds) {
+  if (HWND wnd = Wnd()) SetWinWindowBounds(wnd, bounds);
+  if (bounds == fBounds) return;
+  fBounds = bounds;
+  ApplyClientSizeFromBounds();
+}
+
+void TCommonCustomForm::HandleStateChanged(TWindowState state) {
+  if (HWND wnd = Wnd()) {
+    SetWinWindowZoomed(wnd, state == TWindowState::wsMaximized);
+    SetWinWindowIconic(wnd, state == TWindowState::wsMinimized);
+  }
+  fWindowState = state;
+}
+
+void TCommonCustomForm::HandleCloseRequest() { Close(); }
+
+void TCommonCustomForm::HandleScaleChanged(float scale) {
+  if (scale <= 0 || scale == fScale) return;
+  fScale = scale;
+  SetSceneScale(scale);
+  // WM_DPICHANGED: a hook may move the window to the suggested rectangle (it comes back through
+  // the window's SetWindowPos owner as new bounds).
+  if (HWND wnd = Wnd()) SetWinWindowScale(wnd, scale);
+  ApplyClientSizeFromBounds();
+  UpdateMinimumSize();
+  InvalidateAll();
+}
+
+void TCommonCustomForm::HandleWorkAreaChanged() { SendMessageToAllWinWindows(WM_SETTINGCHANGE, SPI_SETWORKAREA, 0); }
+
+void TCommonCustomForm::HandleExposed() { InvalidateAll(); }
+
+// --- Focus and text input ----------------------------------------------------------------------
+
+void TCommonCustomForm::FocusChanged() {
+  TRoot::FocusChanged();
+  DoFocusChanged();
+  if (OnFocusChanged) OnFocusChanged(this);
+  UpdateTextInput();
+}
+
+void TCommonCustomForm::UpdateTextInput() {
+  if (!fHandle) return;
+  TControl* focused = Focused();
+  fHandle->SetTextInput(Active() && focused && focused->NeedsTextInput());
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+void TCommonCustomForm::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
+  if (OnKeyDown) {
+    OnKeyDown(this, key, keyChar, shift);
+    if (key == 0 && keyChar == 0) return;
+  }
+  TRoot::KeyDown(key, keyChar, shift);
+}
+
+void TCommonCustomForm::KeyUp(Word& key, Char& keyChar, TShiftState shift) {
+  if (OnKeyUp) {
+    OnKeyUp(this, key, keyChar, shift);
+    if (key == 0 && keyChar == 0) return;
+  }
+  TRoot::KeyUp(key, keyChar, shift);
+}
+
+// --- Overlay popups ----------------------------------------------------------------------------
+
+void TCommonCustomForm::AddOverlay(TCustomPopupForm* popup) {
+  RemoveOverlay(popup);
+  fOverlays.emplace_back(popup);
+  AddUpdateRect(popup->OwnerRect());
+}
+
+void TCommonCustomForm::RemoveOverlay(TCustomPopupForm* popup) {
+  const auto before = fOverlays.size();
+  fOverlays.erase(std::remove_if(fOverlays.begin(), fOverlays.end(),
+                                 [popup](const TWeak<TCustomPopupForm>& w) { return !w.Get() || w.Get() == popup; }),
+                  fOverlays.end());
+  if (fOverlays.size() != before) AddUpdateRect(popup->OwnerRect());
+}
+
+TCustomPopupForm* TCommonCustomForm::OverlayAt(TPointF client) const {
+  for (auto it = fOverlays.rbegin(); it != fOverlays.rend(); ++it)
+    if (TCustomPopupForm* p = it->Get(); p && p->IsOpen() && p->IsOverlay() && p->OwnerRect().Contains(client))
+      return p;
+  return nullptr;
+}
+
+void TCommonCustomForm::CloseOverlaysOutside(TPointF client) {
+  // Every open popup of this form, overlay or window, that the press is not inside.
+  std::vector<TWeak<TCustomPopupForm>> popups;
+  for (int i = 0; i < Screen->PopupFormCount(); ++i)
+    if (TCustomPopupForm* p = Screen->PopupForms(i); p->OwnerForm() == this) popups.emplace_back(p);
+  for (const auto& w : popups) {
+    TCustomPopupForm* p = w.Get();
+    if (!p || !p->IsOpen() || p->StaysOpen()) continue;
+    if (p->IsOverlay() && p->OwnerRect().Contains(client)) continue;
+    p->ClosePopup();
+  }
+}
+
+// --- Mouse -------------------------------------------------------------------------------------
+
+void TCommonCustomForm::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
+  const TPointF client{x, y};
+  if (TCustomPopupForm* p = OverlayAt(client)) {
+    fMouseOverlay = p;
+    const TPointF local = client - p->OwnerRect().TopLeft();
+    static_cast<TCommonCustomForm*>(p)->MouseDown(button, shift, local.X, local.Y);
+    return;
+  }
+  TWeak<TCommonCustomForm> self(this);
+  CloseOverlaysOutside(client);
+  if (self.Get()) TRoot::MouseDown(button, shift, x, y);
+}
+
+void TCommonCustomForm::MouseMove(TShiftState shift, float x, float y) {
+  const TPointF client{x, y};
+  TCustomPopupForm* target = fMouseOverlay.Get();
+  if (!target) target = OverlayAt(client);
+  if (target != fHoverOverlay.Get()) {
+    if (TCustomPopupForm* old = fHoverOverlay.Get())
+      old->HandleMouseLeave();
+    else
+      HandleMouseLeave();  // the pointer went from this form's controls onto a popup
+    fHoverOverlay = target;
+  }
+  if (!target) {
+    TRoot::MouseMove(shift, x, y);
+    return;
+  }
+  const TPointF local = client - target->OwnerRect().TopLeft();
+  static_cast<TCommonCustomForm*>(target)->MouseMove(shift, local.X, local.Y);
+}
+
+void TCommonCustomForm::MouseUp(TMouseButton button, TShiftState shift, float x, float y, bool doClick) {
+  if (TCustomPopupForm* p = fMouseOverlay.Get()) {
+    fMouseOverlay.Reset();
+    const TPointF local = TPointF{x, y} - p->OwnerRect().TopLeft();
+    static_cast<TCommonCustomForm*>(p)->MouseUp(button, shift, local.X, local.Y, doClick);
+    return;
+  }
+  fMouseOverlay.Reset();
+  TRoot::MouseUp(button, shift, x, y, doClick);
+}
+
+// --- Painting ----------------------------------------------------------------------------------
+
+void TCommonCustomForm::PaintRects(TCanvas& canvas, const std::vector<TRectF>& rects) {
+  TRoot::PaintRects(canvas, rects);
+  for (const auto& w : fOverlays) {
+    TCustomPopupForm* p = w.Get();
+    if (!p || !p->IsOpen() || !p->IsOverlay()) continue;
+    const TRectF where = p->OwnerRect();
+    const TBitmap& picture = p->Frame();
+    if (picture.IsEmpty()) continue;
+    const TRectF src{0, 0, float(picture.Width()), float(picture.Height())};
+    for (const TRectF& r : rects) {
+      const TRectF clip = IntersectRect(r, where);
+      if (clip.IsEmpty()) continue;
+      const auto state = canvas.SaveState();
+      canvas.IntersectClipRect(clip);
+      canvas.DrawBitmap(picture, src, where, 1, true);
+      canvas.RestoreState(*state);
+    }
+  }
+}
+
+bool TCommonCustomForm::NeedsPresent() const {
+  if (!fVisible || !fHandle || !fHandle->Visible()) return false;
+  if (NeedsPaint()) return true;
+  return std::any_of(fOverlays.begin(), fOverlays.end(), [](const TWeak<TCustomPopupForm>& w) {
+    TCustomPopupForm* p = w.Get();
+    return p && p->IsOpen() && p->IsOverlay() && p->NeedsPaint();
+  });
+}
+
+void TCommonCustomForm::PaintAndPresent() {
+  if (!fVisible || !fHandle || !fHandle->Visible()) return;
+  // The overlays' pictures first: what changed in them is to be painted again here.
+  for (const auto& w : fOverlays) {
+    TCustomPopupForm* p = w.Get();
+    if (!p || !p->IsOpen() || !p->IsOverlay() || !p->NeedsPaint()) continue;
+    const TPointF at = p->OwnerRect().TopLeft();
+    for (TRectF r : p->UpdateRects()) {
+      r.Offset(at.X, at.Y);
+      AddUpdateRect(r);
+    }
+    p->PaintPending();
+  }
+  if (!NeedsPaint()) return;
+  std::vector<TRect> dirty;
+  for (const TRectF& r : UpdateRects())
+    dirty.push_back({int(std::floor(r.Left * fScale)), int(std::floor(r.Top * fScale)),
+                     int(std::ceil(r.Right * fScale)), int(std::ceil(r.Bottom * fScale))});
+  PaintPending();
+  fHandle->Present(Frame(), dirty);
+}
+
+}  // namespace fmx

@@ -1,0 +1,426 @@
+// TCommonCustomForm: life cycle, window handle, bounds, showing, closing and modal running.
+// (The window system's entry points, input routing to overlays and painting are in
+// FmxForms.Window.cpp.)
+#include "platform/fmx/FmxForms.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxPlatform.h"
+#include "platform/fmx/FmxPopups.h"
+#include "platform/fmx/FmxScreen.h"
+#include "platform/rtl/SysThreads.h"
+
+namespace fmx {
+
+namespace {
+
+bool Loading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
+
+int Pixels(float units, float scale) { return int(std::lround(units * scale)); }
+
+// Runs an event handler of the form's life cycle: an exception is reported, and the form lives
+// on (as the platform does for OnCreate and OnDestroy).
+template <class F>
+void Reported(TObject* sender, F&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    Application->HandleException(sender);
+  }
+}
+
+}  // namespace
+
+TCommonCustomForm* GetParentForm(const TFmxObject* object) {
+  return object ? dynamic_cast<TCommonCustomForm*>(object->Root()) : nullptr;
+}
+
+// --- Life cycle --------------------------------------------------------------------------------
+
+TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TRoot(owner) { Screen->AddForm(this); }
+
+TCommonCustomForm::~TCommonCustomForm() {
+  Screen->RemoveForm(this);
+  // A form deleted without Free (its construction failed) still lets its window go.
+  if (fHandle) {
+    DestroyWinWindow(fHandle->Wnd());
+    fHandle.reset();
+  }
+}
+
+void TCommonCustomForm::AfterConstruction() {
+  TRoot::AfterConstruction();
+  CreateHandle();
+  UpdateMinimumSize();
+  BeginLoading();
+  try {
+    DesignForm();
+  } catch (...) {
+    EndLoading();
+    throw;
+  }
+  EndLoading();
+  DoCreate();
+}
+
+void TCommonCustomForm::BeforeDestruction() {
+  DoDestroy();
+  // The window goes while the tree is whole: WM_DESTROY handlers may still look at it.
+  DestroyHandle();
+  TRoot::BeforeDestruction();
+}
+
+void TCommonCustomForm::DoCreate() {
+  if (OnCreate) Reported(this, [this] { OnCreate(this); });
+}
+
+void TCommonCustomForm::DoDestroy() {
+  if (OnDestroy) Reported(this, [this] { OnDestroy(this); });
+}
+
+void TCommonCustomForm::Loaded() {
+  TRoot::Loaded();
+  if (fNeedsRecreate) {
+    fNeedsRecreate = false;
+    RecreateHandle();
+  }
+  Realign();
+}
+
+void TCommonCustomForm::Notification(TComponent* component, TOperation operation) {
+  // Components made while the form loads its design load with it, so Loaded reaches them all.
+  if (operation == opInsert && component && component != this && component->Owner() == this && Loading(this) &&
+      !Loading(component))
+    component->BeginLoading();
+  TRoot::Notification(component, operation);
+}
+
+// --- Window handle -----------------------------------------------------------------------------
+
+TWindowParams TCommonCustomForm::WindowParams() const {
+  TWindowParams p;
+  p.Bounds = fBounds;
+  p.Caption = fCaption;
+  p.SystemFrame = fBorderStyle != TFmxFormBorderStyle::None;
+  p.Resizable = fBorderStyle == TFmxFormBorderStyle::Sizeable || fBorderStyle == TFmxFormBorderStyle::SizeToolWin ||
+                fBorderStyle == TFmxFormBorderStyle::None;
+  p.Popup = fFormStyle == TFormStyle::Popup;
+  p.StayOnTop = fFormStyle == TFormStyle::StayOnTop;
+  // A new window takes the scale of the display it opens on; a re-created one keeps its own.
+  p.Scale = fFormState.Contains(TFmxFormState::Recreating) ? fScale : Screen->DisplayFromRect(fBounds).Scale;
+  if (p.Scale <= 0) p.Scale = 1;
+  return p;
+}
+
+void TCommonCustomForm::CreateHandle() {
+  if (fHandle) return;
+  fHandle = Platform().CreatePlatformWindow(*this, WindowParams());
+  const float scale = fHandle->Scale();
+  fScale = scale > 0 ? scale : 1;
+  SetSceneScale(fScale);
+  if (fWindowState != TWindowState::wsNormal) fHandle->SetWindowState(fWindowState);
+  ApplyClientSizeFromBounds();
+}
+
+void TCommonCustomForm::DestroyHandle() {
+  if (!fHandle) return;
+  DestroyWinWindow(fHandle->Wnd());
+  fHandle.reset();
+}
+
+void TCommonCustomForm::RecreateHandle() {
+  fFormState.Include(TFmxFormState::Recreating);
+  const bool wasShown = fVisible && fHandle && fHandle->Visible();
+  try {
+    DestroyHandle();
+    CreateHandle();
+    UpdateMinimumSize();
+    if (wasShown && fHandle) {
+      fHandle->Show();
+      if (Active()) fHandle->Activate();
+    }
+  } catch (...) {
+    fFormState.Exclude(TFmxFormState::Recreating);
+    throw;
+  }
+  fFormState.Exclude(TFmxFormState::Recreating);
+  UpdateTextInput();
+  InvalidateAll();
+}
+
+void TCommonCustomForm::UpdateMinimumSize() {
+  if (!fHandle) return;
+  MINMAXINFO mmi{};
+  SendMessageW(fHandle->Wnd(), WM_GETMINMAXINFO, 0, LPARAM(&mmi));
+  if (mmi.ptMinTrackSize.x != 0 || mmi.ptMinTrackSize.y != 0)
+    fHandle->SetMinimumSize({int(mmi.ptMinTrackSize.x), int(mmi.ptMinTrackSize.y)});
+}
+
+// --- Bounds ------------------------------------------------------------------------------------
+
+void TCommonCustomForm::SetBounds(const TRect& bounds) {
+  TRect b = bounds;
+  b.Right = std::max(b.Left, b.Right);
+  b.Bottom = std::max(b.Top, b.Bottom);
+  if (b == fBounds) return;
+  fBounds = b;
+  if (fHandle) fHandle->SetBounds(b);
+  ApplyClientSizeFromBounds();
+}
+
+void TCommonCustomForm::ApplyClientSizeFromBounds() {
+  const TSizeF size{float(fBounds.Width()) / fScale, float(fBounds.Height()) / fScale};
+  // Pixels hold the client size only to the nearest pixel: a size set in units stays as set
+  // while the bounds still round to it.
+  const TSizeF now = ClientSize();
+  if (Pixels(now.cx, fScale) == fBounds.Width() && Pixels(now.cy, fScale) == fBounds.Height()) return;
+  TRoot::SetClientSize(size);
+  if (!Loading(this)) Resize();
+}
+
+void TCommonCustomForm::SetClientSize(float w, float h) {
+  w = std::max(0.f, w);
+  h = std::max(0.f, h);
+  const TRect b{fBounds.Left, fBounds.Top, fBounds.Left + Pixels(w, fScale), fBounds.Top + Pixels(h, fScale)};
+  const bool resized = ClientSize() != TSizeF{w, h};
+  if (b != fBounds) {
+    fBounds = b;
+    if (fHandle) fHandle->SetBounds(b);
+  }
+  if (!resized) return;
+  TRoot::SetClientSize({w, h});
+  if (!Loading(this)) Resize();
+}
+
+void TCommonCustomForm::SetClientWidth(float w) { SetClientSize(w, ClientHeight()); }
+void TCommonCustomForm::SetClientHeight(float h) { SetClientSize(ClientWidth(), h); }
+
+TPointF TCommonCustomForm::ClientToScreen(TPointF p) const {
+  return {float(fBounds.Left) + p.X * fScale, float(fBounds.Top) + p.Y * fScale};
+}
+
+TPointF TCommonCustomForm::ScreenToClient(TPointF p) const {
+  return {(p.X - float(fBounds.Left)) / fScale, (p.Y - float(fBounds.Top)) / fScale};
+}
+
+void TCommonCustomForm::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+// --- Attributes --------------------------------------------------------------------------------
+
+void TCommonCustomForm::SetWindowState(TWindowState state) {
+  if (state == fWindowState) return;
+  fWindowState = state;
+  if (fHandle) fHandle->SetWindowState(state);
+}
+
+void TCommonCustomForm::SetBorderStyle(TFmxFormBorderStyle style) {
+  if (style == fBorderStyle) return;
+  fBorderStyle = style;
+  if (!fHandle) return;
+  if (Loading(this))
+    fNeedsRecreate = true;
+  else
+    RecreateHandle();
+}
+
+void TCommonCustomForm::SetFormStyle(TFormStyle style) {
+  if (style == fFormStyle) return;
+  fFormStyle = style;
+  if (!fHandle) return;
+  if (Loading(this))
+    fNeedsRecreate = true;
+  else
+    RecreateHandle();
+}
+
+void TCommonCustomForm::SetCaption(const String& caption) {
+  if (caption == fCaption) return;
+  fCaption = caption;
+  if (fHandle) fHandle->SetCaption(caption);
+}
+
+// --- Position ----------------------------------------------------------------------------------
+
+TRect TCommonCustomForm::CenteredBounds() const {
+  auto formOf = [this](TCommonCustomForm* f) { return f && f != this && !f->FormState().Contains(TFmxFormState::WasNotShown) ? f : nullptr; };
+  TCommonCustomForm* mainForm = Application.Assigned() ? formOf(Application->MainForm()) : nullptr;
+  TRect target = Screen->PrimaryDisplay().Bounds;
+  switch (fPosition) {
+    case TFormPosition::DesktopCenter:
+      target = Screen->DesktopRect();
+      break;
+    case TFormPosition::OwnerFormCenter:
+      if (TCommonCustomForm* owner = formOf(dynamic_cast<TCommonCustomForm*>(Owner()))) {
+        target = owner->Bounds();
+        break;
+      }
+      [[fallthrough]];
+    case TFormPosition::MainFormCenter:
+      if (mainForm) target = mainForm->Bounds();
+      break;
+    default:
+      break;
+  }
+  const int w = fBounds.Width(), h = fBounds.Height();
+  TRect r{target.Left + (target.Width() - w) / 2, target.Top + (target.Height() - h) / 2, 0, 0};
+  r.Right = r.Left + w;
+  r.Bottom = r.Top + h;
+  // Kept inside the work area of its display; a form larger than it keeps its top-left corner
+  // (and so its caption) inside.
+  const TRect wa = Screen->DisplayFromRect(r).WorkArea;
+  const int left = std::max(wa.Left, std::min(r.Left, wa.Right - w));
+  const int top = std::max(wa.Top, std::min(r.Top, wa.Bottom - h));
+  return {left, top, left + w, top + h};
+}
+
+void TCommonCustomForm::ApplyPosition() {
+  switch (fPosition) {
+    case TFormPosition::ScreenCenter:
+    case TFormPosition::DesktopCenter:
+    case TFormPosition::MainFormCenter:
+    case TFormPosition::OwnerFormCenter:
+      SetBounds(CenteredBounds());
+      break;
+    default:  // designed bounds; the Default kinds leave the place to the window system
+      break;
+  }
+}
+
+// --- Showing -----------------------------------------------------------------------------------
+
+void TCommonCustomForm::SetVisible(bool visible) {
+  if (visible == fVisible) return;
+  if (!visible) {
+    fVisible = false;
+    HideWindow();
+    DoHide();
+    return;
+  }
+  if (fFormState.Contains(TFmxFormState::WasNotShown)) ApplyPosition();
+  fFormState.Include(TFmxFormState::Showing);
+  try {
+    fVisible = true;
+    ShowWindow();
+    InvalidateAll();
+    // The first show still reads WasNotShown in DoShow.
+    DoShow();
+  } catch (...) {
+    fFormState.Exclude(TFmxFormState::Showing);
+    fFormState.Exclude(TFmxFormState::WasNotShown);
+    throw;
+  }
+  fFormState.Exclude(TFmxFormState::Showing);
+  fFormState.Exclude(TFmxFormState::WasNotShown);
+  if (fVisible && fFormStyle != TFormStyle::Popup) Activate();
+}
+
+void TCommonCustomForm::ShowWindow() {
+  if (!fHandle) {
+    CreateHandle();
+    UpdateMinimumSize();
+  }
+  if (fHandle) fHandle->Show();
+}
+
+void TCommonCustomForm::HideWindow() {
+  if (fHandle) fHandle->Hide();
+}
+
+void TCommonCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCommonCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCommonCustomForm::Activate() {
+  if (fVisible && fHandle) fHandle->Activate();
+}
+
+void TCommonCustomForm::BringToFront() { Activate(); }
+
+// --- Closing -----------------------------------------------------------------------------------
+
+bool TCommonCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCommonCustomForm::DoClose(TCloseAction& action) {
+  if (OnClose) OnClose(this, action);
+}
+
+void TCommonCustomForm::Close() {
+  if (fFormState.Contains(TFmxFormState::Modal)) {
+    // The modal loop asks OnCloseQuery and OnClose when it sees the result.
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  if (Application.Assigned() && Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(TWindowState::wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+  }
+}
+
+void TCommonCustomForm::Release() {
+  if (fFormState.Contains(TFmxFormState::Released)) return;
+  fFormState.Include(TFmxFormState::Released);
+  TWeak<TCommonCustomForm> self(this);
+  TThread::ForceQueue([self] {
+    if (TCommonCustomForm* form = self.Get()) form->Free();
+  });
+}
+
+void TCommonCustomForm::SetModalResult(TModalResult result) { TRoot::SetModalResult(result); }
+
+TModalResult TCommonCustomForm::ShowModal() {
+  if (fVisible || fFormState.Contains(TFmxFormState::Modal))
+    throw EInvalidOperation(u"Cannot make a visible window modal");
+  TApplication& app = Application();
+  TWeak<TCommonCustomForm> self(this);
+  TRoot::SetModalResult(mrNone);
+  fFormState.Include(TFmxFormState::Modal);
+  try {
+    Show();
+    for (;;) {
+      if (!self.Get()) return mrCancel;  // freed while it ran
+      if (app.Terminated() && ModalResult() == mrNone) TRoot::SetModalResult(mrCancel);
+      if (ModalResult() != mrNone) {
+        // The close as Close does it, with the result already known.
+        TCloseAction action = caNone;
+        if (CloseQuery()) {
+          action = caHide;
+          DoClose(action);
+        }
+        if (action == caFree) Release();
+        if (action != caNone || app.Terminated()) break;
+        TRoot::SetModalResult(mrNone);
+      }
+      app.HandleMessage();
+    }
+  } catch (...) {
+    if (self.Get()) fFormState.Exclude(TFmxFormState::Modal);
+    throw;
+  }
+  fFormState.Exclude(TFmxFormState::Modal);
+  Hide();
+  return ModalResult();
+}
+
+}  // namespace fmx

@@ -1,0 +1,264 @@
+// Forms: the top-level roots of control trees, each with a window of the installed platform.
+// A form is built in two phases (Create<TForm>(owner) → AfterConstruction: the window handle,
+// then the design inside a loading bracket, then OnCreate), keeps its bounds in screen pixels
+// and its client area in units (bounds ÷ the window's scale), shows and hides its window,
+// closes through OnCloseQuery/OnClose, runs modally, and keeps the window's record in the Win32
+// model (WinApi.h) informed, so window hooks see the messages they expect.
+//
+// The window system (the SDL backend) and tests report what happened to the real window through
+// the Handle... entry points below (and TRoot's key and mouse ones, client units); each is
+// called inside DispatchGuarded by the backend.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/FmxWindow.h"
+
+namespace fmx {
+
+class TCustomPopupForm;
+
+enum class TFormPosition : std::uint8_t {
+  Designed, Default, DefaultPosOnly, DefaultSizeOnly, ScreenCenter, DesktopCenter, MainFormCenter,
+  OwnerFormCenter
+};
+
+enum TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon, std::uint8_t>;
+
+enum class TFmxFormBorderStyle : std::uint8_t { None, Single, Sizeable, ToolWindow, SizeToolWin };
+enum class TFormStyle : std::uint8_t { Normal, Popup, StayOnTop };
+
+enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
+
+enum class TFmxFormState : std::uint8_t {
+  Recreating, Modal, Released, InDesigner, WasNotShown, Showing, UpdateBorder, ActivationEvent
+};
+using TFmxFormStates = TSet<TFmxFormState, std::uint16_t>;
+
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
+
+class TCommonCustomForm : public TRoot {
+ public:
+  explicit TCommonCustomForm(TComponent* owner);
+  ~TCommonCustomForm() override;
+  // CreateHandle and the minimum size, then DesignForm inside a loading bracket (Loaded runs on
+  // the form and every component it owns), then OnCreate.
+  void AfterConstruction() override;
+  // OnDestroy, then DestroyHandle, while the whole form still exists.
+  void BeforeDestruction() override;
+
+  // --- Window handle ---
+  // Asks the platform for the window (not shown). Virtual so a framework can hook the window
+  // after it exists; does nothing when the handle is allocated.
+  virtual void CreateHandle();
+  // Destroys the window's record (WM_DESTROY through its chain), then the window. Virtual so a
+  // framework can unhook the window before it goes.
+  virtual void DestroyHandle();
+  // DestroyHandle + CreateHandle with Recreating in FormState; bounds, caption, state and
+  // visibility carry over.
+  void RecreateHandle();
+  bool HandleAllocated() const { return fHandle != nullptr; }
+  IPlatformWindow* Handle() const { return fHandle.get(); }
+  HWND Wnd() const { return fHandle ? fHandle->Wnd() : nullptr; }
+  // Asks WM_GETMINMAXINFO (ptMinTrackSize zero first) and gives a non-zero answer to the window.
+  void UpdateMinimumSize();
+  // The window's scale (device pixels per unit); 1 without a handle.
+  float Scale() const { return fScale; }
+
+  // --- Bounds (screen pixels) and client size (units) ---
+  TRect Bounds() const { return fBounds; }
+  void SetBounds(const TRect& bounds);
+  void SetBounds(int left, int top, int width, int height) { SetBounds(TRect{left, top, left + width, top + height}); }
+  int Left() const { return fBounds.Left; }
+  int Top() const { return fBounds.Top; }
+  int Width() const { return fBounds.Width(); }
+  int Height() const { return fBounds.Height(); }
+  void SetLeft(int v) { SetBounds(v, fBounds.Top, Width(), Height()); }
+  void SetTop(int v) { SetBounds(fBounds.Left, v, Width(), Height()); }
+  void SetWidth(int v) { SetBounds(fBounds.Left, fBounds.Top, v, Height()); }
+  void SetHeight(int v) { SetBounds(fBounds.Left, fBounds.Top, Width(), v); }
+  float ClientWidth() const { return ClientSize().cx; }
+  float ClientHeight() const { return ClientSize().cy; }
+  // Sizes the window to hold the client size at its scale (rounded to whole pixels); the client
+  // size reads as set. These hide TRoot's SetClientSize, which leaves the window alone.
+  void SetClientWidth(float w);
+  void SetClientHeight(float h);
+  void SetClientSize(float w, float h);
+  void SetClientSize(TSizeF size) { SetClientSize(size.cx, size.cy); }
+  // The same under the name the window backend's tests use.
+  void SetClientSizeUnits(float w, float h) { SetClientSize(w, h); }
+  TRectF ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+  // Screen pixels: the window's top-left plus the client point times the scale.
+  TPointF ClientToScreen(TPointF p) const override;
+  TPointF ScreenToClient(TPointF p) const override;
+
+  // --- Window attributes ---
+  // Applied at the first show: centred on the screen's (primary work area), the desktop's, the
+  // main form's or the owner form's rectangle, then moved inside the work area of the display
+  // that holds it. Designed and the Default kinds keep the designed bounds.
+  TFormPosition Position() const { return fPosition; }
+  void SetPosition(TFormPosition position) { fPosition = position; }
+  TWindowState WindowState() const { return fWindowState; }
+  void SetWindowState(TWindowState state);
+  TBorderIcons BorderIcons() const { return fBorderIcons; }
+  void SetBorderIcons(TBorderIcons icons) { fBorderIcons = icons; }
+  // Border style and form style shape the window: changing them re-creates an allocated handle
+  // (at the end of loading when set while loading).
+  TFmxFormBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TFmxFormBorderStyle style);
+  TFormStyle FormStyle() const { return fFormStyle; }
+  void SetFormStyle(TFormStyle style);
+  const String& Caption() const { return fCaption; }
+  void SetCaption(const String& caption);
+  TFmxFormStates FormState() const { return fFormState; }
+  // The parameters the window is created with (from the attributes above). A form without a
+  // system frame is resizable: its own hit testing offers the edges.
+  virtual TWindowParams WindowParams() const;
+
+  // --- Showing and closing ---
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Raises the window and asks for the keyboard.
+  void BringToFront();
+  void Activate();
+  // OnCloseQuery, then OnClose (caHide by default); then per the action: nothing, hide,
+  // minimise, or free through the main-thread queue. Closing the main form terminates the
+  // application instead. A modal form only gets ModalResult mrCancel (the modal loop closes it).
+  void Close();
+  // Shows the form and runs the loop until ModalResult is set and the close is allowed; hides it
+  // and returns the result. EInvalidOperation for a form already visible or modal.
+  TModalResult ShowModal();
+  void SetModalResult(TModalResult result) override;
+  // Frees the form from the main-thread queue (Released in FormState until then).
+  void Release();
+
+  // --- Painting ---
+  void Invalidate() { InvalidateAll(); }
+  // Paints the update rectangles into the frame and presents it (dirty rectangles in device
+  // pixels); nothing without pending rectangles or a visible window. The loop calls it.
+  virtual void PaintAndPresent();
+  // Whether PaintAndPresent has work: a shown window with update rectangles here or in an open
+  // overlay popup.
+  bool NeedsPresent() const;
+
+  // --- Hint slots reached by the framework's hint code ---
+  TObject* SharedHint() const { return fSharedHint; }
+  void SetSharedHint(TObject* hint) { fSharedHint = hint; }
+  TComponent* LastHinted() const { return fLastHinted.Get(); }
+  void SetLastHinted(TComponent* c) { fLastHinted = c; }
+
+  // --- Entry points for the window system (and tests) ---
+  // The window got (true) or lost the keyboard: WM_ACTIVATE to the chain, then
+  // OnActivate/OnDeactivate; losing it closes the form's popups. Silent when nothing changes.
+  void HandleActivate(bool active);
+  // The window's new bounds (screen pixels, frame excluded); the client size follows.
+  void HandleBoundsChanged(const TRect& bounds);
+  void HandleStateChanged(TWindowState state);
+  // The user asked to close the window: Close.
+  void HandleCloseRequest();
+  // The window moved to a display of another scale: WM_DPICHANGED, new client size, new minimum.
+  void HandleScaleChanged(float scale);
+  // The work area of a display changed: WM_SETTINGCHANGE (SPI_SETWORKAREA) to every window.
+  // Call it once for a change, on any form.
+  void HandleWorkAreaChanged();
+  // The window must be painted again entirely.
+  void HandleExposed();
+
+  // --- Popups shown as an overlay of this form (FmxPopups.h) ---
+  const std::vector<TWeak<TCustomPopupForm>>& Overlays() const { return fOverlays; }
+
+  // --- Events ---
+  TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnActivate, OnDeactivate, OnResize, OnFocusChanged;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+  // Raised before the focused control sees the key (forms see keys first); clearing the key
+  // and the character ends the dispatch.
+  TKeyEvent OnKeyDown, OnKeyUp;
+
+ protected:
+  // Builds the form's tree; runs inside the loading bracket of AfterConstruction.
+  virtual void DesignForm() {}
+  virtual void DoCreate();
+  virtual void DoDestroy();
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void DoActivate();    // OnActivate
+  virtual void DoDeactivate();  // OnDeactivate
+  // A completed focus move: DoFocusChanged, OnFocusChanged, then text input.
+  void FocusChanged() override;
+  // The step before OnFocusChanged that a framework overrides.
+  virtual void DoFocusChanged() {}
+  virtual bool CloseQuery();
+  virtual void DoClose(TCloseAction& action);
+  virtual void Resize();  // OnResize, when the client size changed
+  // Places the form at its first show (Position).
+  virtual void ApplyPosition();
+  // What showing and hiding do to the window; a popup that is drawn in its owner overrides them.
+  virtual void ShowWindow();
+  virtual void HideWindow();
+
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void KeyDown(Word& key, Char& keyChar, TShiftState shift) override;
+  void KeyUp(Word& key, Char& keyChar, TShiftState shift) override;
+  // Overlay popups take the mouse first inside their rectangles; a press outside them closes
+  // them.
+  void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+  void MouseMove(TShiftState shift, float x, float y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, float x, float y, bool doClick = true) override;
+  // The controls, then the overlay popups over them.
+  void PaintRects(TCanvas& canvas, const std::vector<TRectF>& rects) override;
+
+  // Turns text input on exactly while this form is active and its focused control needs it.
+  void UpdateTextInput();
+  // Moves the client size to the bounds at the scale (no window call).
+  void ApplyClientSizeFromBounds();
+
+ private:
+  friend class TCustomPopupForm;
+  void AddOverlay(TCustomPopupForm* popup);
+  void RemoveOverlay(TCustomPopupForm* popup);
+  TCustomPopupForm* OverlayAt(TPointF client) const;
+  void CloseOverlaysOutside(TPointF client);
+  TRect CenteredBounds() const;
+
+  std::unique_ptr<IPlatformWindow> fHandle;
+  TRect fBounds{0, 0, 640, 480};
+  float fScale = 1;
+  TFormPosition fPosition = TFormPosition::DefaultPosOnly;
+  TWindowState fWindowState = TWindowState::wsNormal;
+  TBorderIcons fBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TFmxFormBorderStyle fBorderStyle = TFmxFormBorderStyle::Sizeable;
+  TFormStyle fFormStyle = TFormStyle::Normal;
+  String fCaption;
+  TFmxFormStates fFormState{TFmxFormState::WasNotShown};
+  bool fVisible = false;
+  bool fNeedsRecreate = false;
+  TObject* fSharedHint = nullptr;
+  TWeak<TComponent> fLastHinted;
+  std::vector<TWeak<TCustomPopupForm>> fOverlays;
+  TWeak<TCustomPopupForm> fMouseOverlay;  // the overlay that took the press, until the release
+  TWeak<TCustomPopupForm> fHoverOverlay;  // the overlay the pointer is over
+};
+
+class TCustomForm : public TCommonCustomForm {
+ public:
+  using TCommonCustomForm::TCommonCustomForm;
+};
+
+class TForm : public TCustomForm {
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+// The form a control belongs to (nullptr outside a form).
+TCommonCustomForm* GetParentForm(const TFmxObject* object);
+
+}  // namespace fmx

@@ -1,0 +1,258 @@
+#include "platform/fmx/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/FmxGraphics.h"
+#include "platform/fmx/sdl/SdlEvents.h"
+#include "platform/fmx/sdl/SdlWindow.h"
+
+namespace fmx {
+
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+SDL_SystemCursor SystemCursorOf(TCursor cursor) {
+  switch (cursor) {
+    case TCursor::crIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case TCursor::crCross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case TCursor::crSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case TCursor::crSizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case TCursor::crSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case TCursor::crSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case TCursor::crSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case TCursor::crHourGlass: return SDL_SYSTEM_CURSOR_WAIT;
+    case TCursor::crNo: return SDL_SYSTEM_CURSOR_NO;
+    case TCursor::crHandPoint: return SDL_SYSTEM_CURSOR_HAND;
+    default: return SDL_SYSTEM_CURSOR_ARROW;  // SDL has no up arrow
+  }
+}
+
+TRect RectOf(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+// The first text of a program costs fontconfig's configuration and caches and the font file's
+// face, some 15 ms, while SDL spends longer waiting for the display. A worker does that work
+// meanwhile through a font map of its own (the layer's belongs to the main thread); what it
+// leaves behind is fontconfig's and cairo's, which are shared and thread-safe.
+std::thread StartTextWarmUp() {
+  const std::string families = ToUtf8(TFont::DefaultFamily() + u"," + TFont::FallbackFamily());
+  return std::thread([families] {
+    FcInit();
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, families.c_str());
+    pango_font_description_set_absolute_size(font, 12 * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, "Lumetrix 0123456789,.+-", -1);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+    g_object_unref(context);
+    g_object_unref(map);
+  });
+}
+
+}  // namespace
+
+std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
+  // The software framebuffer, not a software OpenGL one: the latter costs about 200 ms and
+  // 90 MiB at start for nothing a copied frame needs.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Leave the compositor on (SDL turns it off for games).
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A close button asks the form (OnCloseQuery may refuse); SDL must not quit on its own.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  std::thread warmUp = StartTextWarmUp();
+  auto fail = [&](String reason, bool quit) {
+    if (quit) SDL_QuitSubSystem(kSubsystems);
+    warmUp.join();
+    whyNot = std::move(reason);
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(kSubsystems) != 0)
+    return fail(u"No display: SDL cannot start its video (" + FromUtf8(SDL_GetError()) + u")", false);
+  if (SDL_GetNumVideoDisplays() < 1)
+    return fail(u"No display: the video driver \"" + FromUtf8(SDL_GetCurrentVideoDriver()) + u"\" finds none", true);
+  const Uint32 wake = SDL_RegisterEvents(1);
+  if (wake == Uint32(-1)) return fail(u"SDL has no user event left for waking the loop", true);
+  // SDL starts with text input on; it is on only while an edit wants it.
+  SDL_StopTextInput();
+  return std::unique_ptr<TSdlPlatform>(new TSdlPlatform(wake, std::move(warmUp)));
+}
+
+TSdlPlatform::TSdlPlatform(Uint32 wakeEvent, std::thread textWarmUp)
+    : fWakeEvent(wakeEvent), fTextWarmUp(std::move(textWarmUp)) {}
+
+TSdlPlatform::~TSdlPlatform() {
+  for (TSdlWindow* w : fWindows) w->PlatformGone();
+  for (SDL_Cursor*& c : fCursors)
+    if (c) SDL_FreeCursor(c);
+  SDL_QuitSubSystem(kSubsystems);
+  if (fTextWarmUp.joinable()) fTextWarmUp.join();
+}
+
+std::uint64_t TSdlPlatform::NowMs() { return SDL_GetTicks64(); }
+
+std::vector<TDisplay> TSdlPlatform::Displays() {
+  std::vector<TDisplay> displays;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds, usable;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    if (SDL_GetDisplayUsableBounds(i, &usable) != 0) usable = bounds;
+    TDisplay d;
+    d.Index = int(displays.size());
+    d.Primary = i == 0;  // SDL lists the primary display first
+    d.Bounds = RectOf(bounds);
+    d.WorkArea = RectOf(usable);
+    d.Scale = fWindowScale;
+    displays.push_back(d);
+  }
+  if (displays.empty()) {
+    // A display that went away between the count and the question: the platform promises one.
+    TDisplay d;
+    d.Primary = true;
+    d.Bounds = d.WorkArea = {0, 0, 1024, 768};
+    d.Scale = fWindowScale;
+    displays.push_back(d);
+  }
+  return displays;
+}
+
+float TSdlPlatform::DisplayScale(int displayIndex) const {
+  return displayIndex >= 0 && displayIndex < SDL_GetNumVideoDisplays() ? fWindowScale : 1;
+}
+
+bool TSdlPlatform::HasClipboardText() { return SDL_HasClipboardText() == SDL_TRUE; }
+
+String TSdlPlatform::ClipboardText() {
+  char* text = SDL_GetClipboardText();  // "" on failure, never null; always ours to free
+  if (!text) return {};
+  String result = FromUtf8(text);
+  SDL_free(text);
+  return result;
+}
+
+void TSdlPlatform::SetClipboardText(const String& text) { SDL_SetClipboardText(ToUtf8(text).c_str()); }
+
+void TSdlPlatform::SetCursor(TCursor cursor) {
+  if (cursor == fCursor) return;
+  fCursor = cursor;
+  if (cursor == TCursor::crDefault) {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    return;
+  }
+  const SDL_SystemCursor id = SystemCursorOf(cursor);
+  if (!fCursors[id]) fCursors[id] = SDL_CreateSystemCursor(id);
+  // A driver without system cursors keeps the one it has.
+  if (fCursors[id]) SDL_SetCursor(fCursors[id]);
+}
+
+TPointF TSdlPlatform::MousePos() {
+  int x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  return {float(x), float(y)};
+}
+
+void TSdlPlatform::SetClientAreaAnimation(bool on) {
+  if (on == fClientAreaAnimation) return;
+  fClientAreaAnimation = on;
+  SendMessageToAllWinWindows(WM_SETTINGCHANGE, SPI_SETCLIENTAREAANIMATION, 0);
+}
+
+void TSdlPlatform::SetWindowScale(float scale) {
+  if (!(scale >= 0.25f && scale <= 8)) throw EArgumentOutOfRangeException(u"The window scale must lie between 0.25 and 8");
+  if (scale == fWindowScale) return;
+  fWindowScale = scale;
+  // By id: a form's handler may destroy windows meanwhile.
+  std::vector<Uint32> ids;
+  for (TSdlWindow* w : fWindows) ids.push_back(w->Id());
+  for (Uint32 id : ids) {
+    if (TSdlWindow* w = TSdlWindow::FromId(id)) {
+      w->ScaleReported(scale);
+      w->Form().HandleScaleChanged(scale);
+    }
+  }
+}
+
+std::unique_ptr<IPlatformWindow> TSdlPlatform::CreatePlatformWindow(TCommonCustomForm& form, const TWindowParams& params) {
+  return std::make_unique<TSdlWindow>(*this, form, params);
+}
+
+void TSdlPlatform::AddWindow(TSdlWindow* window) { fWindows.push_back(window); }
+
+void TSdlPlatform::RemoveWindow(TSdlWindow* window) { std::erase(fWindows, window); }
+
+void TSdlPlatform::UpdateTextInput() {
+  const bool wanted = std::any_of(fWindows.begin(), fWindows.end(), [](TSdlWindow* w) { return w->TextInput(); });
+  if (wanted == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+  if (wanted) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+void TSdlPlatform::Dispatch(const SDL_Event& event) {
+  if (event.type == fWakeEvent) {
+    fWakePending = false;  // its work is the loop's next step, not an event's
+    return;
+  }
+  DispatchGuarded([&] { DispatchSdlEvent(*this, event); });
+}
+
+void TSdlPlatform::DeferException(std::exception_ptr e) {
+  if (!fDeferred) fDeferred = std::move(e);
+}
+
+void TSdlPlatform::ReportDeferred() {
+  if (!fDeferred) return;
+  std::exception_ptr e = std::exchange(fDeferred, nullptr);
+  DispatchGuarded([&] { std::rethrow_exception(e); });
+}
+
+void TSdlPlatform::WaitAndDispatchEvents(int timeoutMs) {
+  // Events are taken with SDL_PeepEvents, not SDL_PollEvent: SDL_PollEvent ends its "cycle" at
+  // a marker it queues when it reads the window system, and that marker, left behind by a
+  // drain that stopped short of it, would make the next poll report nothing while events wait.
+  SDL_Event event;
+  int got = 0;
+  if (timeoutMs == 0) {
+    SDL_PumpEvents();
+    got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+  } else if (timeoutMs < 0) {
+    got = SDL_WaitEvent(&event);
+  } else {
+    got = SDL_WaitEventTimeout(&event, timeoutMs);
+  }
+  ReportDeferred();
+  if (!got) return;
+  Dispatch(event);
+  // What is pending now; a key-down takes its text input with it, so the count is a bound.
+  SDL_PumpEvents();
+  ReportDeferred();
+  const int pending = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < pending && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1; ++i)
+    Dispatch(event);
+}
+
+void TSdlPlatform::Wake() {
+  if (fWakePending.exchange(true)) return;
+  SDL_Event event{};
+  event.type = fWakeEvent;
+  if (SDL_PushEvent(&event) != 1) fWakePending = false;  // a full queue wakes the loop anyway
+}
+
+}  // namespace fmx

@@ -1,0 +1,111 @@
+// A small real form for the smoke test under Xvfb: borderless, 365 x 656 at (100, 80), a header
+// band of #245677 over a white client and one focused edit. It talks to the test through its
+// standard output: "hit-test=on" (or off) and "first-frame" once its first frame is on the
+// screen (after writing that frame as a PNG file), and "text=..." whenever the edit's text
+// changes. It ends on SIGTERM
+// (SDL turns it into a quit request) or after its lifetime, printing "exit".
+//
+// Usage: fmx_smoke_form <png path> [lifetime in seconds, default 30]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/FmxEdit.h"
+#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/FmxTimer.h"
+#include "platform/fmx/sdl/SdlPlatform.h"
+#include "platform/fmx/sdl/SdlWindow.h"
+
+// fontconfig keeps its patterns behind offsets, which the leak checker cannot follow; SDL leaves
+// libdbus's connection state for the process's end (dbus_shutdown is for the last user only).
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
+namespace {
+
+using namespace fmx;
+
+std::string gPngPath;
+unsigned gLifetimeMs = 30000;
+
+void Say(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+class TSmokeForm : public TForm {
+ public:
+  explicit TSmokeForm(TComponent* owner) : TForm(owner) {
+    SetBorderStyle(TFmxFormBorderStyle::None);
+    SetPosition(TFormPosition::Designed);
+    SetCaption(u"Lumetrix smoke form");
+    SetBounds(100, 80, 365, 656);
+  }
+
+  void PaintAndPresent() override {
+    TForm::PaintAndPresent();
+    auto* window = dynamic_cast<TSdlWindow*>(Handle());
+    if (fReported || !window || window->Presents() == 0) return;
+    fReported = true;
+    Frame().SaveToFile(FromUtf8(gPngPath));
+    Say(window->HitTestInstalled() ? "hit-test=on" : "hit-test=off");
+    Say("first-frame");
+  }
+
+ protected:
+  void DesignForm() override {
+    SetFill(0xFFFFFFFF);
+    auto* header = Create<TRectangle>(this);
+    header->SetName(u"shpHeader");
+    header->SetAlign(TAlignLayout::Top);
+    header->SetHeight(64);
+    header->Fill().SetColor(0xFF245677);
+    header->Stroke().SetKind(TBrushKind::None);
+    AddObject(header);
+
+    fEdit = Create<TEdit>(this);
+    fEdit->SetName(u"edtValue");
+    fEdit->SetBounds(20, 100, 200, 24);
+    fEdit->OnChangeTracking = [this](TObject*) { Say("text=" + ToUtf8(fEdit->Text())); };
+    AddObject(fEdit);
+    SetActiveControl(fEdit);
+
+    auto* lifetime = Create<TTimer>(this);
+    lifetime->SetInterval(gLifetimeMs);
+    lifetime->OnTimer = [](TObject*) { Application->Terminate(); };
+  }
+
+ private:
+  TEdit* fEdit = nullptr;
+  bool fReported = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <png path> [lifetime in seconds]\n", argv[0]);
+    return 2;
+  }
+  gPngPath = argv[1];
+  if (argc > 2) gLifetimeMs = unsigned(std::atoi(argv[2])) * 1000u;
+
+  String whyNot;
+  std::unique_ptr<TSdlPlatform> platform = TSdlPlatform::Create(whyNot);
+  if (!platform) {
+    std::fprintf(stderr, "%s\n", ToUtf8(whyNot).c_str());
+    return 3;
+  }
+  SetPlatform(std::move(platform));
+  Application->Initialize();
+  TSmokeForm* form = nullptr;
+  Application->CreateForm(form);
+  Application->Run();
+  Say("exit");
+  Application.Destroy();
+  SetPlatform(nullptr);
+  return 0;
+}

@@ -1,0 +1,272 @@
+// A private X server for the programs that need real windows (the smoke test, the start-up
+// benchmark): Xvfb started with -displayfd, so it picks a free display itself and says which
+// once it accepts clients (no race for a display number, unlike xvfb-run -a), with a private
+// authorisation cookie; and child processes run against it with their output read line by line
+// under a deadline.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace xvfb {
+
+using TClock = std::chrono::steady_clock;
+using TDeadline = TClock::time_point;
+
+inline TDeadline In(int ms) { return TClock::now() + std::chrono::milliseconds(ms); }
+
+// The program's path through PATH; empty when it is not installed.
+inline std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// A child process; killed and reaped when the object goes.
+class TChild {
+ public:
+  TChild() = default;
+  TChild(const TChild&) = delete;
+  TChild& operator=(const TChild&) = delete;
+  ~TChild() {
+    if (fPid > 0) {
+      ::kill(fPid, SIGKILL);
+      ::waitpid(fPid, nullptr, 0);
+    }
+    if (fOut >= 0) ::close(fOut);
+  }
+
+  // Starts argv[0] (a path) with `env` ("NAME=value") replacing or adding to this process's
+  // environment. With `captureOutput` its standard output comes to ReadLine; `passFd` stays
+  // open in the child under its number; a non-empty `errorLog` takes its standard error.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool captureOutput,
+             int passFd = -1, const std::string& errorLog = {}) {
+    int out[2] = {-1, -1};
+    if (captureOutput && ::pipe2(out, O_CLOEXEC) != 0) return false;
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      bool replaced = false;
+      for (const std::string& mine : env) replaced |= mine.compare(0, name.size() + 1, name + "=") == 0;
+      if (!replaced) envStrings.push_back(entry);
+    }
+    envStrings.insert(envStrings.end(), env.begin(), env.end());
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    fPid = ::fork();
+    if (fPid < 0) return false;
+    if (fPid == 0) {
+      if (captureOutput) ::dup2(out[1], STDOUT_FILENO);
+      if (passFd >= 0) ::fcntl(passFd, F_SETFD, 0);
+      if (!errorLog.empty()) {
+        const int log = ::open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (log >= 0) ::dup2(log, STDERR_FILENO);
+      }
+      ::execve(args[0], args.data(), envp.data());
+      ::_exit(127);
+    }
+    if (captureOutput) {
+      ::close(out[1]);
+      fOut = out[0];
+    }
+    return true;
+  }
+
+  pid_t Pid() const { return fPid; }
+
+  // The next line of its output (without the line break); nullopt at the end of the output or
+  // at the deadline.
+  std::optional<std::string> ReadLine(TDeadline deadline) {
+    for (;;) {
+      if (const size_t nl = fBuffer.find('\n'); nl != std::string::npos) {
+        std::string line = fBuffer.substr(0, nl);
+        fBuffer.erase(0, nl + 1);
+        return line;
+      }
+      if (fOut < 0) return std::nullopt;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+      if (left <= 0) return std::nullopt;
+      pollfd p{fOut, POLLIN, 0};
+      if (::poll(&p, 1, int(left)) <= 0) continue;
+      char chunk[4096];
+      const ssize_t n = ::read(fOut, chunk, sizeof chunk);
+      if (n <= 0) {
+        ::close(fOut);
+        fOut = -1;
+        if (!fBuffer.empty()) {
+          std::string rest = fBuffer;
+          fBuffer.clear();
+          return rest;
+        }
+        return std::nullopt;
+      }
+      fBuffer.append(chunk, size_t(n));
+    }
+  }
+  // Reads until a line equal to `line`; false at the end of the output or the deadline.
+  bool WaitForLine(const std::string& line, TDeadline deadline) {
+    while (std::optional<std::string> l = ReadLine(deadline))
+      if (*l == line) return true;
+    return false;
+  }
+
+  void Signal(int sig) {
+    if (fPid > 0) ::kill(fPid, sig);
+  }
+  // The exit code (128 + the signal for a killed child); -1 when it did not end by the deadline
+  // (then it is killed).
+  int Wait(TDeadline deadline) {
+    if (fPid <= 0) return -1;
+    int status = 0;
+    while (::waitpid(fPid, &status, WNOHANG) == 0) {
+      if (TClock::now() >= deadline) {
+        ::kill(fPid, SIGKILL);
+        ::waitpid(fPid, nullptr, 0);
+        fPid = -1;
+        return -1;
+      }
+      ::usleep(5000);
+    }
+    fPid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t fPid = -1;
+  int fOut = -1;
+  std::string fBuffer;
+};
+
+// Xvfb on a display of its choosing; stopped, with its files removed, when the object goes.
+class TXvfb {
+ public:
+  TXvfb() = default;
+  TXvfb(const TXvfb&) = delete;
+  TXvfb& operator=(const TXvfb&) = delete;
+  ~TXvfb() {
+    fServer.Signal(SIGTERM);
+    fServer.Wait(In(5000));
+    if (!fDir.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(fDir, ec);
+    }
+  }
+
+  // False with the reason when the server cannot start or does not report a display in time.
+  bool Start(int width, int height, int depth, std::string& whyNot) {
+    const std::string server = FindProgram("Xvfb");
+    if (server.empty()) {
+      whyNot = "Xvfb not installed";
+      return false;
+    }
+    char dir[] = "/tmp/lumetrix-xvfb-XXXXXX";
+    if (!::mkdtemp(dir)) {
+      whyNot = "no temporary folder";
+      return false;
+    }
+    fDir = dir;
+    fAuth = fDir + "/Xauthority";
+    if (!WriteCookie(fAuth)) {
+      whyNot = "cannot write " + fAuth;
+      return false;
+    }
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+      whyNot = "no pipe";
+      return false;
+    }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    const bool started = fServer.Start({server, "-displayfd", std::to_string(ready[1]), "-auth", fAuth, "-screen", "0",
+                                        screen, "-nolisten", "tcp", "-noreset"},
+                                       {}, false, ready[1], fDir + "/Xvfb.log");
+    ::close(ready[1]);
+    if (!started) {
+      ::close(ready[0]);
+      whyNot = "cannot start " + server;
+      return false;
+    }
+    // The server writes its display number once it accepts clients.
+    std::string number;
+    const TDeadline deadline = In(15000);
+    while (number.find('\n') == std::string::npos && TClock::now() < deadline) {
+      pollfd p{ready[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char c[16];
+      const ssize_t n = ::read(ready[0], c, sizeof c);
+      if (n <= 0) break;
+      number.append(c, size_t(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+      std::ifstream log(fDir + "/Xvfb.log");
+      const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      whyNot = "Xvfb reported no display: " + said;
+      return false;
+    }
+    fDisplay = ":" + number.substr(0, number.find('\n'));
+    return true;
+  }
+
+  const std::string& Display() const { return fDisplay; }
+  // The environment of a client of this server.
+  std::vector<std::string> ClientEnv() const { return {"DISPLAY=" + fDisplay, "XAUTHORITY=" + fAuth}; }
+
+ private:
+  // One MIT-MAGIC-COOKIE-1 entry for any address and display number (FamilyWild), read by the
+  // server at start and by its clients.
+  static bool WriteCookie(const std::string& path) {
+    std::random_device random;
+    std::string cookie;
+    for (int i = 0; i < 16; ++i) cookie.push_back(char(random() & 0xFF));
+    auto field = [](std::string& out, const std::string& bytes) {
+      out.push_back(char(bytes.size() >> 8));
+      out.push_back(char(bytes.size() & 0xFF));
+      out += bytes;
+    };
+    std::string entry("\xFF\xFF", 2);  // FamilyWild
+    field(entry, "");                   // address
+    field(entry, "");                   // display number
+    field(entry, "MIT-MAGIC-COOKIE-1");
+    field(entry, cookie);
+    std::ofstream f(path, std::ios::binary);
+    f.write(entry.data(), std::streamsize(entry.size()));
+    f.close();
+    ::chmod(path.c_str(), 0600);
+    return bool(f);
+  }
+
+  TChild fServer;
+  std::string fDir, fAuth, fDisplay;
+};
+
+}  // namespace xvfb
