@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/fmx/FmxForms.h"
@@ -85,6 +86,12 @@ std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
     return fail(u"No display: SDL cannot start its video (" + FromUtf8(SDL_GetError()) + u")", false);
   if (SDL_GetNumVideoDisplays() < 1)
     return fail(u"No display: the video driver \"" + FromUtf8(SDL_GetCurrentVideoDriver()) + u"\" finds none", true);
+  // Without a window system SDL may fall back to a driver that draws nowhere; a program would
+  // then run invisibly. Those drivers count only when asked for by name (tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked))
+    return fail(u"No display: there is no window system to show windows on (set DISPLAY or WAYLAND_DISPLAY)", true);
   const Uint32 wake = SDL_RegisterEvents(1);
   if (wake == Uint32(-1)) return fail(u"SDL has no user event left for waking the loop", true);
   // SDL starts with text input on; it is on only while an edit wants it.

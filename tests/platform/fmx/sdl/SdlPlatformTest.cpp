@@ -2,6 +2,8 @@
 // scale setting, the clipboard, cursors, settings, and the event wait with its wake-up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/fmx/FmxBitmap.h"
@@ -21,6 +23,27 @@ TEST(SdlPlatformStartTest, WithoutADisplayCreateSaysWhy) {
   EXPECT_EQ(platform, nullptr);
   EXPECT_EQ(Pos(u"No display", whyNot), 1) << ToUtf8(whyNot);
   EXPECT_GT(whyNot.size(), 12u) << "SDL's reason follows";
+}
+
+TEST(SdlPlatformStartTest, ADriverThatDrawsNowhereCountsOnlyWhenAskedFor) {
+  // With no window system SDL falls back to its offscreen driver: a program must not run
+  // invisibly on it.
+  const char* display = std::getenv("DISPLAY");
+  const std::string savedDisplay = display ? display : "";
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("SDL_VIDEODRIVER");
+  String whyNot;
+  std::unique_ptr<TSdlPlatform> platform = TSdlPlatform::Create(whyNot);
+  EXPECT_EQ(platform, nullptr);
+  EXPECT_EQ(Pos(u"No display", whyNot), 1) << ToUtf8(whyNot);
+  platform.reset();
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  platform = TSdlPlatform::Create(whyNot);
+  EXPECT_NE(platform, nullptr) << "asked for by name: " << ToUtf8(whyNot);
+  platform.reset();
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (!savedDisplay.empty()) ::setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 class SdlPlatformTest : public SdlTest {};
