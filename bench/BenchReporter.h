@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <utility>
@@ -49,3 +51,15 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
  private:
   std::vector<std::pair<std::string, TResult>> fResults;
 };
+
+// The median of per-iteration wall times in milliseconds (0 for none); sorts the samples.
+inline double MedianMs(std::vector<double>& ms) {
+  if (ms.empty()) return 0;
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+// Milliseconds since `start` on the steady clock.
+inline double ElapsedMs(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}

@@ -38,16 +38,6 @@ struct TWindow {
   ~TWindow() { Root->Free(); }
 };
 
-double MedianMs(std::vector<double>& ms) {
-  if (ms.empty()) return 0;
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
-
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_Keystroke(benchmark::State& state) {
   TWindow window;
   TUiDriver ui(*window.Root);
@@ -64,7 +54,7 @@ void BM_Keystroke(benchmark::State& state) {
     const Char digit = Char(u'0' + n++ % 10);
     const auto start = std::chrono::steady_clock::now();
     ui.Type(String(1, digit));
-    ms.push_back(Since(start));
+    ms.push_back(ElapsedMs(start));
   }
   if (window.Output->Text().size() < 2) state.SkipWithError("the typing did not reach the fields");
   state.counters["median_ms"] = MedianMs(ms);
@@ -81,7 +71,7 @@ void BM_BareRepaint(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     window.Root->InvalidateAll();
     window.Root->PaintPending();
-    ms.push_back(Since(start));
+    ms.push_back(ElapsedMs(start));
   }
   state.counters["median_ms"] = MedianMs(ms);
 }

@@ -81,12 +81,11 @@ template <class F>
 void MeasureMedian(benchmark::State& state, F body) {
   std::vector<double> ms;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     body();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(ElapsedMs(start));
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["median_ms"] = MedianMs(ms);
 }
 
 void BM_FullRepaint(benchmark::State& state) {
