@@ -22,10 +22,6 @@ __attribute__((constructor)) void PinFonts() {
 
 }  // namespace
 
-// fontconfig keeps the parts of its patterns behind offsets rather than pointers, so the leak
-// checker cannot see that the font map's caches still hold them and reports them at exit.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 TEST(FontPinningTest, FontconfigReadsTheTestsConfiguration) {
   const char* conf = std::getenv("FONTCONFIG_FILE");
   ASSERT_NE(conf, nullptr);

@@ -152,8 +152,3 @@ TEST_F(SdlPlatformTest, AWindowOutlivingThePlatformIsLeftHarmless) {
 
 }  // namespace
 }  // namespace fmx
-
-// The platform warms fontconfig up at its start; fontconfig keeps the parts of its patterns
-// behind offsets rather than pointers, so the leak checker cannot see that its caches still
-// hold them and reports them at exit.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

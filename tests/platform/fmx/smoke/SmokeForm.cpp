@@ -18,12 +18,6 @@
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 
-// fontconfig keeps its patterns behind offsets, which the leak checker cannot follow; SDL leaves
-// libdbus's connection state for the process's end (dbus_shutdown is for the last user only).
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-
 namespace {
 
 using namespace fmx;

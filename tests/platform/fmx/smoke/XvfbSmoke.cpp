@@ -15,8 +15,6 @@
 #include "platform/fmx/FmxBitmap.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
 
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 constexpr int kSkipped = 77;
