@@ -13,6 +13,7 @@
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysInterfaces.h"
 #include "platform/rtl/SysThreads.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 struct IUnidentified : virtual IInterface {};
@@ -46,20 +47,12 @@ TEST(FoundationUnits, StartAndStopInOrder) {
 class WebAddressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lumetrix-open-XXXXXX";
-    folder = FromUtf8(mkdtemp(pattern)) + u"/";
-    log = folder + u"opened.txt";
     const String script = folder + u"opener";
     WriteTextFile(script, u"#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + log + u"\"\n");
     chmod(ToUtf8(script).c_str(), 0755);
     OsSetOpenCommand(script);
   }
-  void TearDown() override {
-    OsSetOpenCommand(u"");
-    DeleteFile(log);
-    DeleteFile(folder + u"opener");
-    RemoveDir(folder);
-  }
+  void TearDown() override { OsSetOpenCommand(u""); }
 
   // The opener runs in the background; wait until it has written its whole line.
   String Opened() {
@@ -72,7 +65,12 @@ class WebAddressTest : public ::testing::Test {
     return text;
   }
 
-  String folder, log;
+ private:
+  TTempFolder fTemp{"lumetrix-open"};
+
+ protected:
+  const String folder = fTemp.Path();
+  const String log = folder + u"opened.txt";
 };
 
 TEST_F(WebAddressTest, AddressWithoutSchemeGetsHttps) {

@@ -11,6 +11,7 @@
 #include "base/utils/uTiStringListKVStore.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysIniFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -74,17 +75,10 @@ TEST(KeyValueStoreInterfaces, EachStoreOffersItsInterfaces) {
 
 class IniStore : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/lumetrix-kvstore-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    fRoot = FromUtf8(folder) + u"/";
-    fFile = fRoot + u"config/Settings.qarn";
-  }
   void TearDown() override {
     SetFileFaultInjector(nullptr);
     ExeFolder = fExeFolder;
     LocalFileName = fLocalFileName;
-    std::filesystem::remove_all(ToUtf8(fRoot));
   }
 
   void PutFile(const std::string& text) {
@@ -100,7 +94,13 @@ class IniStore : public ::testing::Test {
   }
 
   const String fExeFolder = ExeFolder, fLocalFileName = LocalFileName;
-  String fRoot, fFile;
+
+ private:
+  TTempFolder fTemp{"lumetrix-kvstore"};
+
+ protected:
+  const String fRoot = fTemp.Path();
+  const String fFile = fRoot + u"config/Settings.qarn";
 };
 
 TEST_F(IniStore, NothingIsReadUntilLoad) {

@@ -7,6 +7,7 @@
 #include "platform/os/OsMessageBox.h"
 #include "platform/rtl/SysFormatSettings.h"
 #include "tests/platform/db/SQLDataSetDouble.h"
+#include "tests/support/ErrorText.h"
 
 namespace {
 
@@ -16,16 +17,6 @@ const TDateTime kNow = kToday + EncodeTime(10, 30, 0, 0);
 TSQLDataSetDouble::TTable IniTable(std::vector<std::vector<Variant>> rows) {
   return {{{u"IniGroup", ftString, 50}, {u"IniSection", ftString, 50}, {u"IniKey", ftString, 50}, {u"IniValue", ftString, 250}},
           std::move(rows)};
-}
-
-template <class E, class F>
-String ErrorText(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return u"(no error)";
 }
 
 // The settings dataset assigned, today pinned to 15 January 2023, message boxes recorded.

@@ -1,6 +1,7 @@
 #include "base/utils/iInterfaces.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/ErrorText.h"
 
 namespace {
 
@@ -225,16 +226,6 @@ class TDBLabelLike : public TComponent, public IqarnValue, public IqarnDBLink, p
  private:
   String FText;
 };
-
-template <class E, class F>
-String ErrorText(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return u"(no error)";
-}
 
 std::vector<String> PropNames(const TObject* object) {
   std::vector<String> names;

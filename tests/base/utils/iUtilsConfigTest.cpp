@@ -12,6 +12,7 @@
 #include "base/utils/iUtils.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysInit.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -75,9 +76,6 @@ String ExecutableBaseName() { return ChangeFileExt(ExtractFileName(ExecutablePat
 class ConfigFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/lumetrix-config-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    fRoot = FromUtf8(folder) + u"/";
     ASSERT_TRUE(ForceDirectories(fRoot + u"bin"));
     SetApplicationGlobals(fRoot + u"bin/Lumetrix");
     WindowsUserName = u"bob";
@@ -90,7 +88,6 @@ class ConfigFiles : public ::testing::Test {
   void TearDown() override {
     SetFileFaultInjector(nullptr);
     fSaved.Restore();
-    if (!fRoot.empty()) std::filesystem::remove_all(ToUtf8(fRoot));
   }
 
   // Removes everything but the program folder.
@@ -101,7 +98,12 @@ class ConfigFiles : public ::testing::Test {
   }
 
   const TSavedGlobals fSaved;
-  String fRoot;  // the installation, with a trailing "/"
+
+ private:
+  TTempFolder fTemp{"lumetrix-config"};
+
+ protected:
+  const String fRoot = fTemp.Path();  // the installation, with a trailing "/"
 };
 
 // --- The workstation folder -------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/os/OsIdentity.h"
 #include "platform/rtl/SysFiles.h"
 #include "tests/base/utils/LoggerTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 using namespace loggertest;
 
@@ -53,20 +54,6 @@ std::vector<String> FileLines(const String& path) {
   EXPECT_EQ(from, text.size()) << "unterminated last line in " << ToUtf8(path);
   return lines;
 }
-
-// A fresh temporary folder, removed with everything in it afterwards.
-class TTempFolder {
- public:
-  TTempFolder() {
-    char pattern[] = "/tmp/lumetrix-logger-XXXXXX";
-    fPath = FromUtf8(mkdtemp(pattern)) + u"/";
-  }
-  ~TTempFolder() { std::filesystem::remove_all(ToUtf8(fPath)); }
-  const String& Path() const { return fPath; }
-
- private:
-  String fPath;
-};
 
 // Pins Now() for the messages logged in the scope.
 struct TPinnedNow {

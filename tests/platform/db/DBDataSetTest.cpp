@@ -1,18 +1,9 @@
 #include "platform/db/DBMemDataSet.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/ErrorText.h"
 
 namespace {
-
-template <class F>
-String DatabaseErrorText(F f) {
-  try {
-    f();
-  } catch (const EDatabaseError& e) {
-    return e.Message();
-  }
-  return u"(no error)";
-}
 
 // Four people, read from a store.
 class PeopleTest : public ::testing::Test {
@@ -51,9 +42,9 @@ TEST_F(PeopleTest, OpenMakesTheFieldsFromTheDefinitions) {
   EXPECT_EQ(&people.FieldByName(u"sCoRe"), &people.Fields()[2]);
   EXPECT_EQ(people.FindField(u"Missing"), nullptr);
   EXPECT_EQ(people.FieldByName(u"ID").DataSet(), &people);
-  EXPECT_EQ(DatabaseErrorText([&] { people.FieldByName(u"Missing"); }), u"Field 'Missing' not found");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.FieldByName(u"Missing"); }), u"Field 'Missing' not found");
   people.SetName(u"People");
-  EXPECT_EQ(DatabaseErrorText([&] { people.FieldByName(u"Missing"); }), u"People: Field 'Missing' not found");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.FieldByName(u"Missing"); }), u"People: Field 'Missing' not found");
 
   // Values were converted to the kinds of their fields on the way in.
   EXPECT_EQ(people.FieldByName(u"Score").Value().VarType(), varDouble);
@@ -68,10 +59,10 @@ TEST_F(PeopleTest, ClosedDatasetReadsAsEmptyAndRefusesWork) {
   EXPECT_EQ(people.RecordCount(), 0);
   EXPECT_TRUE(people.Bof() && people.Eof());
   const String closed = u"Cannot perform this operation on a closed dataset";
-  EXPECT_EQ(DatabaseErrorText([&] { people.First(); }), closed);
-  EXPECT_EQ(DatabaseErrorText([&] { people.Append(); }), closed);
-  EXPECT_EQ(DatabaseErrorText([&] { people.Post(); }), closed);
-  EXPECT_EQ(DatabaseErrorText([&] { people.AddRow({5}); }), closed);
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.First(); }), closed);
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.Append(); }), closed);
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.Post(); }), closed);
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.AddRow({5}); }), closed);
   // Rows do not outlive the dataset's opening.
   people.Open();
   EXPECT_TRUE(people.IsEmpty());
@@ -114,7 +105,7 @@ TEST_F(PeopleTest, EmptyDataset) {
   EXPECT_TRUE(people.Bof() && people.Eof());
   EXPECT_EQ(people.RecNo(), 0);
   EXPECT_TRUE(people.FieldByName(u"Name").IsNull());
-  EXPECT_EQ(DatabaseErrorText([&] { people.Delete(); }), u"Cannot perform this operation on an empty dataset");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.Delete(); }), u"Cannot perform this operation on an empty dataset");
   people.AddRow({9, u"Zoe"});
   EXPECT_EQ(people.RecNo(), 1);
   EXPECT_EQ(Name(), u"Zoe");
@@ -152,7 +143,7 @@ TEST_F(PeopleTest, LocateFindsAndMoves) {
 }
 
 TEST_F(PeopleTest, LocateErrors) {
-  EXPECT_EQ(DatabaseErrorText([&] { people.Locate(u"Nick", Variant(u"x")); }), u"Field 'Nick' not found");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.Locate(u"Nick", Variant(u"x")); }), u"Field 'Nick' not found");
   EXPECT_THROW(people.Locate(u"Name;ID", Variant(u"bob")), EDatabaseError);
   EXPECT_THROW(people.Locate(u"ID", Variant(u"two")), EVariantTypeCastError);
 }
@@ -160,7 +151,7 @@ TEST_F(PeopleTest, LocateErrors) {
 TEST_F(PeopleTest, EditPostKeepsTheOriginalValues) {
   people.Locate(u"ID", 2);
   TField& name = people.FieldByName(u"Name");
-  EXPECT_EQ(DatabaseErrorText([&] { name.SetAsString(u"Robert"); }), u"Dataset not in edit or insert mode");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { name.SetAsString(u"Robert"); }), u"Dataset not in edit or insert mode");
 
   people.Edit();
   EXPECT_EQ(people.State(), dsEdit);
@@ -195,7 +186,7 @@ TEST_F(PeopleTest, PostWithoutChangeOrCancelLeavesTheRowUnmodified) {
   EXPECT_DOUBLE_EQ(people.FieldByName(u"Score").AsFloat(), 7.5);
   EXPECT_EQ(people.UpdateStatus(), usUnmodified);
   people.Cancel();  // nothing to cancel
-  EXPECT_EQ(DatabaseErrorText([&] { people.Post(); }), u"Dataset not in edit or insert mode");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.Post(); }), u"Dataset not in edit or insert mode");
 }
 
 TEST_F(PeopleTest, AppendAndInsertAddInsertedRows) {
@@ -233,7 +224,7 @@ TEST_F(PeopleTest, RequiredFieldsMustHaveAValue) {
   people.Append();
   people.FieldByName(u"Name").SetAsString(u"Nobody");
   people.FieldByName(u"ID").SetDisplayLabel(u"Number");
-  EXPECT_EQ(DatabaseErrorText([&] { people.Post(); }), u"Field 'Number' must have a value");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { people.Post(); }), u"Field 'Number' must have a value");
   EXPECT_EQ(people.State(), dsInsert);  // still editing
   people.FieldByName(u"ID").SetAsInteger(8);
   people.Post();
@@ -308,7 +299,7 @@ TEST(DataSet, UnknownFieldTypeFailsTheOpen) {
   TMemDataSet pictures;
   pictures.FieldDefs().Add(u"ID", ftInteger);
   pictures.FieldDefs().Add(u"Photo", ftGraphic);
-  EXPECT_EQ(DatabaseErrorText([&] { pictures.Open(); }), u"Field 'Photo' is of an unknown type");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { pictures.Open(); }), u"Field 'Photo' is of an unknown type");
   EXPECT_FALSE(pictures.Active());
   EXPECT_EQ(pictures.FieldCount(), 0);
 }
@@ -316,9 +307,9 @@ TEST(DataSet, UnknownFieldTypeFailsTheOpen) {
 TEST(FieldDefs, NamesAreUniqueIgnoringCase) {
   TFieldDefs defs;
   defs.Add(u"Name", ftString, 20);
-  EXPECT_EQ(DatabaseErrorText([&] { defs.Add(u"NAME", ftInteger); }), u"Duplicate field name 'NAME'");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { defs.Add(u"NAME", ftInteger); }), u"Duplicate field name 'NAME'");
   EXPECT_EQ(defs.Find(u"name").Size, 20);
-  EXPECT_EQ(DatabaseErrorText([&] { defs.Find(u"Other"); }), u"Field 'Other' not found");
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { defs.Find(u"Other"); }), u"Field 'Other' not found");
   EXPECT_EQ(defs.IndexOf(u"Other"), -1);
   EXPECT_THROW(defs[1], EListError);
 }

@@ -3,18 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <typeinfo>
+#include "tests/support/ErrorText.h"
 
 namespace {
-
-template <class E, class F>
-String ErrorText(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return u"(no error)";
-}
 
 template <class T, class... A>
 std::unique_ptr<T> MakeField(const String& name, A... args) {

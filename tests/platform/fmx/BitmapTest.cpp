@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "platform/fmx/FmxGraphics.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/TempFolder.h"
 
 namespace fmx {
 namespace {
@@ -130,30 +132,11 @@ TEST(BitmapTest, PngBytesRoundTrip) {
 }
 
 class BitmapFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "fmxbitmap.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    fRoot = pattern;
-    Dir = FromUtf8(pattern) + u"/";
-  }
-  void TearDown() override { fs::remove_all(fRoot); }
-
-  template <class E>
-  static String MessageOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const E& e) {
-      return e.Message();
-    }
-    ADD_FAILURE() << "no exception";
-    return {};
-  }
-
-  String Dir;
-
  private:
-  fs::path fRoot;
+  TTempFolder fTemp{"fmxbitmap"};
+
+ protected:
+  const String Dir = fTemp.Path();
 };
 
 TEST_F(BitmapFileTest, SaveAndLoadWithAUnicodeName) {
@@ -169,19 +152,19 @@ TEST_F(BitmapFileTest, SaveAndLoadWithAUnicodeName) {
 TEST_F(BitmapFileTest, ErrorsNameTheFile) {
   TBitmap b = Sample();
   const String missing = Dir + u"missing.png";
-  const String open = MessageOf<EFOpenError>([&] { b.LoadFromFile(missing); });
+  const String open = ErrorText<EFOpenError>([&] { b.LoadFromFile(missing); });
   EXPECT_NE(open.find(missing), String::npos) << ToUtf8(open);
   EXPECT_NE(open.find(u"No such file"), String::npos) << ToUtf8(open);
   EXPECT_EQ(b.Width(), 3);
   EXPECT_THROW(b.LoadFromFile(Dir), EFOpenError);  // a folder is no image file
 
   const String noFolder = Dir + u"no/such/folder/out.png";
-  const String create = MessageOf<EFCreateError>([&] { b.SaveToFile(noFolder); });
+  const String create = ErrorText<EFCreateError>([&] { b.SaveToFile(noFolder); });
   EXPECT_NE(create.find(noFolder), String::npos) << ToUtf8(create);
 
   const String text = Dir + u"text.png";
   std::ofstream(ToUtf8(text)) << "hello";
-  const String bad = MessageOf<EBitmapLoadingFailed>([&] { b.LoadFromFile(text); });
+  const String bad = ErrorText<EBitmapLoadingFailed>([&] { b.LoadFromFile(text); });
   EXPECT_NE(bad.find(text), String::npos) << ToUtf8(bad);
 }
 

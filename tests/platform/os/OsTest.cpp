@@ -19,6 +19,7 @@
 #include "platform/os/OsLibrary.h"
 #include "platform/os/OsMessageBox.h"
 #include "platform/os/OsShell.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -36,25 +37,6 @@ bool IsDottedIPv4(const String& s) {
   }
   return parts == 4 && s.back() != u'.';
 }
-
-// A fresh directory under the system's temporary folder, removed with the fixture.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "os_tests.XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    fPath = made;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(fPath, ignored);
-  }
-  const fs::path& Path() const { return fPath; }
-
- private:
-  fs::path fPath;
-};
 
 }  // namespace
 
@@ -193,8 +175,8 @@ TEST(OsLibrary, NullHandleDoesNotSearchTheWholeProcess) {
 class OsShellTest : public testing::Test {
  protected:
   void SetUp() override {
-    fScript = fDir.Path() / "recorder.sh";
-    fRecord = fDir.Path() / "argv.bin";
+    fScript = fDir.Native() / "recorder.sh";
+    fRecord = fDir.Native() / "argv.bin";
     std::ofstream script(fScript);
     script << "#!/bin/sh\n"
               "printf '%s\\0' \"$0\" \"$@\" > \"" << fRecord.string() << ".tmp\"\n"
@@ -219,12 +201,12 @@ class OsShellTest : public testing::Test {
     return args;
   }
 
-  TempDir fDir;
+  TTempFolder fDir{"os_tests"};
   fs::path fScript, fRecord;
 };
 
 TEST_F(OsShellTest, PassesTheTargetAsOneLiteralArgument) {
-  std::string pwned = (fDir.Path() / "pwned").string();
+  std::string pwned = (fDir.Native() / "pwned").string();
   struct TCase {
     std::string Target;
     std::string Expected;
@@ -250,7 +232,7 @@ TEST_F(OsShellTest, PassesTheTargetAsOneLiteralArgument) {
 
 TEST_F(OsShellTest, ReportsWhetherTheOpenerStarted) {
   EXPECT_FALSE(OsOpenDocument(u""));
-  OsSetOpenCommand(FromUtf8((fDir.Path() / "no-such-opener").string()));
+  OsSetOpenCommand(FromUtf8((fDir.Native() / "no-such-opener").string()));
   EXPECT_FALSE(OsOpenDocument(u"/tmp/file.txt"));
   OsSetOpenCommand(u"no-such-opener-in-path-xyz");
   EXPECT_FALSE(OsOpenDocument(u"/tmp/file.txt"));

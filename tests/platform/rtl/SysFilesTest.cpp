@@ -13,6 +13,8 @@
 #include <iterator>
 
 #include "platform/rtl/SysExceptions.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -21,48 +23,20 @@ namespace fs = std::filesystem;
 // Each test works in a fresh folder under the temporary folder.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ToUtf8(TempFolder()) + "sysfiles.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    fRoot = pattern;
-    Dir = FromUtf8(pattern) + u"/";
-  }
-  void TearDown() override { fs::remove_all(fRoot); }
-
-  // Writes with the standard library, so the code under test is not its own witness.
-  void Put(const String& name, std::string_view bytes) {
-    std::ofstream(ToUtf8(Dir + name), std::ios::binary) << bytes;
-  }
-  std::string Get(const String& name) {
-    std::ifstream in(ToUtf8(Dir + name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(fRoot)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  void Put(const String& name, std::string_view bytes) { fTemp.Put(name, bytes); }
+  std::string Get(const String& name) { return fTemp.Get(name); }
+  std::vector<std::string> Entries() { return fTemp.Entries(); }
   void MakeDir(const String& name) { ASSERT_TRUE(fs::create_directory(ToUtf8(Dir + name))); }
   void Link(const String& target, const String& name) {
     fs::create_symlink(ToUtf8(target), ToUtf8(Dir + name));
   }
 
-  String Dir;  // with a trailing '/'
-
  private:
-  fs::path fRoot;
-};
+  TTempFolder fTemp{"sysfiles"};
 
-template <class E>
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return u"<nothing raised>";
-}
+ protected:
+  const String Dir = fTemp.Path();  // with a trailing '/'
+};
 
 TEST(FileNames, ExtractParts) {
   struct Case {
@@ -240,7 +214,7 @@ TEST_F(FilesTest, AtomicWriteThroughALinkKeepsTheLink) {
 
 TEST_F(FilesTest, AtomicWriteErrors) {
   const String missing = Dir + u"no/such/folder/out.txt";
-  EXPECT_EQ(MessageOf<EFCreateError>([&] { WriteFileAtomic(missing, "x"); }),
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { WriteFileAtomic(missing, "x"); }),
             u"Cannot create file \"" + missing + u"\". No such file or directory");
 
   // The rename fails (a folder is in the way); the temporary file must not stay.
@@ -269,11 +243,11 @@ TEST_F(FilesTest, CopyFileErrors) {
   MakeDir(u"sub");
   const String missing = Dir + u"missing";
   const String badTarget = Dir + u"nowhere/dst";
-  EXPECT_EQ(MessageOf<EFOpenError>([&] { CopyFile(missing, Dir + u"dst"); }),
+  EXPECT_EQ(ErrorText<EFOpenError>([&] { CopyFile(missing, Dir + u"dst"); }),
             u"Cannot open file \"" + missing + u"\". No such file or directory");
-  EXPECT_EQ(MessageOf<EFOpenError>([&] { CopyFile(Dir + u"sub", Dir + u"dst"); }),
+  EXPECT_EQ(ErrorText<EFOpenError>([&] { CopyFile(Dir + u"sub", Dir + u"dst"); }),
             u"Cannot open file \"" + Dir + u"sub\". Is a directory");
-  EXPECT_EQ(MessageOf<EFCreateError>([&] { CopyFile(Dir + u"src", badTarget); }),
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { CopyFile(Dir + u"src", badTarget); }),
             u"Cannot create file \"" + badTarget + u"\". No such file or directory");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"src", "sub"}));
 }
@@ -289,7 +263,7 @@ TEST_F(FilesTest, ReadTextAndBytes) {
   EXPECT_EQ(Get(u"out.txt"), "\xC3\xA9\xE2\x82\xAC");  // UTF-8, no byte-order mark
 
   const String missing = Dir + u"missing.txt";
-  EXPECT_EQ(MessageOf<EFOpenError>([&] { ReadFileBytes(missing); }),
+  EXPECT_EQ(ErrorText<EFOpenError>([&] { ReadFileBytes(missing); }),
             u"Cannot open file \"" + missing + u"\". No such file or directory");
   EXPECT_THROW(ReadTextFile(Dir), EFOpenError);
   EXPECT_EQ(ReadFileBytes(u"/proc/self/stat").empty(), false);  // a size of 0 is only a hint
@@ -353,9 +327,9 @@ TEST_F(FilesTest, InjectedFaultFailsWritesAndCopiesLeavingTargetsWhole) {
       return path == target || path == Dir + u"fresh" ? c.Error : 0;
     });
     const String message = u"Cannot create file \"" + target + u"\". " + c.Reason;
-    EXPECT_EQ(MessageOf<EFCreateError>([&] { WriteFileAtomic(target, std::string(30000, 'n')); }), message);
-    EXPECT_EQ(MessageOf<EFCreateError>([&] { CopyFile(Dir + u"source", target); }), message);
-    EXPECT_EQ(MessageOf<EFCreateError>([&] { WriteTextFile(Dir + u"fresh", u""); }),
+    EXPECT_EQ(ErrorText<EFCreateError>([&] { WriteFileAtomic(target, std::string(30000, 'n')); }), message);
+    EXPECT_EQ(ErrorText<EFCreateError>([&] { CopyFile(Dir + u"source", target); }), message);
+    EXPECT_EQ(ErrorText<EFCreateError>([&] { WriteTextFile(Dir + u"fresh", u""); }),
               u"Cannot create file \"" + Dir + u"fresh\". " + c.Reason);
     EXPECT_EQ(asked, (std::vector<std::pair<TFileOp, String>>{
                          {TFileOp::Write, target}, {TFileOp::Copy, target}, {TFileOp::Write, Dir + u"fresh"}}));

@@ -11,59 +11,34 @@
 #include <thread>
 
 #include "platform/rtl/SysFiles.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Each test works in a fresh folder; files are written and read with the standard library, so
-// the code under test is not its own witness.
+// Each test works in a fresh folder.
 class IniTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ToUtf8(TempFolder()) + "sysini.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    fRoot = pattern;
-    Dir = FromUtf8(pattern) + u"/";
-    Path = Dir + u"app.ini";
-  }
-  void TearDown() override {
-    SetFileFaultInjector({});
-    fs::remove_all(fRoot);
-  }
+  void TearDown() override { SetFileFaultInjector({}); }
 
-  void Put(std::string_view bytes) { std::ofstream(ToUtf8(Path), std::ios::binary) << bytes; }
-  std::string Get() {
-    std::ifstream in(ToUtf8(Path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(fRoot)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  String Dir;   // with a trailing '/'
-  String Path;  // app.ini in Dir
+  void Put(std::string_view bytes) { fTemp.Put(u"app.ini", bytes); }
+  std::string Get() { return fTemp.Get(u"app.ini"); }
+  std::vector<std::string> Entries() { return fTemp.Entries(); }
 
  private:
-  fs::path fRoot;
+  TTempFolder fTemp{"sysini"};
+
+ protected:
+  const String Dir = fTemp.Path();  // with a trailing '/'
+  const String Path = Dir + u"app.ini";
 };
 
 std::vector<String> Lines(const TStrings& list) {
   std::vector<String> lines;
   for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
   return lines;
-}
-
-String WriteErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EIniFileException& e) {
-    return e.Message();
-  }
-  return u"<nothing raised>";
 }
 
 const char kSample[] =
@@ -376,7 +351,7 @@ TEST_F(IniTest, GarbageNeverCrashesAndIsKept) {
 TEST_F(IniTest, WriteIntoMissingFolderRaises) {
   const String path = Dir + u"no/such/app.ini";
   TIniFile ini(path);
-  EXPECT_EQ(WriteErrorOf([&] { ini.WriteString(u"S", u"k", u"v"); }),
+  EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.WriteString(u"S", u"k", u"v"); }),
             u"Unable to write to " + path + u". No such file or directory");
   EXPECT_EQ(ini.ReadString(u"S", u"k", u"def"), u"def");
   EXPECT_TRUE(Entries().empty());
@@ -392,7 +367,7 @@ TEST_F(IniTest, FileThatIsAFolderReadsEmptyAndIsNotReplaced) {
   ASSERT_TRUE(CreateDir(Path));
   TIniFile ini(Path);
   EXPECT_EQ(ini.ReadString(u"S", u"k", u"def"), u"def");
-  EXPECT_EQ(WriteErrorOf([&] { ini.WriteString(u"S", u"k", u"v"); }),
+  EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.WriteString(u"S", u"k", u"v"); }),
             u"Unable to write to " + Path + u". Is a directory");
   EXPECT_TRUE(DirectoryExists(Path));
 }
@@ -413,9 +388,9 @@ TEST_F(IniTest, FailedWriteKeepsTheOldFile) {
     TIniFile ini(Path);
     EXPECT_EQ(ini.ReadString(u"S", u"k", u""), u"old");
     SetFileFaultInjector([&](TFileOp op, const String&) { return op == TFileOp::Write ? c.Error : 0; });
-    EXPECT_EQ(WriteErrorOf([&] { ini.WriteString(u"S", u"k", std::u16string(5000, u'n')); }),
+    EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.WriteString(u"S", u"k", std::u16string(5000, u'n')); }),
               u"Unable to write to " + Path + u". " + c.Reason);
-    EXPECT_EQ(WriteErrorOf([&] { ini.EraseSection(u"S"); }), u"Unable to write to " + Path + u". " + c.Reason);
+    EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.EraseSection(u"S"); }), u"Unable to write to " + Path + u". " + c.Reason);
     EXPECT_EQ(Get(), old);
     EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});  // no temporary file left
     EXPECT_EQ(ini.ReadString(u"S", u"k", u""), u"old");  // the failed change is not kept in memory

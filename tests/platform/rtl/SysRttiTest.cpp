@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "tests/support/ErrorText.h"
 
 namespace {
 
@@ -60,16 +61,6 @@ std::vector<String> Names(const TObject* object) {
   std::vector<String> names;
   for (const TPropInfo* p : GetPropList(object)) names.push_back(p->Name);
   return names;
-}
-
-template <class E, class F>
-String ErrorText(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return u"(no error)";
 }
 
 }  // namespace

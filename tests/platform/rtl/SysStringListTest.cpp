@@ -12,6 +12,9 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/ErrorText.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 using TLines = std::vector<String>;
@@ -27,16 +30,6 @@ void Fill(TStrings& list, const TLines& lines) {
   list.AddStrings(lines);
 }
 
-template <class E>
-String ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return u"(no error)";
-}
-
 }  // namespace
 
 // --- Lines and objects ---------------------------------------------------------------------
@@ -44,12 +37,12 @@ String ErrorOf(const std::function<void()>& f) {
 TEST(TStringList, IndexOutOfRangeRaisesWithTheIndex) {
   TStringList list;
   Fill(list, {u"a", u"b"});
-  EXPECT_EQ(ErrorOf<EStringListError>([&] { list.Get(2); }), u"List index out of bounds (2)");
-  EXPECT_EQ(ErrorOf<EStringListError>([&] { list.Get(-1); }), u"List index out of bounds (-1)");
-  EXPECT_EQ(ErrorOf<EStringListError>([&] { list.Delete(5); }), u"List index out of bounds (5)");
-  EXPECT_EQ(ErrorOf<EStringListError>([&] { list.Insert(3, u"x"); }), u"List index out of bounds (3)");
-  EXPECT_EQ(ErrorOf<EStringListError>([&] { list.Put(2, u"x"); }), u"List index out of bounds (2)");
-  EXPECT_EQ(ErrorOf<EStringListError>([&] { list.Objects(7); }), u"List index out of bounds (7)");
+  EXPECT_EQ(ErrorText<EStringListError>([&] { list.Get(2); }), u"List index out of bounds (2)");
+  EXPECT_EQ(ErrorText<EStringListError>([&] { list.Get(-1); }), u"List index out of bounds (-1)");
+  EXPECT_EQ(ErrorText<EStringListError>([&] { list.Delete(5); }), u"List index out of bounds (5)");
+  EXPECT_EQ(ErrorText<EStringListError>([&] { list.Insert(3, u"x"); }), u"List index out of bounds (3)");
+  EXPECT_EQ(ErrorText<EStringListError>([&] { list.Put(2, u"x"); }), u"List index out of bounds (2)");
+  EXPECT_EQ(ErrorText<EStringListError>([&] { list.Objects(7); }), u"List index out of bounds (7)");
   list.Insert(2, u"c");  // at the end is allowed
   EXPECT_EQ(LinesOf(list), (TLines{u"a", u"b", u"c"}));
 }
@@ -97,7 +90,7 @@ TEST(TStringList, AssignCopiesLinesObjectsAndSettings) {
   EXPECT_EQ(target.DelimitedText(), u"a;a;b");
   // Something that is no string list cannot be assigned.
   TComponent component(nullptr);
-  EXPECT_EQ(ErrorOf<EConvertError>([&] { target.Assign(&component); }),
+  EXPECT_EQ(ErrorText<EConvertError>([&] { target.Assign(&component); }),
             u"Cannot assign a TComponent to a TStringList");
 }
 
@@ -258,11 +251,11 @@ TEST(TStringList, SortedListsApplyDuplicates) {
   list.SetDuplicates(dupError);
   list.Add(u"x");
   EXPECT_EQ(list.Add(u"w"), 0);
-  EXPECT_EQ(ErrorOf<EStringListError>([&] { list.Add(u"X"); }), u"String list does not allow duplicates");
+  EXPECT_EQ(ErrorText<EStringListError>([&] { list.Add(u"X"); }), u"String list does not allow duplicates");
   EXPECT_EQ(LinesOf(list), (TLines{u"w", u"x"}));
   for (auto f : std::vector<std::function<void()>>{[&] { list.Insert(0, u"a"); }, [&] { list.Put(0, u"a"); },
                                                    [&] { list.Move(0, 1); }})
-    EXPECT_EQ(ErrorOf<EStringListError>(f), u"Operation not allowed on sorted list");
+    EXPECT_EQ(ErrorText<EStringListError>(f), u"Operation not allowed on sorted list");
 }
 
 TEST(TStringList, SortingFollowsCaseSensitivity) {
@@ -338,35 +331,16 @@ TEST_F(TStringListEvents, ABracketFiresOnceAtTheOutermostEndUpdate) {
 
 class TStringListFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "stringlistXXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    for (const auto& name : Entries()) std::remove((folder + "/" + name).c_str());
-    rmdir(folder.c_str());
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-      while (dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-      closedir(d);
-    }
-    return names;
-  }
-  String PathOf(const std::string& name) const { return FromUtf8(folder + "/" + name); }
-  std::string ReadRaw(const std::string& name) const {
-    std::ifstream in(folder + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  void WriteRaw(const std::string& name, const std::string& bytes) const {
-    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
-  }
-  std::string folder;
+  std::vector<std::string> Entries() const { return fTemp.Entries(); }
+  String PathOf(const std::string& name) const { return fTemp.Path() + FromUtf8(name); }
+  std::string ReadRaw(const std::string& name) const { return fTemp.Get(FromUtf8(name)); }
+  void WriteRaw(const std::string& name, const std::string& bytes) const { fTemp.Put(FromUtf8(name), bytes); }
+
+ private:
+  TTempFolder fTemp{"stringlist"};
+
+ protected:
+  const std::string folder = fTemp.Native().string();
 };
 
 TEST_F(TStringListFiles, SaveAndLoadRoundTrip) {
@@ -405,15 +379,15 @@ TEST_F(TStringListFiles, FileErrorsNameThePathAndTheReason) {
   TStringList list;
   list.Add(u"x");
   const String missing = PathOf("missing.txt");
-  EXPECT_EQ(ErrorOf<EFOpenError>([&] { list.LoadFromFile(missing); }),
+  EXPECT_EQ(ErrorText<EFOpenError>([&] { list.LoadFromFile(missing); }),
             u"Cannot open file \"" + missing + u"\". No such file or directory");
   EXPECT_EQ(list.Count(), 1);  // a failed load keeps the lines
   const String noFolder = PathOf("no/such.txt");
-  EXPECT_EQ(ErrorOf<EFCreateError>([&] { list.SaveToFile(noFolder); }),
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { list.SaveToFile(noFolder); }),
             u"Cannot create file \"" + noFolder + u"\". No such file or directory");
   // The rename fails over a folder; the temporary file is removed again.
   ASSERT_EQ(mkdir((folder + "/sub").c_str(), 0755), 0);
-  EXPECT_EQ(ErrorOf<EFCreateError>([&] { list.SaveToFile(PathOf("sub")); }),
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { list.SaveToFile(PathOf("sub")); }),
             u"Cannot create file \"" + PathOf("sub") + u"\". Is a directory");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"sub"}));
   rmdir((folder + "/sub").c_str());
