@@ -4,6 +4,7 @@
 
 #include "base/utils/FoundationUnits.h"
 #include "base/utils/iGLOBAL.h"
+#include "fmx/base/FrameworkUnits.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysInit.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   TUnitList units;
   units.Add(FoundationUnits());
+  units.Add(FrameworkUnits());
   try {
     units.InitializeAll();
     std::printf("Lumetrix %s (%s)\n", LUMETRIX_VERSION_TEXT, ToUtf8(Copy(BuildInfo.PrefixedCommit, 23, 12)).c_str());

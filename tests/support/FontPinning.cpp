@@ -13,9 +13,9 @@ __attribute__((constructor)) void PinFonts() {
   if (const char* data = std::getenv("LUMETRIX_TEST_DATA"); data && *data) {
     conf = std::string(data) + "/platform/fmx/fonts.conf";
   } else {
-    // Run by hand: the configuration lies beside this source file.
+    // Run by hand: the configuration lies in the UI layer's test folder beside this one.
     conf = __FILE__;
-    conf = conf.substr(0, conf.find_last_of('/') + 1) + "fonts.conf";
+    conf = conf.substr(0, conf.find_last_of('/') + 1) + "../platform/fmx/fonts.conf";
   }
   ::setenv("FONTCONFIG_FILE", conf.c_str(), 1);
 }

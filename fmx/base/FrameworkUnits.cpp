@@ -1,0 +1,5 @@
+#include "fmx/base/FrameworkUnits.h"
+
+std::vector<TUnit> FrameworkUnits() {
+  return {};
+}
