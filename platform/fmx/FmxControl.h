@@ -31,7 +31,7 @@ using TOnPaintEvent = std::function<void(TObject* sender, TCanvas& canvas, const
 void AlignObjects(const std::vector<TControl*>& controls, const TRectF& area, const TRectF& fullArea,
                   TSizeF& lastSize);
 
-class TControl : public TFmxObject {
+class TControl : public TFmxObject, public IControl {
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;
@@ -107,6 +107,7 @@ class TControl : public TFmxObject {
   std::optional<bool> TriggerState(const String& name) const override;
 
   // --- Tree of controls ---
+  TFmxObject* GetObject() override { return this; }  // IControl
   TControl* ParentControl() const;
   std::vector<TControl*> Controls() const;  // the children that are controls, in order
 

@@ -9,7 +9,7 @@ namespace fmx {
 
 THeadlessWindow::THeadlessWindow(TCommonCustomForm& form, const TWindowParams& params, THeadlessPlatform* platform)
     : fForm(form), fPlatform(platform), fParams(params), fBounds(params.Bounds) {
-  fWnd = CreateWinWindow({params.Bounds, params.Scale, this});
+  fWnd = CreateWinWindow({params.Bounds, params.Scale, this, StacksAsTopmost(params)});
   if (fPlatform) fPlatform->WindowCreated(this);
 }
 
@@ -24,9 +24,15 @@ void THeadlessWindow::SetBounds(const TRect& bounds) {
   SetWinWindowBounds(fWnd, bounds);
 }
 
+void THeadlessWindow::Show() {
+  fVisible = true;
+  SetWinWindowVisible(fWnd, true);
+}
+
 void THeadlessWindow::Hide() {
   if (!fVisible) return;
   fVisible = false;
+  SetWinWindowVisible(fWnd, false);
   if (fPlatform) fPlatform->WindowDeactivated(this);
 }
 
@@ -39,7 +45,9 @@ void THeadlessWindow::SetWindowState(TWindowState state) {
 
 void THeadlessWindow::Activate() {
   ++fActivations;
-  if (fParams.Popup || !fVisible) return;
+  if (!fVisible) return;
+  BringWinWindowToTop(fWnd);
+  if (fParams.Popup) return;
   if (fPlatform) fPlatform->WindowActivated(this);
 }
 

@@ -27,13 +27,16 @@ class THeadlessWindow : public IPlatformWindow, private IWinWindowOwner {
   float Scale() const override { return fParams.Scale; }
   void SetCaption(const String& caption) override { fParams.Caption = caption; }
   bool Visible() const override { return fVisible; }
-  void Show() override { fVisible = true; }
+  // Showing puts the window on top of the stacking list (WinApi.h), as a window manager maps a
+  // window; hiding takes it out.
+  void Show() override;
   // A hidden window gives up the keyboard.
   void Hide() override;
   TWindowState WindowState() const override { return fState; }
   void SetWindowState(TWindowState state) override;
   void SetMinimumSize(TSize size) override { fMinimumSize = size; }
-  // A popup window never takes the keyboard; others become the platform's active window.
+  // Raises a shown window to the top of the stacking list. A popup window never takes the
+  // keyboard; others become the platform's active window.
   void Activate() override;
   void Present(const TBitmap& frame, const std::vector<TRect>& dirty) override;
   void SetTextInput(bool on) override { fTextInput = on; }

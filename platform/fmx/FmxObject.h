@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/fmx/FmxInterfaces.h"
 #include "platform/fmx/FmxTypes.h"
 #include "platform/rtl/SysObjects.h"
 
@@ -81,7 +82,7 @@ struct TPropertyAccess {
   explicit operator bool() const { return Get && Set; }
 };
 
-class TFmxObject : public TComponent {
+class TFmxObject : public TComponent, public ITriggerAnimation {
  public:
   explicit TFmxObject(TComponent* owner);
   ~TFmxObject() override;
@@ -140,7 +141,7 @@ class TFmxObject : public TComponent {
   // Offers `trigger` ("IsMouseOver") to the descendants that belong to this object's look
   // (animations and effects react when their trigger names it; child controls of their own and
   // what they hold are left alone); `instance` is the object whose state the trigger reads.
-  virtual void StartTriggerAnimation(TFmxObject* instance, const String& trigger);
+  void StartTriggerAnimation(TFmxObject* instance, const String& trigger) override;
   // Brings every triggered descendant to the state `instance` is in now, without animating.
   virtual void ApplyTriggerStates(TFmxObject* instance);
   // The Boolean state a trigger condition names ("IsMouseOver", "IsFocused"), or nullopt when

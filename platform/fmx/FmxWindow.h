@@ -29,6 +29,10 @@ struct TWindowParams {
   float Scale = 1;          // device pixels per unit
 };
 
+// Whether the window stacks above normal windows (WS_EX_TOPMOST in its Win32 record): a
+// stay-on-top window, and a popup window, which the window system keeps above the others.
+inline bool StacksAsTopmost(const TWindowParams& params) { return params.StayOnTop || params.Popup; }
+
 // Runs one piece of the main loop's work (an event, a timer, a queued call, a paint) inside the
 // application's exception guard: an exception goes to the application's exception handling
 // and the loop goes on. Defined with the application.

@@ -1,5 +1,7 @@
 #include "platform/fmx/WinApi.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -16,6 +18,9 @@ struct TWindowRecord {
   bool Zoomed = false;
   bool Iconic = false;
   bool Destroying = false;
+  bool Visible = false;
+  bool Topmost = false;
+  DWORD ThreadId = 0;
   WNDPROC Proc = &DefWindowProcW;
   LONG_PTR UserData = 0;
   fmx::IWinWindowOwner* Owner = nullptr;
@@ -29,6 +34,12 @@ struct TWindowRecord {
 std::map<std::uintptr_t, TWindowRecord>& Windows() {
   static std::map<std::uintptr_t, TWindowRecord> windows;
   return windows;
+}
+
+// The shown windows, topmost first: the topmost band, then the others.
+std::vector<std::uintptr_t>& Stacking() {
+  static std::vector<std::uintptr_t> stacking;
+  return stacking;
 }
 
 thread_local DWORD tLastError = ERROR_SUCCESS;
@@ -46,6 +57,24 @@ TWindowRecord* FindOrFail(HWND hwnd) {
   if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return w;
 }
+
+void Unstack(std::uintptr_t handle) {
+  auto& stacking = Stacking();
+  stacking.erase(std::remove(stacking.begin(), stacking.end(), handle), stacking.end());
+}
+
+// Puts a shown window on top of its band: first of all for a topmost one, after the last
+// topmost one otherwise.
+void StackOnTop(std::uintptr_t handle, const TWindowRecord& w) {
+  Unstack(handle);
+  auto& stacking = Stacking();
+  auto at = stacking.begin();
+  if (!w.Topmost)
+    while (at != stacking.end() && Windows().at(*at).Topmost) ++at;
+  stacking.insert(at, handle);
+}
+
+std::uintptr_t Key(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
 
 RECT ToRect(const fmx::TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 fmx::TRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -99,6 +128,7 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
   switch (index) {
     case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->Proc);
     case GWL_USERDATA: return w->UserData;
+    case GWL_EXSTYLE: return w->Topmost ? WS_EX_TOPMOST : 0;
     default: SetLastError(ERROR_INVALID_INDEX); return 0;
   }
 }
@@ -146,6 +176,30 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM /*wParam*/, LPARAM lParam) {
 }
 
 BOOL IsWindow(HWND hwnd) { return Find(hwnd) ? TRUE : FALSE; }
+
+BOOL IsWindowVisible(HWND hwnd) {
+  TWindowRecord* w = Find(hwnd);
+  return w && w->Visible ? TRUE : FALSE;
+}
+
+DWORD GetCurrentThreadId() { return DWORD(::gettid()); }
+
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
+  if (!proc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // A snapshot: the procedure may show, hide, raise or destroy windows.
+  const std::vector<std::uintptr_t> stacking = Stacking();
+  bool found = false;
+  for (std::uintptr_t handle : stacking) {
+    const TWindowRecord* w = Find(reinterpret_cast<HWND>(handle));
+    if (!w || w->ThreadId != threadId) continue;
+    found = true;
+    if (!proc(reinterpret_cast<HWND>(handle), lParam)) return FALSE;
+  }
+  return found ? TRUE : FALSE;
+}
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   TWindowRecord* w = FindOrFail(hwnd);
@@ -224,6 +278,8 @@ HWND CreateWinWindow(const TWinWindowParams& params) {
   w.Bounds = params.Bounds;
   w.Scale = params.Scale;
   w.Owner = params.Owner;
+  w.Topmost = params.Topmost;
+  w.ThreadId = GetCurrentThreadId();
   return reinterpret_cast<HWND>(nextHandle);
 }
 
@@ -234,7 +290,10 @@ bool DestroyWinWindow(HWND hwnd) {
   // The handle goes away even when a procedure throws.
   struct TErase {
     HWND Handle;
-    ~TErase() { Windows().erase(reinterpret_cast<std::uintptr_t>(Handle)); }
+    ~TErase() {
+      Unstack(Key(Handle));
+      Windows().erase(Key(Handle));
+    }
   } erase{hwnd};
   SendMessageW(hwnd, WM_DESTROY, 0, 0);
   SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
@@ -270,6 +329,28 @@ void SetWinWindowScale(HWND hwnd, float scale) {
 float WinWindowScale(HWND hwnd) {
   TWindowRecord* w = Find(hwnd);
   return w ? w->Scale : 0;
+}
+
+void SetWinWindowVisible(HWND hwnd, bool visible) {
+  TWindowRecord* w = Find(hwnd);
+  if (!w || w->Visible == visible) return;
+  w->Visible = visible;
+  if (visible)
+    StackOnTop(Key(hwnd), *w);
+  else
+    Unstack(Key(hwnd));
+}
+
+void SetWinWindowTopmost(HWND hwnd, bool topmost) {
+  TWindowRecord* w = Find(hwnd);
+  if (!w || w->Topmost == topmost) return;
+  w->Topmost = topmost;
+  if (w->Visible) StackOnTop(Key(hwnd), *w);
+}
+
+void BringWinWindowToTop(HWND hwnd) {
+  TWindowRecord* w = Find(hwnd);
+  if (w && w->Visible) StackOnTop(Key(hwnd), *w);
 }
 
 void SendMessageToAllWinWindows(UINT msg, WPARAM wParam, LPARAM lParam) {

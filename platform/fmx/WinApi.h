@@ -1,6 +1,7 @@
 // The part of the Windows API that the framework's window hooks are written against: window
 // procedures chained through GWL_WNDPROC, a per-window context in GWL_USERDATA, the last-error
-// protocol, non-client hit testing and sizing messages, SetWindowPos and the DWM frame. There is
+// protocol, non-client hit testing and sizing messages, SetWindowPos, the DWM frame and the
+// stacking order of top-level windows (EnumThreadWindows, WS_EX_TOPMOST). There is
 // no Windows here: every window of the UI layer has a record in this module, the window system
 // backend keeps the record in step with the real window (the fmx:: functions at the end) and
 // sends the messages below to the window's procedure chain, so the hook code runs unchanged.
@@ -28,6 +29,7 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
 // Other libraries (glib) define these as macros; either definition gives 1 and 0.
 #ifndef TRUE
@@ -87,8 +89,12 @@ inline constexpr LRESULT HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIE
                          HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTTOPLEFT = 13, HTTOPRIGHT = 14,
                          HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17, HTCLOSE = 20;
 
-// Window slots; only these two are kept.
-inline constexpr int GWL_WNDPROC = -4, GWL_USERDATA = -21, GWLP_WNDPROC = -4, GWLP_USERDATA = -21;
+// Window slots; only these are kept (GWL_EXSTYLE is read-only: the layer sets it).
+inline constexpr int GWL_WNDPROC = -4, GWL_USERDATA = -21, GWLP_WNDPROC = -4, GWLP_USERDATA = -21,
+                     GWL_EXSTYLE = -20;
+
+// Extended window styles; the layer keeps only this one (a stay-on-top window).
+inline constexpr LONG_PTR WS_EX_TOPMOST = 0x00000008;
 
 inline constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004,
                       SWP_NOREDRAW = 0x0008, SWP_NOACTIVATE = 0x0010, SWP_FRAMECHANGED = 0x0020,
@@ -136,6 +142,14 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 BOOL IsWindow(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
+// The calling thread's identifier (the kernel's thread id).
+DWORD GetCurrentThreadId();
+// Calls `proc` for each top-level window created on thread `threadId` in stacking order, topmost
+// first, until it returns FALSE. Only shown windows are in the stacking list (a hidden window
+// has no place in it until it is shown again). FALSE when `proc` stopped the walk or the thread
+// has no such window, as on Windows. Windows destroyed by `proc` are passed over.
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);  // screen pixels
 BOOL GetClientRect(HWND hwnd, RECT* rect);  // client pixels: left and top are 0
 BOOL IsZoomed(HWND hwnd);
@@ -166,6 +180,7 @@ struct TWinWindowParams {
   TRect Bounds;                       // screen pixels
   float Scale = 1;
   IWinWindowOwner* Owner = nullptr;   // must outlive the window; may be null
+  bool Topmost = false;               // WS_EX_TOPMOST: stays above every window without it
 };
 
 // A new window whose procedure is DefWindowProcW. Handles are never reused.
@@ -186,6 +201,17 @@ void SetWinWindowIconic(HWND hwnd, bool iconic);
 // device-independent units).
 void SetWinWindowScale(HWND hwnd, float scale);
 float WinWindowScale(HWND hwnd);  // 0 for an unknown window
+
+// The stacking list of the shown windows (EnumThreadWindows reads it): topmost windows above
+// the others, each band newest-raised first. The backend keeps it as the window system stacks
+// the real windows. Showing a window puts it on top of its band; hiding or destroying it takes
+// it out. Silent on an equal value.
+void SetWinWindowVisible(HWND hwnd, bool visible);
+// Moves a window into or out of the topmost band; a shown one goes to the top of its new band.
+void SetWinWindowTopmost(HWND hwnd, bool topmost);
+// Raises a shown window to the top of its band (activation, BringToFront); nothing for a
+// hidden one.
+void BringWinWindowToTop(HWND hwnd);
 
 // Sends the message to every window, oldest first (as a broadcast of WM_SETTINGCHANGE does);
 // windows destroyed meanwhile are skipped.

@@ -94,7 +94,11 @@ void WindowEvent(TSdlPlatform& platform, TSdlWindow& window, const SDL_WindowEve
       break;
     }
     case SDL_WINDOWEVENT_LEAVE: form.HandleMouseLeave(); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: form.HandleActivate(true); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      // Window managers raise the window they give the keyboard to (click to focus).
+      BringWinWindowToTop(window.Wnd());
+      form.HandleActivate(true);
+      break;
     case SDL_WINDOWEVENT_FOCUS_LOST: form.HandleActivate(false); break;
     case SDL_WINDOWEVENT_CLOSE: form.HandleCloseRequest(); break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: {

@@ -93,7 +93,7 @@ TSdlWindow::TSdlWindow(TSdlPlatform& platform, TCommonCustomForm& form, const TW
   SDL_SetWindowData(fWindow, kDataKey, this);
   if (!params.SystemFrame || params.Popup)
     fHitTestInstalled = SDL_SetWindowHitTest(fWindow, &TSdlWindow::HitTestCallback, this) == 0;
-  fWnd = CreateWinWindow({Bounds(), fScale, this});
+  fWnd = CreateWinWindow({Bounds(), fScale, this, StacksAsTopmost(params)});
   fPlatform->AddWindow(this);
 }
 
@@ -152,11 +152,16 @@ void TSdlWindow::SetCaption(const String& caption) {
 bool TSdlWindow::Visible() const { return fWindow && (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_SHOWN) != 0; }
 
 void TSdlWindow::Show() {
-  if (fWindow) SDL_ShowWindow(fWindow);
+  if (!fWindow) return;
+  // SDL maps the window raised, so it goes on top of the stacking list too.
+  SDL_ShowWindow(fWindow);
+  SetWinWindowVisible(fWnd, Visible());
 }
 
 void TSdlWindow::Hide() {
-  if (fWindow) SDL_HideWindow(fWindow);
+  if (!fWindow) return;
+  SDL_HideWindow(fWindow);
+  SetWinWindowVisible(fWnd, Visible());
 }
 
 void TSdlWindow::SetWindowState(TWindowState state) {
@@ -181,7 +186,9 @@ void TSdlWindow::SetMinimumSize(TSize size) {
 }
 
 void TSdlWindow::Activate() {
-  if (fWindow) SDL_RaiseWindow(fWindow);
+  if (!fWindow) return;
+  SDL_RaiseWindow(fWindow);
+  BringWinWindowToTop(fWnd);
 }
 
 void TSdlWindow::Present(const TBitmap& frame, const std::vector<TRect>& dirty) {

@@ -240,6 +240,12 @@ class TXvfb {
   const std::string& Display() const { return fDisplay; }
   // The environment of a client of this server.
   std::vector<std::string> ClientEnv() const { return {"DISPLAY=" + fDisplay, "XAUTHORITY=" + fAuth}; }
+  // Writes what the screen shows (xwd -root, the program at `xwd`) to `path`.
+  bool DumpScreen(const std::string& xwd, const std::string& path) const {
+    TChild grab;
+    return grab.Start({xwd, "-root", "-silent", "-display", fDisplay, "-out", path}, ClientEnv(), false) &&
+           grab.Wait(In(15000)) == 0;
+  }
 
  private:
   // One MIT-MAGIC-COOKIE-1 entry for any address and display number (FamilyWild), read by the

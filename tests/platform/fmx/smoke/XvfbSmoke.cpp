@@ -14,6 +14,7 @@
 
 #include "platform/fmx/FmxBitmap.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
+#include "tests/support/XwdImage.h"
 
 namespace {
 
@@ -40,68 +41,6 @@ std::string Hex(std::uint32_t rgb) {
   return buf;
 }
 
-// Each channel within `tolerance` (a 16-bit screen keeps 5 or 6 bits of it).
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
-
-// An xwd dump (X Window Dump, version 7, ZPixmap) of the root window: 16 or 32 bits a pixel, or
-// 24 (packed) when windows of another visual class than the root's are on the screen and xwd
-// composes the picture from them.
-struct TXwd {
-  int Width = 0, Height = 0, BytesPerPixel = 0, BytesPerLine = 0;
-  bool MsbFirst = false;
-  std::uint32_t Masks[3] = {};
-  std::string Pixels;
-
-  bool Load(const std::string& bytes) {
-    auto card = [&](size_t index) {
-      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + index * 4;
-      return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-    };
-    if (bytes.size() < 100 || card(1) != 7 || card(2) != 2) return false;
-    const std::uint32_t headerSize = card(0), colours = card(19);
-    Width = int(card(4));
-    Height = int(card(5));
-    MsbFirst = card(7) != 0;
-    BytesPerLine = int(card(12));
-    BytesPerPixel = int(card(11)) / 8;
-    Masks[0] = card(14);
-    Masks[1] = card(15);
-    Masks[2] = card(16);
-    const size_t start = headerSize + size_t(colours) * 12;
-    if (bytes.size() < start + size_t(BytesPerLine) * size_t(Height)) return false;
-    Pixels = bytes.substr(start);
-    return BytesPerPixel >= 2 && BytesPerPixel <= 4;
-  }
-
-  // 0xRRGGBB, each channel scaled from its mask's width to 8 bits.
-  std::uint32_t At(int x, int y) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(Pixels.data()) + size_t(y) * BytesPerLine +
-                    size_t(x) * BytesPerPixel;
-    std::uint32_t v = 0;
-    const int n = BytesPerPixel;
-    for (int i = 0; i < n; ++i) v |= std::uint32_t(p[MsbFirst ? n - 1 - i : i]) << (8 * i);
-    std::uint32_t rgb = 0;
-    for (int c = 0; c < 3; ++c) {
-      const std::uint32_t mask = Masks[c];
-      if (!mask) continue;
-      int shift = 0;
-      while (!((mask >> shift) & 1)) ++shift;
-      const std::uint32_t max = mask >> shift;
-      rgb = rgb << 8 | (((v & mask) >> shift) * 255 + max / 2) / max;
-    }
-    return rgb;
-  }
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 void CheckSavedFrame(const std::string& png, const std::string& depth) {
   fmx::TBitmap frame;
   try {
@@ -123,25 +62,23 @@ void CheckSavedFrame(const std::string& png, const std::string& depth) {
 void CheckScreen(const xvfb::TXvfb& server, const std::string& xwd, const std::string& dir, int tolerance,
                  const std::string& depth) {
   const std::string dump = dir + "/root.xwd";
-  xvfb::TChild grab;
-  if (!grab.Start({xwd, "-root", "-silent", "-display", server.Display(), "-out", dump}, server.ClientEnv(), false) ||
-      grab.Wait(xvfb::In(15000)) != 0) {
+  if (!server.DumpScreen(xwd, dump)) {
     Fail(depth + ": xwd could not dump the screen");
     return;
   }
-  TXwd screen;
-  if (!screen.Load(ReadFile(dump))) {
+  TXwdImage screen;
+  if (!screen.LoadFile(dump)) {
     Fail(depth + ": the screen dump is not a ZPixmap of 16 to 32 bits");
     return;
   }
   for (const TProbe& p : kProbes) {
     const std::uint32_t rgb = screen.At(kFormX + p.X, kFormY + p.Y);
-    if (!Near(rgb, p.Rgb, tolerance))
+    if (!NearRgb(rgb, p.Rgb, tolerance))
       Fail(depth + ": screen pixel at form (" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ") is " + Hex(rgb) +
            ", not " + Hex(p.Rgb));
   }
   // Outside the form the screen stays as Xvfb made it (black).
-  if (Near(screen.At(kFormX - 10, kFormY + 10), kHeader, tolerance)) Fail(depth + ": the header spills out of the form");
+  if (NearRgb(screen.At(kFormX - 10, kFormY + 10), kHeader, tolerance)) Fail(depth + ": the header spills out of the form");
 }
 
 void RunAtDepth(int depth, const std::string& form, const std::string& fonts, const std::string& xdotool,

@@ -1,0 +1,29 @@
+// Interfaces of the display tree that code above the layer holds instead of classes: a control
+// (IControl, which every TControl answers) and an object that starts trigger animations
+// (ITriggerAnimation, which every TFmxObject answers). Components are not reference counted, so
+// holding one of these never keeps the object alive; weak references (TWeakInterface) tell
+// whether it still exists.
+#pragma once
+
+#include "platform/rtl/SysInterfaces.h"
+#include "platform/rtl/SysString.h"
+
+namespace fmx {
+
+class TFmxObject;
+
+struct IControl : virtual IInterface {
+  // The control behind the interface.
+  virtual TFmxObject* GetObject() = 0;
+};
+
+struct ITriggerAnimation : virtual IInterface {
+  // Offers `trigger` to the object's animations and effects; `instance` is the object whose
+  // state the trigger reads.
+  virtual void StartTriggerAnimation(TFmxObject* instance, const String& trigger) = 0;
+};
+
+}  // namespace fmx
+
+DECLARE_INTERFACE_GUID(fmx::IControl, "{09306DCB-A938-4F04-9A2B-14633408D29F}", u"IControl");
+DECLARE_INTERFACE_GUID(fmx::ITriggerAnimation, "{222202A8-BC86-48D0-B4A4-9885ECB0A132}", u"ITriggerAnimation");
