@@ -1,5 +1,12 @@
 #include "fmx/base/FrameworkUnits.h"
 
+#include "fmx/base/uTifmxAppearance.Win.h"
+#include "fmx/base/uTifmxAppearance.h"
+
 std::vector<TUnit> FrameworkUnits() {
-  return {};
+  return {
+      // The look: the colour scheme and the client-area animation setting.
+      {u"uTifmxAppearance.Win", uTifmxAppearanceWin_Initialize, uTifmxAppearanceWin_Finalize},
+      {u"uTifmxAppearance", uTifmxAppearance_Initialize, uTifmxAppearance_Finalize},
+  };
 }
