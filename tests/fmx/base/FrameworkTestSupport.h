@@ -1,6 +1,6 @@
 // The framework's tests run as the program does: a fresh headless platform, then the foundation's
 // units and the framework's, started for each test and stopped after it, so no scheme, cache,
-// caret factory or autorun leaks into the next test.
+// caret factory or autorun leaks into the next test; TFrameworkUiTest adds a root and its driver.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include "fmx/base/FrameworkUnits.h"
 #include "platform/fmx/FmxHeadless.h"
 #include "platform/fmx/FmxPlatform.h"
+#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/FmxTestDriver.h"
 #include "platform/rtl/SysInit.h"
 #include "platform/rtl/SysThreads.h"
 
@@ -44,6 +46,29 @@ class TFrameworkTest : public ::testing::Test {
  private:
   fmx::THeadlessPlatform* fPlatform = nullptr;
   TUnitList fUnits;
+};
+
+struct TFree {
+  void operator()(TObject* o) const { o->Free(); }
+};
+
+// A root and its driver on the running framework, freed before the units stop; a test sets the
+// client size it needs.
+class TFrameworkUiTest : public TFrameworkTest {
+ protected:
+  void SetUp() override {
+    TFrameworkTest::SetUp();
+    root.reset(Create<fmx::TRoot>(nullptr));
+    ui = std::make_unique<fmx::TUiDriver>(*root);
+  }
+  void TearDown() override {
+    ui.reset();
+    root.reset();
+    TFrameworkTest::TearDown();
+  }
+
+  std::unique_ptr<fmx::TRoot, TFree> root;
+  std::unique_ptr<fmx::TUiDriver> ui;
 };
 
 }  // namespace fmxbase::test

@@ -17,29 +17,16 @@ namespace {
 
 using fmx::TRectF;
 
-struct TFree {
-  void operator()(TObject* o) const { o->Free(); }
-};
-
-class BoundsAdapterTest : public fmxbase::test::TFrameworkTest {
+class BoundsAdapterTest : public fmxbase::test::TFrameworkUiTest {
  protected:
   void SetUp() override {
-    TFrameworkTest::SetUp();
-    root.reset(Create<fmx::TRoot>(nullptr));
+    TFrameworkUiTest::SetUp();
     root->SetClientSize({400, 300});
-    ui = std::make_unique<fmx::TUiDriver>(*root);
     target = Create<fmx::TRectangle>(root.get());
     target->SetBounds(10, 20, 30, 40);
     target->SetParent(root.get());
   }
-  void TearDown() override {
-    ui.reset();
-    root.reset();
-    TFrameworkTest::TearDown();
-  }
 
-  std::unique_ptr<fmx::TRoot, TFree> root;
-  std::unique_ptr<fmx::TUiDriver> ui;
   fmx::TRectangle* target = nullptr;
 };
 

@@ -16,28 +16,17 @@ namespace {
 
 using fmx::TAlphaColor;
 
-struct TFree {
-  void operator()(TObject* o) const { o->Free(); }
-};
-
 bool IsDark(TAlphaColor c) { return fmx::GetA(c) > 200 && fmx::GetR(c) < 80 && fmx::GetG(c) < 80 && fmx::GetB(c) < 80; }
 
-class CaretTest : public fmxbase::test::TFrameworkTest {
+class CaretTest : public fmxbase::test::TFrameworkUiTest {
  protected:
   void SetUp() override {
-    TFrameworkTest::SetUp();
-    root.reset(Create<fmx::TRoot>(nullptr));
+    TFrameworkUiTest::SetUp();
     root->SetClientSize({240, 60});
-    ui = std::make_unique<fmx::TUiDriver>(*root);
     edit = Create<fmx::TEdit>(root.get());
     edit->SetBounds(10, 10, 200, 22);
     edit->SetParent(root.get());
     ui->Settle();
-  }
-  void TearDown() override {
-    ui.reset();
-    root.reset();
-    TFrameworkTest::TearDown();
   }
   // The dark pixels of the edit's rendering inside its border: the caret of an empty edit.
   int CaretPixels() {
@@ -49,8 +38,6 @@ class CaretTest : public fmxbase::test::TFrameworkTest {
     return dark;
   }
 
-  std::unique_ptr<fmx::TRoot, TFree> root;
-  std::unique_ptr<fmx::TUiDriver> ui;
   fmx::TEdit* edit = nullptr;
 };
 

@@ -108,22 +108,11 @@ TEST(EditShapePathTest, CaptionLabelHeightSteps) {
 
 // --- Shapes in a tree ----------------------------------------------------------------------------
 
-struct TFree {
-  void operator()(TObject* o) const { o->Free(); }
-};
-
-class EditShapeTest : public TFrameworkTest {
+class EditShapeTest : public fmxbase::test::TFrameworkUiTest {
  protected:
   void SetUp() override {
-    TFrameworkTest::SetUp();
-    root.reset(Create<fmx::TRoot>(nullptr));
+    TFrameworkUiTest::SetUp();
     root->SetClientSize({300, 120});
-    ui = std::make_unique<fmx::TUiDriver>(*root);
-  }
-  void TearDown() override {
-    ui.reset();
-    root.reset();
-    TFrameworkTest::TearDown();
   }
   // A shape made by a class function, placed at 10,10 in the given size.
   template <class T>
@@ -137,9 +126,6 @@ class EditShapeTest : public TFrameworkTest {
     ui->Settle();
     return ui->Render(c);
   }
-
-  std::unique_ptr<fmx::TRoot, TFree> root;
-  std::unique_ptr<fmx::TUiDriver> ui;
 };
 
 bool Inked(TAlphaColor c) { return fmx::GetA(c) > 200; }

@@ -63,22 +63,11 @@ TEST(TifmxShapeTest, TheStrokeIsPlacedInsideTheRectangle) {
   EXPECT_EQ(four.Thickness(), 4) << "the stroke itself is not changed";
 }
 
-struct TFree {
-  void operator()(TObject* o) const { o->Free(); }
-};
-
-class TifmxRectangleTest : public TFrameworkTest {
+class TifmxRectangleTest : public fmxbase::test::TFrameworkUiTest {
  protected:
   void SetUp() override {
-    TFrameworkTest::SetUp();
-    root.reset(Create<fmx::TRoot>(nullptr));
+    TFrameworkUiTest::SetUp();
     root->SetClientSize({200, 100});
-    ui = std::make_unique<fmx::TUiDriver>(*root);
-  }
-  void TearDown() override {
-    ui.reset();
-    root.reset();
-    TFrameworkTest::TearDown();
   }
   TifmxRectangle* Add(float x, float y, float w, float h, int* paints = nullptr) {
     auto* r = Create<TifmxRectangle>(root.get());
@@ -91,9 +80,6 @@ class TifmxRectangleTest : public TFrameworkTest {
     ui->Settle();
     return ui->Render();
   }
-
-  std::unique_ptr<fmx::TRoot, TFree> root;
-  std::unique_ptr<fmx::TUiDriver> ui;
 };
 
 TEST_F(TifmxRectangleTest, StartsAsAnEditSectionWithoutStroke) {

@@ -12,9 +12,7 @@
 
 namespace {
 
-struct TFree {
-  void operator()(TObject* o) const { o->Free(); }
-};
+using fmxbase::test::TFree;
 
 // A style whose root carries `styleName` and holds one part, "background".
 fmx::TStyleFactory StyleNamed(const String& styleName) {
@@ -36,22 +34,18 @@ class TResourceStyledTestControl : public TifmxResourceStyled<fmx::TStyledContro
   String DefaultStyleResourceName() const override { return u"TifmxTestStyle"; }
 };
 
-class StyleResourcesTest : public fmxbase::test::TFrameworkTest {
+class StyleResourcesTest : public fmxbase::test::TFrameworkUiTest {
  protected:
   void SetUp() override {
-    TFrameworkTest::SetUp();
+    TFrameworkUiTest::SetUp();
     fmx::TStyleResources::Register(u"TIFMXTESTSTYLE", StyleNamed(u"ifmxTestStyle"));
     fmx::TDefaultStyles::Register(u"othertextstyle", StyleNamed(u"othertextstyle"));
-    root.reset(Create<fmx::TRoot>(nullptr));
   }
   void TearDown() override {
-    root.reset();
     fmx::TDefaultStyles::Unregister(u"othertextstyle");
     fmx::TStyleResources::Unregister(u"TIFMXTESTSTYLE");
-    TFrameworkTest::TearDown();
+    TFrameworkUiTest::TearDown();
   }
-
-  std::unique_ptr<fmx::TRoot, TFree> root;
 };
 
 TEST_F(StyleResourcesTest, LoadsAFreshTreeByNameWithoutRegardToCase) {
