@@ -1,5 +1,14 @@
 #include "fmx/base/FrameworkUnits.h"
 
+#include "fmx/base/uTifmxAppearance.Win.h"
+#include "fmx/base/uTifmxAppearance.h"
+#include "fmx/base/uTifmxCaretRectangle.h"
+
 std::vector<TUnit> FrameworkUnits() {
-  return {};
+  return {
+      // The look: the colour scheme and the client-area animation setting; the caret.
+      {u"uTifmxAppearance.Win", uTifmxAppearanceWin_Initialize, uTifmxAppearanceWin_Finalize},
+      {u"uTifmxAppearance", uTifmxAppearance_Initialize, uTifmxAppearance_Finalize},
+      {u"uTifmxCaretRectangle", uTifmxCaretRectangle_Initialize, uTifmxCaretRectangle_Finalize},
+  };
 }

@@ -45,6 +45,14 @@ void THeadlessPlatform::ClearClipboard() {
   fHasClipboardText = false;
 }
 
+// --- Settings --------------------------------------------------------------------------------
+
+std::optional<bool> THeadlessPlatform::QueryClientAreaAnimation() {
+  ++fClientAreaAnimationQueries;
+  if (fClientAreaAnimationQueryFails) return std::nullopt;
+  return fClientAreaAnimation;
+}
+
 // --- Windows ---------------------------------------------------------------------------------
 
 std::unique_ptr<IPlatformWindow> THeadlessPlatform::CreatePlatformWindow(TCommonCustomForm& form,

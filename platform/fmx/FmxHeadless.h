@@ -56,6 +56,10 @@ class THeadlessPlatform : public IPlatform {
   void SetMetrics(const TSystemMetrics& metrics) { fMetrics = metrics; }
   bool ClientAreaAnimation() override { return fClientAreaAnimation; }
   void SetClientAreaAnimation(bool on) { fClientAreaAnimation = on; }
+  // Answers ClientAreaAnimation, or nullopt while the query is set to fail; counts the queries.
+  std::optional<bool> QueryClientAreaAnimation() override;
+  void SetClientAreaAnimationQueryFails(bool fails) { fClientAreaAnimationQueryFails = fails; }
+  int ClientAreaAnimationQueries() const { return fClientAreaAnimationQueries; }
 
   // --- Windows: records for tests (THeadlessWindow) ---
   std::unique_ptr<IPlatformWindow> CreatePlatformWindow(TCommonCustomForm& form, const TWindowParams& params) override;
@@ -103,6 +107,8 @@ class THeadlessPlatform : public IPlatform {
   TPointF fMousePos;
   TSystemMetrics fMetrics;
   bool fClientAreaAnimation = true;
+  bool fClientAreaAnimationQueryFails = false;
+  int fClientAreaAnimationQueries = 0;
   THeadlessWindow* fActiveWindow = nullptr;
   std::vector<THeadlessWindow*> fWindows;
   std::mutex fEventLock;

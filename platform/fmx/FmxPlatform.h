@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/fmx/FmxTypes.h"
@@ -52,6 +53,9 @@ class IPlatform {
   // Whether controls animate their appearance (the desktop's client-area animation setting);
   // when off, appearance animations get a duration of 0.
   virtual bool ClientAreaAnimation() = 0;
+  // The desktop's "animate the user interface" setting, asked afresh on every call; nullopt when
+  // the desktop cannot tell (it has no such setting, or asking failed).
+  virtual std::optional<bool> QueryClientAreaAnimation() = 0;
 
   // --- Windows ---
   // The window of `form` (not shown yet).

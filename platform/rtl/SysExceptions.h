@@ -38,6 +38,7 @@ class Exception : public std::exception {
 DECLARE_EXCEPTION(EConvertError, Exception);
 DECLARE_EXCEPTION(EArgumentException, Exception);
 DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException);
+DECLARE_EXCEPTION(EArgumentNilException, EArgumentException);
 DECLARE_EXCEPTION(EListError, Exception);
 DECLARE_EXCEPTION(EStringListError, Exception);
 DECLARE_EXCEPTION(EInvalidCast, Exception);

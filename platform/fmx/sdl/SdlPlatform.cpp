@@ -10,6 +10,7 @@
 
 #include "platform/fmx/FmxForms.h"
 #include "platform/fmx/FmxGraphics.h"
+#include "platform/fmx/sdl/SdlDesktopSettings.h"
 #include "platform/fmx/sdl/SdlEvents.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 
@@ -173,10 +174,15 @@ TPointF TSdlPlatform::MousePos() {
   return {float(x), float(y)};
 }
 
+std::optional<bool> TSdlPlatform::QueryClientAreaAnimation() {
+  if (fClientAreaAnimation) return fClientAreaAnimation;
+  return ReadDesktopFlag(GnomeInterfaceSchema, GnomeAnimationsKey);
+}
+
 void TSdlPlatform::SetClientAreaAnimation(bool on) {
-  if (on == fClientAreaAnimation) return;
+  const bool changed = on != ClientAreaAnimation();
   fClientAreaAnimation = on;
-  SendMessageToAllWinWindows(WM_SETTINGCHANGE, SPI_SETCLIENTAREAANIMATION, 0);
+  if (changed) SendMessageToAllWinWindows(WM_SETTINGCHANGE, SPI_SETCLIENTAREAANIMATION, 0);
 }
 
 void TSdlPlatform::SetWindowScale(float scale) {

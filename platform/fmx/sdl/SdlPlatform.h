@@ -1,7 +1,7 @@
 // The platform of real windows: SDL2's video and event subsystems behind IPlatform. Displays,
-// clipboard, cursors and the pointer come from SDL; the window scale, the metrics and the
-// client-area animation switch are the layer's settings (X11 gives no reliable per-display
-// scale). One instance at a time: SDL's video state is global.
+// clipboard, cursors and the pointer come from SDL; the client-area animation setting from the
+// desktop (GNOME's settings); the window scale and the metrics are the layer's settings (X11
+// gives no reliable per-display scale). One instance at a time: SDL's video state is global.
 #pragma once
 
 #include <SDL_events.h>
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -46,8 +47,13 @@ class TSdlPlatform : public IPlatform {
 
   TSystemMetrics Metrics() override { return fMetrics; }
   void SetMetrics(const TSystemMetrics& metrics) { fMetrics = metrics; }
-  bool ClientAreaAnimation() override { return fClientAreaAnimation; }
-  // Tells every window (WM_SETTINGCHANGE with SPI_SETCLIENTAREAANIMATION) when it changes.
+  // The query's answer; on when the desktop cannot tell.
+  bool ClientAreaAnimation() override { return QueryClientAreaAnimation().value_or(true); }
+  // The value SetClientAreaAnimation gave, else GNOME's "enable-animations" setting when its
+  // schema is installed; nullopt otherwise.
+  std::optional<bool> QueryClientAreaAnimation() override;
+  // Overrides the desktop's setting for this run and tells every window (WM_SETTINGCHANGE with
+  // SPI_SETCLIENTAREAANIMATION) when that changes the answer.
   void SetClientAreaAnimation(bool on);
 
   // Device pixels per unit of every window (default 1). A change goes to every form as a scale
@@ -88,7 +94,7 @@ class TSdlPlatform : public IPlatform {
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> fCursors{};
   TCursor fCursor = TCursor::crDefault;
   TSystemMetrics fMetrics;
-  bool fClientAreaAnimation = true;
+  std::optional<bool> fClientAreaAnimation;  // set by SetClientAreaAnimation
   float fWindowScale = 1;
   std::thread fTextWarmUp;  // joined when the platform goes
 };

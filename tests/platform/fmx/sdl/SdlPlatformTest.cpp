@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/sdl/SdlDesktopSettings.h"
 
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"
 
@@ -83,7 +84,8 @@ TEST_F(SdlPlatformTest, CursorsAndSettingsAreSilentOnEqualValues) {
   Sdl().SetCursor(TCursor::crDefault);
   EXPECT_EQ(Sdl().Cursor(), TCursor::crDefault);
 
-  // Client-area animation: windows hear of a change, once.
+  // Client-area animation: the desktop's setting until the program sets one; windows hear of a
+  // change of the answer, once.
   TRecordingForm& form = NewForm();
   static int changes;
   changes = 0;
@@ -93,11 +95,15 @@ TEST_F(SdlPlatformTest, CursorsAndSettingsAreSilentOnEqualValues) {
         if (m == WM_SETTINGCHANGE && w == SPI_SETCLIENTAREAANIMATION) ++changes;
         return CallWindowProcW(previous, h, m, w, l);
       })));
-  EXPECT_TRUE(Sdl().ClientAreaAnimation());
-  Sdl().SetClientAreaAnimation(true);
+  const std::optional<bool> desktop = ReadDesktopFlag(GnomeInterfaceSchema, GnomeAnimationsKey);
+  EXPECT_EQ(Sdl().QueryClientAreaAnimation(), desktop);
+  const bool initial = Sdl().ClientAreaAnimation();
+  EXPECT_EQ(initial, desktop.value_or(true)) << "on when the desktop cannot tell";
+  Sdl().SetClientAreaAnimation(initial);
   EXPECT_EQ(changes, 0);
-  Sdl().SetClientAreaAnimation(false);
-  EXPECT_FALSE(Sdl().ClientAreaAnimation());
+  Sdl().SetClientAreaAnimation(!initial);
+  EXPECT_EQ(Sdl().ClientAreaAnimation(), !initial);
+  EXPECT_EQ(Sdl().QueryClientAreaAnimation(), std::optional<bool>(!initial));
   EXPECT_EQ(changes, 1);
   SetWindowLongPtrW(form.Wnd(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
 

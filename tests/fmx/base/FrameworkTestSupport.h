@@ -1,0 +1,74 @@
+// The framework's tests run as the program does: a fresh headless platform, then the foundation's
+// units and the framework's, started for each test and stopped after it, so no scheme, cache,
+// caret factory or autorun leaks into the next test; TFrameworkUiTest adds a root and its driver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/utils/FoundationUnits.h"
+#include "fmx/base/FrameworkUnits.h"
+#include "platform/fmx/FmxHeadless.h"
+#include "platform/fmx/FmxPlatform.h"
+#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/FmxTestDriver.h"
+#include "platform/rtl/SysInit.h"
+#include "platform/rtl/SysThreads.h"
+
+namespace fmxbase::test {
+
+class TFrameworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto platform = std::make_unique<fmx::THeadlessPlatform>();
+    fPlatform = platform.get();
+    fmx::SetPlatform(std::move(platform));
+    fUnits.Add(FoundationUnits());
+    fUnits.Add(FrameworkUnits());
+    fUnits.InitializeAll();
+  }
+
+  void TearDown() override {
+    RunQueued();
+    fUnits.FinalizeAll();
+    fmx::SetPlatform(nullptr);
+  }
+
+  // Runs what the main loop would run now: queued calls, among them the autoruns' passes.
+  static void RunQueued() {
+    for (int i = 0; i < 100 && CheckSynchronize(0); ++i) {
+    }
+  }
+
+  fmx::THeadlessPlatform& Headless() { return *fPlatform; }
+
+ private:
+  fmx::THeadlessPlatform* fPlatform = nullptr;
+  TUnitList fUnits;
+};
+
+struct TFree {
+  void operator()(TObject* o) const { o->Free(); }
+};
+
+// A root and its driver on the running framework, freed before the units stop; a test sets the
+// client size it needs.
+class TFrameworkUiTest : public TFrameworkTest {
+ protected:
+  void SetUp() override {
+    TFrameworkTest::SetUp();
+    root.reset(Create<fmx::TRoot>(nullptr));
+    ui = std::make_unique<fmx::TUiDriver>(*root);
+  }
+  void TearDown() override {
+    ui.reset();
+    root.reset();
+    TFrameworkTest::TearDown();
+  }
+
+  std::unique_ptr<fmx::TRoot, TFree> root;
+  std::unique_ptr<fmx::TUiDriver> ui;
+};
+
+}  // namespace fmxbase::test
