@@ -74,6 +74,8 @@ TDateTime TextToTime(const String& text, String& errorText);
 TDateTime TextToTimeValue(const String& text);
 TDateTime TextToMonthYear(const String& text, String& errorText);
 TDateTime TextToMonthYearValue(const String& text);
+// TextToMonthYear that also reads the tiny display it gives: "Mar24" ("mmmyy") and, under the
+// order YMD, "24Mar" ("yymmm").
 TDateTime TextToTinyDate(const String& text, String& errorText);
 TDateTime TextToTinyDateValue(const String& text);
 TDateTime ParseDateDMY(const String& text, String& errorText);
@@ -112,7 +114,14 @@ int IntegerAbs(int value);
 // Rounds to a multiple of 10^Digits through a 64-bit value x 10,000. Raises EIntOverflow when
 // a scaled value would leave the 64-bit range.
 double RoundDecimal(int digits, bool truncate, double value);
+// A multiple of 1/8 or its display to two decimals: the hundredths (|value| rounded to four
+// decimals, then to hundredths with ties to even) end in 00, 12, 13, 25, 37, 38, 50, 62, 63, 75,
+// 87 or 88, so 1.125 and both its displays 1.12 and 1.13 pass. Raises EIntOverflow past the
+// 64-bit range of the scaled value.
 bool IsMultipleOfEighth(double value);
+// The eighth a two-decimal display stands for: 1.12 and 1.13 (1.125 shown rounded either way)
+// read as 1.125, -1.38 as -1.375. Every other value, and any value too large to scale, as it is.
+double EighthOfDisplay(double value);
 // The smallest power of two not below Value; raises EIntOverflow above 2^31.
 std::uint32_t NextPowerOfTwo(std::uint32_t value);
 

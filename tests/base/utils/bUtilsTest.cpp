@@ -81,12 +81,27 @@ TEST(RoundDecimal, OutOfRangeRaisesInsteadOfOverflowing) {
   EXPECT_DOUBLE_EQ(RoundDecimal(-2, false, 1e9), 1e9);
 }
 
+// Every eighth passes, and so do both two-decimal displays of the odd eighths (1.125 shows as
+// 1.13 rounded half up and as 1.12 with ties to even).
 TEST(IsMultipleOfEighth, Values) {
-  for (double v : {1.125, 2.37, -0.62, 0.0, 0.25, 3.5, -1.75, 0.87, 10.625, 0.12})
+  for (double v : {1.125, 1.375, 0.875, 10.625, 0.0, 0.25, 3.5, -1.75, 1.12, 1.13, 2.37, 2.38, -0.62, -0.63,
+                   0.87, 0.88, 0.12, -0.13})
     EXPECT_TRUE(IsMultipleOfEighth(v)) << v;
-  for (double v : {1.13, 1.375, 0.875, 0.1, -0.3, 2.01})
+  for (double v : {1.15, 1.14, 1.135, 0.1, -0.3, 2.01, 0.89, 0.11})
     EXPECT_FALSE(IsMultipleOfEighth(v)) << v;
   EXPECT_THROW(IsMultipleOfEighth(1e300), EIntOverflow);
+}
+
+TEST(EighthOfDisplay, ReadsADisplayAsTheEighthItShows) {
+  const std::pair<double, double> cases[] = {
+      {1.13, 1.125},  {1.12, 1.125},   {-1.13, -1.125}, {0.38, 0.375}, {2.37, 2.375}, {-0.63, -0.625},
+      {0.62, 0.625},  {10.88, 10.875}, {0.87, 0.875},   {0.13, 0.125}, {-0.12, -0.125},
+      // Eighths, other values and values with more decimals than a display stay as they are.
+      {1.125, 1.125}, {1.25, 1.25},    {0, 0},          {1.15, 1.15},  {1.126, 1.126}, {1.1299, 1.1299},
+      {1e300, 1e300},
+  };
+  for (auto [in, out] : cases) EXPECT_DOUBLE_EQ(EighthOfDisplay(in), out) << in;
+  EXPECT_TRUE(std::isnan(EighthOfDisplay(std::nan(""))));
 }
 
 TEST(NumberHelpers, AbsAndPowers) {
