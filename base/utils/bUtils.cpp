@@ -93,11 +93,18 @@ void AddToMessageList(TStrings& list, const std::vector<String>& entries) {
 
 // --- Numbers ---------------------------------------------------------------------------------
 
+String WithPlainMinus(const String& text) {
+  String result = text;
+  for (Char& c : result)
+    if (c == u'\u2212' || c == u'\u2013') c = u'-';
+  return result;
+}
+
 double ParseNumericText(const String& text) {
   if (text.empty()) return 0;
   const double sign = (text.front() == u'(' && text.back() == u')') ? -1.0 : 1.0;
   static const TSysCharSet kKept = MakeCharSet("-.") | MakeCharRange('0', '9');
-  const String kept = FilterChars(text, kKept);
+  const String kept = FilterChars(WithPlainMinus(text), kKept);
   if (kept.empty()) return 0;
   double value;
   if (!TryStrToFloat(kept, value, FormatSettings)) throw EConvertError(u"Invalid Numeric Value");

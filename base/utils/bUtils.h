@@ -103,8 +103,12 @@ bool RecallIntervalWithMessage(TDateTime& aDate, const String& text, String& wor
 TDateTime IntervalTextToDate(const String& text);
 
 // --- Numbers -------------------------------------------------------------------------------
-// Reads a number out of typed text: keeps only '-', '.' and digits; "(12.5)" is negative.
-// Raises EConvertError "Invalid Numeric Value" when the kept characters are not a number.
+// The text with the minus sign (U+2212) and the en dash (U+2013), which documents and programs
+// write for "-", turned into "-": a value pasted with either sign stays negative.
+String WithPlainMinus(const String& text);
+// Reads a number out of typed text: keeps only '-' (also as written by WithPlainMinus), '.' and
+// digits; "(12.5)" is negative. Raises EConvertError "Invalid Numeric Value" when the kept
+// characters are not a number.
 double ParseNumericText(const String& text);
 // ParseNumericText, with Default for any error (an empty text still gives 0).
 double ParseNumericTextDef(const String& text, double defaultValue);

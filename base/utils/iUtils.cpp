@@ -52,7 +52,8 @@ void ValidateAndFormat(const String& text, TFmtType fmtType, String& errorMsg, S
   if (text.empty()) return;
   TRuleResult r{String(), formatted};
   try {
-    if (!ApplyNumericRule(text, fmtType, r)) ApplyTextRule(text, fmtType, r);
+    // Numbers pasted with a typographic minus read as negative; text formats keep what was typed.
+    if (!ApplyNumericRule(WithPlainMinus(text), fmtType, r)) ApplyTextRule(text, fmtType, r);
   } catch (const Exception&) {
     // A value no rule can hold (two points in a base curve, a number past every range): the
     // format's own invalid-value message, never an exception out of the field.
@@ -122,7 +123,7 @@ double StrToNumber(const String& text, TFmtType fmtType) {
       return ParseNumericTextDef(text, 0);
     // Read as the format reads what is typed: its general display writes 0.00001 as 1E-5, which
     // without its exponent would read as 0.
-    case fmtFLOAT: return FilteredNumber(text);
+    case fmtFLOAT: return FilteredNumber(WithPlainMinus(text));
     case fmtPRISM:
       // Held in eighths, so its display 1.13 reads as the 1.125 it shows.
       return EighthOfDisplay(ParseNumericTextDef(text, 0));
@@ -139,7 +140,7 @@ double StrToNumber(const String& text, TFmtType fmtType) {
     case fmtSPHERE: case fmtCYL: case fmtCYLNEG: case fmtAXIS:
     case fmtDiopter: case fmtDegree: case fmtFloatDegree: {
       // Words such as Plano, Sup and Sph read as 0.
-      double value = StrToFloatDef(text, -9999);
+      double value = StrToFloatDef(WithPlainMinus(text), -9999);
       if (value == -9999) return 0;
       if (fmtType == fmtSPHERE || fmtType == fmtCYL || fmtType == fmtCYLNEG || fmtType == fmtDiopter)
         value = EighthOfDisplay(value);  // held in eighths, so +1.13 reads as the 1.125 it shows

@@ -16,12 +16,14 @@ TEST(ParseNumericText, Values) {
       {u"", 0},         {u"   ", 0},       {u"-0.25", -0.25}, {u"+1.25", 1.25},  {u"$1,234.50", 1234.5},
       {u"(12.5)", -12.5}, {u"(-3)", 3},    {u"12 mm", 12},    {u"abc", 0},       {u".5", 0.5},
       {u"1e5", 15},     {u"  7 ", 7},
+      // The minus sign and the en dash of documents and other programs are minus signs.
+      {u"\u22121.25", -1.25}, {u"\u20130.5", -0.5}, {u"(\u22123)", 3},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseNumericText(c.text), c.value) << ToUtf8(c.text);
 }
 
 TEST(ParseNumericText, InvalidTextRaises) {
-  for (const char16_t* text : {u"1.2.3", u"1-2", u"-", u".", u"- ."}) {
+  for (const char16_t* text : {u"1.2.3", u"1-2", u"1\u22122", u"-", u".", u"- ."}) {
     try {
       ParseNumericText(text);
       ADD_FAILURE() << ToUtf8(text);

@@ -190,6 +190,45 @@ TEST_F(ValueFormats, Numbers) {
   EXPECT_DOUBLE_EQ(StrToNumber(u"240", fmtLENSPRICE), 120);
 }
 
+// A number pasted from a document or written by another program with the minus sign (U+2212)
+// or the en dash (U+2013) is negative, or refused where a format takes no negative numbers.
+TEST_F(ValueFormats, TypographicMinusSigns) {
+  const Case cases[] = {
+      {fmtSPHERE, u"\u22121.25", u"-1.25", u""},
+      {fmtSPHERE, u"\u20130.50", u"-0.50", u""},
+      {fmtSPHERE, u"\u2212275", u"-2.75", u""},
+      {fmtSPHERE, u"\u22121.13", u"-1.13", u""},
+      {fmtCYL, u"\u22121.25", u"-1.25", u""},
+      {fmtCYL, u"\u2212125", u"-1.25", u""},
+      {fmtCYL, u"\u20130.75", u"-0.75", u""},
+      {fmtCYLNEG, u"\u22120.75", u"-0.75", u""},
+      {fmtDiopterNeg, u"\u22122", u"-2.00", u""},
+      {fmtCLAdd, u"\u22121.00 Low", u"-1.00 Low", u""},
+      {fmtCLAdd, u"\u2212100 Low", u"-1.00 Low", u""},
+      {fmtF1, u"\u20132", u"-2.0", u""},
+      {fmtF2, u"\u22121.5", u"-1.50", u""},
+      {fmtV2, u"\u22120.25", u"-0.25", u""},
+      {fmtF4, u"\u20130.125", u"-0.1250", u""},
+      {fmtCURRENCY, u"\u221212.5", u"-12.50", u""},
+      {fmtDISCOUNT, u"\u20135", u"-5.00", u""},
+      {fmtINTEGER, u"\u22127", u"-7", u""},
+      {fmtFLOAT, u"\u22122.5", u"-2.5", u""},
+      {fmtFLOAT, u"1.5e\u22123", u"0.0015", u""},
+      {fmtPRISM, u"\u22121", u"\u22121", u"Invalid Prism - Cannot be < 0"},
+      {fmtDiopter, u"\u20131", u"\u20131", u"Invalid Value Must Be >= 0"},
+      {fmtFloatDegree, u"\u22125", u"\u22125", u"Invalid Degree"},
+      {fmtAXIS, u"\u22125", u"\u22125", u"Invalid Axis"},
+      {fmtDegree, u"\u201345", u"\u201345", u"Invalid Degree"},
+  };
+  for (const auto& c : cases) ExpectValidated(c);
+
+  const std::pair<TFmtType, const char16_t*> numbers[] = {
+      {fmtSPHERE, u"\u22121.25"}, {fmtCYL, u"\u20131.25"}, {fmtCYLNEG, u"\u22121.25"}, {fmtF2, u"\u22121.25"},
+      {fmtCURRENCY, u"\u22121.25"}, {fmtFLOAT, u"\u20131.25"}, {fmtV2, u"\u22121.25"},
+  };
+  for (auto [type, text] : numbers) EXPECT_EQ(StrToNumber(text, type), -1.25) << ToUtf8(FmtTypeIdent(type));
+}
+
 TEST_F(ValueFormats, EmptyTextAndTrimming) {
   String formatted = u"x", message = u"x";
   ValidateAndFormat(u"", fmtSPHERE, message, formatted);
