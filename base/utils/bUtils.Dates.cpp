@@ -401,9 +401,31 @@ TDateTime TextToMonthYearValue(const String& text) {
   return TextToMonthYear(text, errorText);
 }
 
-TDateTime TextToTinyDate(const String& text, String& errorText) { return TextToMonthYear(text, errorText); }
+namespace {
 
-TDateTime TextToTinyDateValue(const String& text) { return TextToMonthYearValue(text); }
+// The tiny display writes month and year with no blank between them; with one put in where the
+// letters meet the digits, in the order of the display format, the month-year parsers read it.
+String SplitTinyDate(const String& text) {
+  const String t = Trim(text);
+  const bool monthFirst = StartsText(u"m", ShortMonthYearFormat);
+  size_t i = 0;
+  while (i < t.size() && (monthFirst ? IsLetter(t[i]) : IsDigit(t[i]))) ++i;
+  if (i == 0 || i == t.size()) return text;
+  for (size_t j = i; j < t.size(); ++j)
+    if (monthFirst ? !IsDigit(t[j]) : !IsLetter(t[j])) return text;
+  return t.substr(0, i) + u" " + t.substr(i);
+}
+
+}  // namespace
+
+TDateTime TextToTinyDate(const String& text, String& errorText) {
+  return TextToMonthYear(SplitTinyDate(text), errorText);
+}
+
+TDateTime TextToTinyDateValue(const String& text) {
+  String errorText;
+  return TextToTinyDate(text, errorText);
+}
 
 TDateTime ParseDateDMY(const String& text, String& errorText) {
   errorText = kInvalidDate;

@@ -93,11 +93,18 @@ void AddToMessageList(TStrings& list, const std::vector<String>& entries) {
 
 // --- Numbers ---------------------------------------------------------------------------------
 
+String WithPlainMinus(const String& text) {
+  String result = text;
+  for (Char& c : result)
+    if (c == u'\u2212' || c == u'\u2013') c = u'-';
+  return result;
+}
+
 double ParseNumericText(const String& text) {
   if (text.empty()) return 0;
   const double sign = (text.front() == u'(' && text.back() == u')') ? -1.0 : 1.0;
   static const TSysCharSet kKept = MakeCharSet("-.") | MakeCharRange('0', '9');
-  const String kept = FilterChars(text, kKept);
+  const String kept = FilterChars(WithPlainMinus(text), kKept);
   if (kept.empty()) return 0;
   double value;
   if (!TryStrToFloat(kept, value, FormatSettings)) throw EConvertError(u"Invalid Numeric Value");
@@ -148,8 +155,27 @@ bool IsMultipleOfEighth(double value) {
   // |S| x 100 / 10,000 is |S| / 100: no product that could overflow.
   const std::int64_t hundredths = DivRoundEven(s, 100) % 100;
   switch (hundredths) {
-    case 0: case 12: case 25: case 37: case 50: case 62: case 75: case 87: return true;
-    default: return false;
+    case 0: case 12: case 13: case 25: case 37: case 38: case 50: case 62: case 63: case 75: case 87: case 88:
+      return true;
+    default:
+      return false;
+  }
+}
+
+double EighthOfDisplay(double value) {
+  // Far below the overflow of the scaled value, far above any power or price.
+  if (!(std::fabs(value) < 1e12)) return value;
+  const std::int64_t s = ScaleTimes10000(value);
+  const std::int64_t a = s < 0 ? -s : s;
+  if (a % 100 != 0) return value;  // more than two decimals: not a display
+  const std::int64_t hundredths = a / 100;
+  switch (hundredths % 100) {
+    case 12: case 13: case 37: case 38: case 62: case 63: case 87: case 88: {
+      const double eighths = double(hundredths / 100 * 8 + hundredths % 100 / 25 * 2 + 1);  // the odd eighths
+      return (s < 0 ? -eighths : eighths) / 8;
+    }
+    default:
+      return value;
   }
 }
 

@@ -74,6 +74,8 @@ TDateTime TextToTime(const String& text, String& errorText);
 TDateTime TextToTimeValue(const String& text);
 TDateTime TextToMonthYear(const String& text, String& errorText);
 TDateTime TextToMonthYearValue(const String& text);
+// TextToMonthYear that also reads the tiny display it gives: "Mar24" ("mmmyy") and, under the
+// order YMD, "24Mar" ("yymmm").
 TDateTime TextToTinyDate(const String& text, String& errorText);
 TDateTime TextToTinyDateValue(const String& text);
 TDateTime ParseDateDMY(const String& text, String& errorText);
@@ -101,8 +103,12 @@ bool RecallIntervalWithMessage(TDateTime& aDate, const String& text, String& wor
 TDateTime IntervalTextToDate(const String& text);
 
 // --- Numbers -------------------------------------------------------------------------------
-// Reads a number out of typed text: keeps only '-', '.' and digits; "(12.5)" is negative.
-// Raises EConvertError "Invalid Numeric Value" when the kept characters are not a number.
+// The text with the minus sign (U+2212) and the en dash (U+2013), which documents and programs
+// write for "-", turned into "-": a value pasted with either sign stays negative.
+String WithPlainMinus(const String& text);
+// Reads a number out of typed text: keeps only '-' (also as written by WithPlainMinus), '.' and
+// digits; "(12.5)" is negative. Raises EConvertError "Invalid Numeric Value" when the kept
+// characters are not a number.
 double ParseNumericText(const String& text);
 // ParseNumericText, with Default for any error (an empty text still gives 0).
 double ParseNumericTextDef(const String& text, double defaultValue);
@@ -112,7 +118,14 @@ int IntegerAbs(int value);
 // Rounds to a multiple of 10^Digits through a 64-bit value x 10,000. Raises EIntOverflow when
 // a scaled value would leave the 64-bit range.
 double RoundDecimal(int digits, bool truncate, double value);
+// A multiple of 1/8 or its display to two decimals: the hundredths (|value| rounded to four
+// decimals, then to hundredths with ties to even) end in 00, 12, 13, 25, 37, 38, 50, 62, 63, 75,
+// 87 or 88, so 1.125 and both its displays 1.12 and 1.13 pass. Raises EIntOverflow past the
+// 64-bit range of the scaled value.
 bool IsMultipleOfEighth(double value);
+// The eighth a two-decimal display stands for: 1.12 and 1.13 (1.125 shown rounded either way)
+// read as 1.125, -1.38 as -1.375. Every other value, and any value too large to scale, as it is.
+double EighthOfDisplay(double value);
 // The smallest power of two not below Value; raises EIntOverflow above 2^31.
 std::uint32_t NextPowerOfTwo(std::uint32_t value);
 

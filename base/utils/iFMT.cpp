@@ -266,8 +266,9 @@ String ValidateICBC(const String& text, String& errorMsg) {
     errorMsg = u"Invalid ICBC Number - Wrong Number of Digits";
     return text;
   }
-  // The letter's code is taken as typed; only the display upper-cases it.
-  const int letterCode = text[0];
+  // The code of the letter as the number shows it, upper-cased: a number typed in lower case
+  // must still pass once it is shown.
+  const int letterCode = UpCase(text[0]);
   const int digits1to6 = DigitsValue(Copy(d, 1, 6));
   if ((digits1to6 + (letterCode + 6) % 10 * 1000000) % 7 != DigitAt(d, 7)) {
     errorMsg = u"Invalid ICBC #";

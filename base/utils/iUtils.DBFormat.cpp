@@ -152,13 +152,14 @@ void SetTextByFormat(TField& field, TFmtType fmtType, const String& text, const 
     }
     case fmtCLAdd:
       return field.SetAsString(FormatByFmtType(text, fmtType));
+    // Held in eighths: the display +1.13 of a stored 1.125 is stored as 1.125 again.
     case fmtPRISM:
-      return field.SetAsFloat(ParseNumericTextDef(Validated(text, fmtType), 0));
+      return field.SetAsFloat(EighthOfDisplay(ParseNumericTextDef(Validated(text, fmtType), 0)));
     case fmtCYL:
     case fmtCYLNEG:
-      return field.SetAsFloat(WordValueOrZero(CylinderWordValue, Validated(text, fmtType)));
+      return field.SetAsFloat(EighthOfDisplay(WordValueOrZero(CylinderWordValue, Validated(text, fmtType))));
     case fmtSPHERE:
-      return field.SetAsFloat(WordValueOrZero(SphereWordValue, Validated(text, fmtType)));
+      return field.SetAsFloat(EighthOfDisplay(WordValueOrZero(SphereWordValue, Validated(text, fmtType))));
     case fmtAXIS:
       return StoreCircular(field, text, 180, u"Invalid Axis");
     case fmtDegree:

@@ -10,26 +10,7 @@
 
 namespace iUtilsRules {
 
-namespace {
-
-const String kPlanoFormat = u"\"+\"0.00;\"-\"0.00;Plano";
-
-// ParseNumericText; false for a text whose kept characters are not a number.
-bool TryParseNumber(const String& text, double& value) {
-  try {
-    value = ParseNumericText(text);
-    return true;
-  } catch (const EConvertError&) {
-    value = 0;
-    return false;
-  }
-}
-
-// Ties to even at the hundredths, without the integer range of RoundDecimal.
-double RoundHundredthsEven(double value) { return std::nearbyint(value * 100) / 100; }
-
-// The number filter of the integer and float formats: digits, one point, one exponent mark and
-// a minus at the start or after the exponent mark. A leading point is kept, so ".5" is a half.
+// A leading point is kept, so ".5" is a half.
 double FilteredNumber(const String& text) {
   const String lower = LowerCase(text);
   String kept;
@@ -52,10 +33,29 @@ double FilteredNumber(const String& text) {
   return value;
 }
 
+namespace {
+
+const String kPlanoFormat = u"\"+\"0.00;\"-\"0.00;Plano";
+
+// ParseNumericText; false for a text whose kept characters are not a number.
+bool TryParseNumber(const String& text, double& value) {
+  try {
+    value = ParseNumericText(text);
+    return true;
+  } catch (const EConvertError&) {
+    value = 0;
+    return false;
+  }
+}
+
+// Ties to even at the hundredths, without the integer range of RoundDecimal.
+double RoundHundredthsEven(double value) { return std::nearbyint(value * 100) / 100; }
+
 void BaseCurve(const String& text, TRuleResult& r) {
-  for (Char c : text)
-    if (c != u'.' && (c < u'0' || c > u'9')) return;
+  // Blanks around the number are no letters: "8 " is shown as 8.0, as "8" is once it is trimmed.
   const String trimmed = Trim(text);
+  for (Char c : trimmed)
+    if (c != u'.' && (c < u'0' || c > u'9')) return;
   const Currency value = StrToCurr(trimmed);  // two points raise, and the engine reports them
   const int point = Pos(u'.', trimmed);
   const bool oneDecimal = point == 0 || Length(trimmed) - point < 2 || trimmed.back() == u'0';
@@ -174,7 +174,12 @@ void DiopterNeg(const String& text, TRuleResult& r) {
     return;
   }
   value = RoundDecimal(-2, false, value);
-  if (text[0] == u'+') value = std::fabs(RoundToFourDecimals(value));
+  if (text[0] == u'+') {
+    // Kept positive only when typed with "+", so it is shown with it: read again, "2.00" would
+    // become -2.00.
+    r.Formatted = FormatFloat(u"\"+\"0.00;0.00;0.00", std::fabs(RoundToFourDecimals(value)));
+    return;
+  }
   r.Formatted = FormatFloat(u"0.00", value);
 }
 

@@ -15,6 +15,9 @@ struct TRuleResult {
 bool ApplyNumericRule(const String& text, TFmtType fmtType, TRuleResult& r);
 // Dates, times, text, identifiers, phone numbers and network formats; false when not one of them.
 bool ApplyTextRule(const String& text, TFmtType fmtType, TRuleResult& r);
+// The number filter of the integer and float formats: digits, one point, one exponent mark and
+// a minus at the start or after the exponent mark, read as far as they form a number.
+double FilteredNumber(const String& text);
 // The message a format gives for a text it cannot convert at all.
 String InvalidValueMessage(TFmtType fmtType);
 

@@ -39,8 +39,11 @@ void SlotTimeRule(const String& text, TRuleResult& r) {
   r.Formatted = slots != 0 ? FormatDateTime(u"hh:nn AM/PM", slots * kFiveMinutes) : String();
 }
 
+// A count of slots, or the "h:mm" the count is shown as, read like a time of slots (whole
+// slots): read again, "1:00" stays one hour instead of being erased.
 void SlotLengthRule(const String& text, TRuleResult& r) {
-  const int slots = StrToIntDef(text, 0);
+  int slots;
+  if (!TryStrToInt(text, slots)) slots = int(Round(StrToNumber(text, fmtSTIME)));
   r.Formatted = slots != 0 ? FormatDateTime(u"h:mm", slots * kFiveMinutes) : String();
 }
 
@@ -123,6 +126,8 @@ void PhoneRule(const String& text, TRuleResult& r) {
   const int number = PhoneNumberValue(text, error);
   if (!error.empty())
     r.ErrorMsg = error;
+  else if (number == 0)
+    r.Formatted = u"0";  // no number; shown as 000-0000 it would be refused when read again
   else
     r.Formatted = FormatFloat(u"000-0000", number);
 }

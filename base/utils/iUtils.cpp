@@ -52,7 +52,8 @@ void ValidateAndFormat(const String& text, TFmtType fmtType, String& errorMsg, S
   if (text.empty()) return;
   TRuleResult r{String(), formatted};
   try {
-    if (!ApplyNumericRule(text, fmtType, r)) ApplyTextRule(text, fmtType, r);
+    // Numbers pasted with a typographic minus read as negative; text formats keep what was typed.
+    if (!ApplyNumericRule(WithPlainMinus(text), fmtType, r)) ApplyTextRule(text, fmtType, r);
   } catch (const Exception&) {
     // A value no rule can hold (two points in a base curve, a number past every range): the
     // format's own invalid-value message, never an exception out of the field.
@@ -97,8 +98,11 @@ String NumberToStr(TFmtType fmtType, double value) {
     case fmtF1: case fmtF2: case fmtF3: case fmtF4: case fmtF6: case fmtF2Pos:
     case fmtV1: case fmtV2: case fmtV3: case fmtV4: case fmtV6:
     case fmtSPHERE: case fmtCYL: case fmtCYLNEG: case fmtPRISM: case fmtAXIS:
-    case fmtDiopter: case fmtDegree: case fmtFloatDegree: case fmtTimeFromMin:
+    case fmtDiopter: case fmtDegree: case fmtFloatDegree:
       return FormatByFmtType(FloatToStr(value), fmtType);
+    // Minutes since midnight, shown as the format shows a typed time: as a bare number, 90
+    // would read as an hour of 90 and fail, and 5 as five o'clock.
+    case fmtTimeFromMin: return FormatDateTime(u"hh:nn", value / MinsPerDay);
     case fmtDATE: return FormatDateTime(DisplayDateFormat, value);
     case fmtSHORTDATE: return FormatDateTime(MonthYearFormat, value);
     case fmtTINYDATE: return FormatDateTime(ShortMonthYearFormat, value);
@@ -113,11 +117,16 @@ String NumberToStr(TFmtType fmtType, double value) {
 double StrToNumber(const String& text, TFmtType fmtType) {
   switch (fmtType) {
     case fmtCURRENCY: case fmtCURRENCY0: case fmtDISCOUNT: case fmtDISCOUNTF2:
-    case fmtINTEGER: case fmtFLOAT:
+    case fmtINTEGER:
     case fmtF1: case fmtF2: case fmtF3: case fmtF4: case fmtF6:
     case fmtV1: case fmtV2: case fmtV3: case fmtV4: case fmtV6:
-    case fmtPRISM:
       return ParseNumericTextDef(text, 0);
+    // Read as the format reads what is typed: its general display writes 0.00001 as 1E-5, which
+    // without its exponent would read as 0.
+    case fmtFLOAT: return FilteredNumber(WithPlainMinus(text));
+    case fmtPRISM:
+      // Held in eighths, so its display 1.13 reads as the 1.125 it shows.
+      return EighthOfDisplay(ParseNumericTextDef(text, 0));
     case fmtLENSPRICE: {
       double value = ParseNumericTextDef(text, 0);
       if (DoubleLensPrice) value /= 2;
@@ -131,8 +140,11 @@ double StrToNumber(const String& text, TFmtType fmtType) {
     case fmtSPHERE: case fmtCYL: case fmtCYLNEG: case fmtAXIS:
     case fmtDiopter: case fmtDegree: case fmtFloatDegree: {
       // Words such as Plano, Sup and Sph read as 0.
-      const double value = StrToFloatDef(text, -9999);
-      return value == -9999 ? 0 : value;
+      double value = StrToFloatDef(WithPlainMinus(text), -9999);
+      if (value == -9999) return 0;
+      if (fmtType == fmtSPHERE || fmtType == fmtCYL || fmtType == fmtCYLNEG || fmtType == fmtDiopter)
+        value = EighthOfDisplay(value);  // held in eighths, so +1.13 reads as the 1.125 it shows
+      return value;
     }
     case fmtDATE: return TextToDateValue(text);
     case fmtSHORTDATE: return TextToMonthYearValue(text);

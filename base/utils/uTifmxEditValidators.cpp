@@ -41,10 +41,11 @@ void ValidateFmtValue(const String& text, const String& allowedValues, TFmtType 
 
   String value = text;
   if (fmtType == fmtSPHERE || fmtType == fmtCYL) {
-    const double number = StrToFloatDef(value, 0);
+    // A shorthand pasted with a typographic minus is the same negative shorthand.
+    const double number = StrToFloatDef(WithPlainMinus(value), 0);
     if (iUtilsRules::IsHundredfoldShorthand(value, number)) value = FormatFloat(u"0.00", number / 100);
   } else if (fmtType == fmtCLAdd) {
-    value = ExpandAdditionShorthand(value);
+    value = ExpandAdditionShorthand(WithPlainMinus(value));
   }
 
   ValidateAndFormat(value, fmtType, errorMsg, formatted);

@@ -367,6 +367,30 @@ TEST_F(DatesTest, TextToMonthYearMonthFirst) {
   EXPECT_EQ(Ymd(TextToTinyDateValue(u"Mar 2024")), u"2024-03-01");
 }
 
+// The tiny-date parser reads the display it gives ("mmmyy", or "yymmm" year first); the
+// month-year parser is not asked to.
+TEST_F(DatesTest, TextToTinyDateReadsItsDisplay) {
+  for (const char16_t* order : {u"DMY", u"MDY"}) {
+    SetDateOrder(order);
+    ExpectDates(TextToTinyDate, {
+                                    {u"Mar24", u"2024-03-01"},
+                                    {u" dec99 ", u"1999-12-01"},
+                                    {u"Mar2024", u"2024-03-01"},
+                                    {u"24Mar", u"null"},
+                                    {u"Mar24x", u"null"},
+                                    {u"Mar", u"2026-03-01"},
+                                });
+    EXPECT_EQ(Ymd(TextToTinyDateValue(u"Mar24")), u"2024-03-01");
+    EXPECT_EQ(Ymd(TextToMonthYearValue(u"Mar24")), u"null");
+  }
+  SetDateOrder(u"YMD");
+  ExpectDates(TextToTinyDate, {
+                                  {u"24Mar", u"2024-03-01"},
+                                  {u"99Dec", u"1999-12-01"},
+                                  {u"Mar24", u"null"},
+                              });
+}
+
 TEST_F(DatesTest, TextToMonthYearYearFirst) {
   SetDateOrder(u"YMD");
   for (auto parse : {TextToMonthYear, TextToTinyDate}) {

@@ -16,12 +16,14 @@ TEST(ParseNumericText, Values) {
       {u"", 0},         {u"   ", 0},       {u"-0.25", -0.25}, {u"+1.25", 1.25},  {u"$1,234.50", 1234.5},
       {u"(12.5)", -12.5}, {u"(-3)", 3},    {u"12 mm", 12},    {u"abc", 0},       {u".5", 0.5},
       {u"1e5", 15},     {u"  7 ", 7},
+      // The minus sign and the en dash of documents and other programs are minus signs.
+      {u"\u22121.25", -1.25}, {u"\u20130.5", -0.5}, {u"(\u22123)", 3},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseNumericText(c.text), c.value) << ToUtf8(c.text);
 }
 
 TEST(ParseNumericText, InvalidTextRaises) {
-  for (const char16_t* text : {u"1.2.3", u"1-2", u"-", u".", u"- ."}) {
+  for (const char16_t* text : {u"1.2.3", u"1-2", u"1\u22122", u"-", u".", u"- ."}) {
     try {
       ParseNumericText(text);
       ADD_FAILURE() << ToUtf8(text);
@@ -81,12 +83,27 @@ TEST(RoundDecimal, OutOfRangeRaisesInsteadOfOverflowing) {
   EXPECT_DOUBLE_EQ(RoundDecimal(-2, false, 1e9), 1e9);
 }
 
+// Every eighth passes, and so do both two-decimal displays of the odd eighths (1.125 shows as
+// 1.13 rounded half up and as 1.12 with ties to even).
 TEST(IsMultipleOfEighth, Values) {
-  for (double v : {1.125, 2.37, -0.62, 0.0, 0.25, 3.5, -1.75, 0.87, 10.625, 0.12})
+  for (double v : {1.125, 1.375, 0.875, 10.625, 0.0, 0.25, 3.5, -1.75, 1.12, 1.13, 2.37, 2.38, -0.62, -0.63,
+                   0.87, 0.88, 0.12, -0.13})
     EXPECT_TRUE(IsMultipleOfEighth(v)) << v;
-  for (double v : {1.13, 1.375, 0.875, 0.1, -0.3, 2.01})
+  for (double v : {1.15, 1.14, 1.135, 0.1, -0.3, 2.01, 0.89, 0.11})
     EXPECT_FALSE(IsMultipleOfEighth(v)) << v;
   EXPECT_THROW(IsMultipleOfEighth(1e300), EIntOverflow);
+}
+
+TEST(EighthOfDisplay, ReadsADisplayAsTheEighthItShows) {
+  const std::pair<double, double> cases[] = {
+      {1.13, 1.125},  {1.12, 1.125},   {-1.13, -1.125}, {0.38, 0.375}, {2.37, 2.375}, {-0.63, -0.625},
+      {0.62, 0.625},  {10.88, 10.875}, {0.87, 0.875},   {0.13, 0.125}, {-0.12, -0.125},
+      // Eighths, other values and values with more decimals than a display stay as they are.
+      {1.125, 1.125}, {1.25, 1.25},    {0, 0},          {1.15, 1.15},  {1.126, 1.126}, {1.1299, 1.1299},
+      {1e300, 1e300},
+  };
+  for (auto [in, out] : cases) EXPECT_DOUBLE_EQ(EighthOfDisplay(in), out) << in;
+  EXPECT_TRUE(std::isnan(EighthOfDisplay(std::nan(""))));
 }
 
 TEST(NumberHelpers, AbsAndPowers) {

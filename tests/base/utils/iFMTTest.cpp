@@ -251,8 +251,9 @@ TEST(ValidateICBC, LetterAndSevenDigits) {
   ExpectCards(ValidateICBC, {
                                 {u"A1234565", u"A1234565", u""},
                                 {u"A 123-4565", u"A1234565", u""},
-                                // The letter's code counts as typed ('a' is 97, 'A' 65).
-                                {u"a1234560", u"A1234560", u""},
+                                // The letter counts as shown, upper-cased.
+                                {u"a1234565", u"A1234565", u""},
+                                {u"a1234560", u"a1234560", u"Invalid ICBC #"},
                                 {u"A1234560", u"A1234560", u"Invalid ICBC #"},
                                 {u"A1234564", u"A1234564", u"Invalid ICBC #"},
                                 {u"A123456", u"A123456", u"Invalid ICBC Number - Wrong Number of Digits"},

@@ -197,6 +197,8 @@ TEST_F(DBFormatTest, TextsByValueFormat) {
       {ftFloat, fmtSPHERE, 888.0, u"Sup"},
       {ftFloat, fmtSPHERE, 999.0, u"Bal"},
       {ftFloat, fmtSPHERE, 1.25, u"+1.25"},
+      {ftFloat, fmtSPHERE, 1.125, u"+1.13"},
+      {ftFloat, fmtCYL, -1.375, u"-1.38"},
       {ftFloat, fmtSPHERE, 0.0, u"Plano"},
       {ftFloat, fmtSPHERE, 125.0, u"+125.00"},  // a stored value is never read as shorthand
       {ftFloat, fmtCYL, -1.25, u"-1.25"},
@@ -274,7 +276,12 @@ TEST_F(DBFormatTest, StoredValuesByValueFormat) {
       {ftFloat, fmtSPHERE, u"bal", u"999", nullptr},
       {ftFloat, fmtSPHERE, u" -1.5 ", u"-1.5", nullptr},
       {ftFloat, fmtSPHERE, u"pl", u"0", nullptr},
-      {ftFloat, fmtSPHERE, u"1.13", nullptr, u"Invalid Sphere - Not a Multiple of 1/8"},
+      {ftFloat, fmtSPHERE, u"1.15", nullptr, u"Invalid Sphere - Not a Multiple of 1/8"},
+      // The display of an eighth stores the eighth it shows.
+      {ftFloat, fmtSPHERE, u"+1.13", u"1.125", nullptr},
+      {ftFloat, fmtCYL, u"-1.12", u"-1.125", nullptr},
+      {ftFloat, fmtCYLNEG, u"-0.38", u"-0.375", nullptr},
+      {ftFloat, fmtPRISM, u"0.63", u"0.625", nullptr},
       {ftFloat, fmtCYL, u"-1.25", u"-1.25", nullptr},
       {ftFloat, fmtCYL, u"-125", u"-1.25", nullptr},
       {ftFloat, fmtCYL, u"1.25", nullptr, u"Invalid Cylinder - Cannot be > 0"},

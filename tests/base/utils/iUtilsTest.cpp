@@ -49,11 +49,14 @@ TEST_F(ValueFormats, Sphere) {
       {fmtSPHERE, u"sup", u"Sup", u""},
       {fmtSPHERE, u"9.99", u"Bal", u""},
       {fmtSPHERE, u"BAL", u"Bal", u""},
-      {fmtSPHERE, u"1.13", u"1.13", u"Invalid Sphere - Not a Multiple of 1/8"},
+      {fmtSPHERE, u"1.15", u"1.15", u"Invalid Sphere - Not a Multiple of 1/8"},
       {fmtSPHERE, u"1.2.3", u"1.2.3", u"Invalid Sphere Value"},
       {fmtSPHERE, u"+", u"Plano", u""},
       {fmtSPHERE, u"none", u"Plano", u""},
       {fmtSPHERE, u"1.125", u"+1.13", u""},
+      // The two-decimal display of an eighth is the eighth.
+      {fmtSPHERE, u"+1.13", u"+1.13", u""},
+      {fmtSPHERE, u"-1.38", u"-1.38", u""},
       {fmtSPHERE, u"-275", u"-2.75", u""},
       {fmtSPHERE, u"2500", u"+25.00", u""},
       // Typed with a point, a high power is what it says.
@@ -76,7 +79,7 @@ TEST_F(ValueFormats, Cylinder) {
       {fmtCYL, u"x", u"Sph", u""},
       {fmtCYLNEG, u"1.25", u"-1.25", u""},
       {fmtCYLNEG, u"+1.25", u"+1.25", u"Invalid Cylinder - Cannot be > 0"},
-      {fmtCYLNEG, u"-0.13", u"-0.13", u"Invalid Cylinder - Not a Multiple of 1/8"},
+      {fmtCYLNEG, u"-0.15", u"-0.15", u"Invalid Cylinder - Not a Multiple of 1/8"},
       {fmtCYLNEG, u"150", u"-1.50", u""},
       {fmtCYLNEG, u"1.2.3", u"1.2.3", u"Invalid Cylinder Value"},
   };
@@ -87,8 +90,8 @@ TEST_F(ValueFormats, Cylinder) {
   ExpectValidated({fmtCYL, u"-1.25", u"-1.25", u"Invalid Cylinder - Cannot be < 0"});
   PlusCylinderConvention = false;
   RoundPrescriptionValues = true;
-  ExpectValidated({fmtCYL, u"-1.13", u"-1.13", u""});
-  ExpectValidated({fmtSPHERE, u"1.13", u"+1.13", u""});
+  ExpectValidated({fmtCYL, u"-1.1", u"-1.10", u""});
+  ExpectValidated({fmtSPHERE, u"1.1", u"+1.10", u""});
   NegateUnsignedCylinders = false;
   ExpectValidated({fmtCYLNEG, u"1.25", u"1.25", u"Invalid Cylinder - Cannot be > 0"});
 }
@@ -96,7 +99,7 @@ TEST_F(ValueFormats, Cylinder) {
 TEST_F(ValueFormats, CylinderMessagesAreNotTranslated) {
   TranslationHook = [](const String& s) { return u"<" + s + u">"; };
   ExpectValidated({fmtCYL, u"1.25", u"1.25", u"Invalid Cylinder - Cannot be > 0"});
-  ExpectValidated({fmtSPHERE, u"1.13", u"1.13", u"<Invalid Sphere - Not a Multiple of 1/8>"});
+  ExpectValidated({fmtSPHERE, u"1.15", u"1.15", u"<Invalid Sphere - Not a Multiple of 1/8>"});
   TranslationHook = nullptr;
 }
 
@@ -127,7 +130,10 @@ TEST_F(ValueFormats, PrismAxisDegreesAndDiopters) {
       {fmtDiopter, u"1.1", u"1.1", u"Invalid Value - Not a Multiple of 1/8"},
       {fmtDiopter, u"..", u"..", u"Invalid Value"},
       {fmtDiopterNeg, u"1.25", u"-1.25", u""},
-      {fmtDiopterNeg, u"+1.25", u"1.25", u""},
+      {fmtDiopterNeg, u"+1.25", u"+1.25", u""},
+      {fmtDiopterNeg, u"+2", u"+2.00", u""},
+      {fmtDiopterNeg, u"+2.00", u"+2.00", u""},  // kept positive when read again
+      {fmtDiopterNeg, u"+0", u"0.00", u""},
       {fmtDiopterNeg, u"-200", u"-2.00", u""},
       {fmtDiopterNeg, u"1.1", u"1.1", u"Invalid Value - Not a Multiple of 1/8"},
   };
@@ -163,6 +169,7 @@ TEST_F(ValueFormats, Numbers) {
       {fmtBC, u"7.85", u"7.85", u""},
       {fmtBC, u"7.80", u"7.8", u""},
       {fmtBC, u"8", u"8.0", u""},
+      {fmtBC, u" 7.85 ", u"7.85", u""},
       {fmtBC, u"7.8a", u"7.8a", u""},
       // Two points are reported rather than raised out of the field.
       {fmtBC, u"7.8.5", u"7.8.5", u"Invalid Value"},
@@ -181,6 +188,45 @@ TEST_F(ValueFormats, Numbers) {
   DoubleLensPrice = true;
   EXPECT_EQ(FormatByFmtType(u"120", fmtLENSPRICE), u"240");
   EXPECT_DOUBLE_EQ(StrToNumber(u"240", fmtLENSPRICE), 120);
+}
+
+// A number pasted from a document or written by another program with the minus sign (U+2212)
+// or the en dash (U+2013) is negative, or refused where a format takes no negative numbers.
+TEST_F(ValueFormats, TypographicMinusSigns) {
+  const Case cases[] = {
+      {fmtSPHERE, u"\u22121.25", u"-1.25", u""},
+      {fmtSPHERE, u"\u20130.50", u"-0.50", u""},
+      {fmtSPHERE, u"\u2212275", u"-2.75", u""},
+      {fmtSPHERE, u"\u22121.13", u"-1.13", u""},
+      {fmtCYL, u"\u22121.25", u"-1.25", u""},
+      {fmtCYL, u"\u2212125", u"-1.25", u""},
+      {fmtCYL, u"\u20130.75", u"-0.75", u""},
+      {fmtCYLNEG, u"\u22120.75", u"-0.75", u""},
+      {fmtDiopterNeg, u"\u22122", u"-2.00", u""},
+      {fmtCLAdd, u"\u22121.00 Low", u"-1.00 Low", u""},
+      {fmtCLAdd, u"\u2212100 Low", u"-1.00 Low", u""},
+      {fmtF1, u"\u20132", u"-2.0", u""},
+      {fmtF2, u"\u22121.5", u"-1.50", u""},
+      {fmtV2, u"\u22120.25", u"-0.25", u""},
+      {fmtF4, u"\u20130.125", u"-0.1250", u""},
+      {fmtCURRENCY, u"\u221212.5", u"-12.50", u""},
+      {fmtDISCOUNT, u"\u20135", u"-5.00", u""},
+      {fmtINTEGER, u"\u22127", u"-7", u""},
+      {fmtFLOAT, u"\u22122.5", u"-2.5", u""},
+      {fmtFLOAT, u"1.5e\u22123", u"0.0015", u""},
+      {fmtPRISM, u"\u22121", u"\u22121", u"Invalid Prism - Cannot be < 0"},
+      {fmtDiopter, u"\u20131", u"\u20131", u"Invalid Value Must Be >= 0"},
+      {fmtFloatDegree, u"\u22125", u"\u22125", u"Invalid Degree"},
+      {fmtAXIS, u"\u22125", u"\u22125", u"Invalid Axis"},
+      {fmtDegree, u"\u201345", u"\u201345", u"Invalid Degree"},
+  };
+  for (const auto& c : cases) ExpectValidated(c);
+
+  const std::pair<TFmtType, const char16_t*> numbers[] = {
+      {fmtSPHERE, u"\u22121.25"}, {fmtCYL, u"\u20131.25"}, {fmtCYLNEG, u"\u22121.25"}, {fmtF2, u"\u22121.25"},
+      {fmtCURRENCY, u"\u22121.25"}, {fmtFLOAT, u"\u20131.25"}, {fmtV2, u"\u22121.25"},
+  };
+  for (auto [type, text] : numbers) EXPECT_EQ(StrToNumber(text, type), -1.25) << ToUtf8(FmtTypeIdent(type));
 }
 
 TEST_F(ValueFormats, EmptyTextAndTrimming) {
@@ -253,6 +299,8 @@ TEST_F(ValueFormats, TextIdentifiersAndNetwork) {
       {fmtPort, u"port", u"0", u""},
       {fmtPort, u"-5", u"0", u""},
       {fmtPort, u"8080", u"8080", u""},
+      {fmtPHONE, u"555-1234", u"555-1234", u""},
+      {fmtPHONE, u"0", u"0", u""},  // no number
       {fmtPUB1Char, u"xyz", u"", u""},
   };
   for (const auto& c : cases) {
@@ -275,7 +323,11 @@ TEST_F(ValueFormats, AutoCapFormatsCanBeIgnored) {
 TEST_F(ValueFormats, NumberToStr) {
   EXPECT_EQ(NumberToStr(fmtSPHERE, 1.25), u"+1.25");
   EXPECT_EQ(NumberToStr(fmtSPHERE, 0), u"Plano");
-  EXPECT_EQ(NumberToStr(fmtSPHERE, 1.13), u"1.13");
+  EXPECT_EQ(NumberToStr(fmtSPHERE, 1.125), u"+1.13");
+  EXPECT_EQ(NumberToStr(fmtCYL, -1.125), u"-1.12");
+  EXPECT_EQ(NumberToStr(fmtTimeFromMin, 90), u"01:30");
+  EXPECT_EQ(NumberToStr(fmtTimeFromMin, 5), u"00:05");
+  EXPECT_EQ(NumberToStr(fmtSPHERE, 1.15), u"1.15");
   EXPECT_EQ(NumberToStr(fmtAXIS, 90), u"090");
   EXPECT_EQ(NumberToStr(fmtAXIS, 0), u"180");
   EXPECT_EQ(NumberToStr(fmtF2, 3), u"3.00");
@@ -297,6 +349,16 @@ TEST_F(ValueFormats, StrToNumber) {
   EXPECT_EQ(StrToNumber(u"$12.50", fmtCURRENCY), 12.5);
   EXPECT_EQ(StrToNumber(u"090", fmtAXIS), 90);
   EXPECT_EQ(StrToNumber(u"1:30", fmtTimeFromMin), 90);
+  // Eighths read back from their displays, and the general display's exponent is read.
+  EXPECT_EQ(StrToNumber(u"+1.13", fmtSPHERE), 1.125);
+  EXPECT_EQ(StrToNumber(u"-1.12", fmtCYL), -1.125);
+  EXPECT_EQ(StrToNumber(u"-0.38", fmtCYLNEG), -0.375);
+  EXPECT_EQ(StrToNumber(u"0.63", fmtPRISM), 0.625);
+  EXPECT_EQ(StrToNumber(u"1.88", fmtDiopter), 1.875);
+  EXPECT_EQ(StrToNumber(u"1.15", fmtSPHERE), 1.15);
+  EXPECT_EQ(StrToNumber(u"1.13", fmtF2), 1.13);
+  EXPECT_EQ(StrToNumber(u"1E-5", fmtFLOAT), 0.00001);
+  EXPECT_EQ(StrToNumber(u"1E20", fmtFLOAT), 1e20);
   try {
     StrToNumber(u"1", fmtPHONE);
     FAIL();
@@ -377,6 +439,10 @@ TEST_F(DateValueFormats, Rules) {
       {fmtSTIME, u"0", u"", u""},
       {fmtSLength, u"18", u"1:30", u""},
       {fmtSLength, u"none", u"", u""},
+      // The "h:mm" it shows is the duration, in whole slots.
+      {fmtSLength, u"1:00", u"1:00", u""},
+      {fmtSLength, u"0:47", u"0:45", u""},
+      {fmtTINYDATE, u"Mar24", u"Mar24", u""},
       {fmtTimeFromMin, u"1:30", u"01:30", u""},
       {fmtTimeFromMin, u"xyz", u"xyz", u"Invalid Value"},
   };

@@ -112,7 +112,7 @@ TEST_F(EditChain, ReturnsTheFormattedTextOnlyWithoutIssues) {
     Strs messages;
   } cases[] = {
       {u" 125 ", u"+1.25", {}},
-      {u" 1.13 ", u" 1.13 ", {u"Invalid Sphere - Not a Multiple of 1/8"}},
+      {u" 1.15 ", u" 1.15 ", {u"Invalid Sphere - Not a Multiple of 1/8"}},
       {u"", u"", {u"Required"}},
       {u"-275", u"-2.75", {}},
   };
@@ -151,11 +151,11 @@ TEST_F(EditChain, TypingChecksOnlyAValueThatHasIssues) {
   V.Format->SetFMTType(fmtSPHERE);
 
   // Clean and not tracking: no step runs and the list does not change.
-  Model.DoValidating(u"1.13");
+  Model.DoValidating(u"1.15");
   EXPECT_TRUE(Log.empty());
   EXPECT_EQ(Added + Removed, 0);
 
-  Model.DoValidate(u"1.13", true);
+  Model.DoValidate(u"1.15", true);
   ASSERT_EQ(Messages(), Strs{u"Invalid Sphere - Not a Multiple of 1/8"});
   Log.clear();
 
@@ -168,7 +168,7 @@ TEST_F(EditChain, TypingChecksOnlyAValueThatHasIssues) {
   Log.clear();
 
   // Clean again: the next keystroke is not checked.
-  Model.DoValidating(u"1.13");
+  Model.DoValidating(u"1.15");
   EXPECT_TRUE(Log.empty());
   EXPECT_EQ(Messages(), Strs{});
 }
@@ -176,11 +176,11 @@ TEST_F(EditChain, TypingChecksOnlyAValueThatHasIssues) {
 TEST_F(EditChain, TrackingChecksEveryKeystroke) {
   Model.SetTracking(true);
   V.Format->SetFMTType(fmtSPHERE);
-  Model.DoValidating(u"1.13");
+  Model.DoValidating(u"1.15");
   EXPECT_EQ(Messages(), Strs{u"Invalid Sphere - Not a Multiple of 1/8"});
   Model.DoValidating(u"125");
   EXPECT_EQ(Messages(), Strs{});
-  EXPECT_EQ(Log, (Strs{u"format sees:1.13", u"format sees:125", u"event:+1.25"}));
+  EXPECT_EQ(Log, (Strs{u"format sees:1.15", u"format sees:125", u"event:+1.25"}));
 }
 
 TEST_F(EditChain, EveryRunRaisesTheListsNotification) {

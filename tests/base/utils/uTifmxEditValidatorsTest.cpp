@@ -30,7 +30,7 @@ void ExpectValidated(TiFMTValidator& aValidator, const Case& c) {
 TEST(TiFMTValidator, PassesTheFormattedTextAlsoWhenInvalid) {
   const Case cases[] = {
       {fmtSPHERE, u"125", u"+1.25", u""},
-      {fmtSPHERE, u"1.13", u"1.13", u"Invalid Sphere - Not a Multiple of 1/8"},
+      {fmtSPHERE, u"1.15", u"1.15", u"Invalid Sphere - Not a Multiple of 1/8"},
       {fmtSPHERE, u"1.2.3", u"1.2.3", u"Invalid Sphere Value"},
       {fmtCYL, u"-125", u"-1.25", u""},
       {fmtAXIS, u"0", u"180", u""},
@@ -73,7 +73,7 @@ TEST(TiFMTValidator, AppendsAfterEarlierIssues) {
   TiFMTValidator v;
   v.SetFMTType(fmtSPHERE);
   TiValidationIssueList issues{TiValidationIssue::CreateWarning(u"earlier")};
-  v.Validate(u"1.13", issues);
+  v.Validate(u"1.15", issues);
   ASSERT_EQ(issues.Count(), 2);
   EXPECT_EQ(issues[0].Message, u"earlier");
   EXPECT_EQ(issues[1].Level, TiValidationIssueLevel::Error);
