@@ -46,7 +46,11 @@ void TCommonCustomForm::DoDeactivate() {
   if (OnDeactivate) OnDeactivate(this);
 }
 
-void TCommonCustomForm::HandleBoundsChanged(const TRect& bounds) {
+void TCommonCustomForm::HandleBoundsChanged(const TRect& reported) {
+  // A window manager or another program may size the window past what the frame can hold; the
+  // window goes back to the size the form keeps, so the two never differ.
+  const TRect bounds = FitWindowBounds(reported);
+  if (bounds != reported && fHandle) fHandle->SetBounds(bounds);
   if (HWND wnd = Wnd()) SetWinWindowBounds(wnd, bounds);
   if (bounds == fBounds) return;
   fBounds = bounds;

@@ -71,6 +71,8 @@ class TCommonCustomForm : public TRoot {
   float Scale() const { return fScale; }
 
   // --- Bounds (screen pixels) and client size (units) ---
+  // Every size is fitted to what the frame can hold (FitWindowBounds), whoever sets it: the
+  // program, saved settings or the window system; the window is kept at the form's size.
   TRect Bounds() const { return fBounds; }
   void SetBounds(const TRect& bounds);
   void SetBounds(int left, int top, int width, int height) { SetBounds(TRect{left, top, left + width, top + height}); }
@@ -158,7 +160,8 @@ class TCommonCustomForm : public TRoot {
   // The window got (true) or lost the keyboard: WM_ACTIVATE to the chain, then
   // OnActivate/OnDeactivate; losing it closes the form's popups. Silent when nothing changes.
   void HandleActivate(bool active);
-  // The window's new bounds (screen pixels, frame excluded); the client size follows.
+  // The window's new bounds (screen pixels, frame excluded); the client size follows. A size the
+  // frame cannot hold is fitted and the window is sized back to it.
   void HandleBoundsChanged(const TRect& bounds);
   void HandleStateChanged(TWindowState state);
   // The user asked to close the window: Close.
@@ -260,5 +263,9 @@ class TForm : public TCustomForm {
 
 // The form a control belongs to (nullptr outside a form).
 TCommonCustomForm* GetParentForm(const TFmxObject* object);
+
+// `bounds` with each side brought within what a form's frame can hold, 0 to TBitmap::MaxSize
+// pixels; the top-left corner stays (unless the far side would pass the largest coordinate).
+TRect FitWindowBounds(const TRect& bounds);
 
 }  // namespace fmx

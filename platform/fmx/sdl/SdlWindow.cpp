@@ -91,6 +91,8 @@ TSdlWindow::TSdlWindow(TSdlPlatform& platform, TCommonCustomForm& form, const TW
   if (!fWindow) throw ESdlError(SdlReason(u"The window cannot be created"));
   fId = SDL_GetWindowID(fWindow);
   SDL_SetWindowData(fWindow, kDataKey, this);
+  // No larger than a frame can be: a window manager then keeps the user's sizing within it.
+  SDL_SetWindowMaximumSize(fWindow, TBitmap::MaxSize, TBitmap::MaxSize);
   if (!params.SystemFrame || params.Popup)
     fHitTestInstalled = SDL_SetWindowHitTest(fWindow, &TSdlWindow::HitTestCallback, this) == 0;
   fWnd = CreateWinWindow({Bounds(), fScale, this});
