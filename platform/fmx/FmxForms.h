@@ -144,10 +144,12 @@ class TCommonCustomForm : public TRoot {
   // --- Painting ---
   void Invalidate() { InvalidateAll(); }
   // Paints the update rectangles into the frame and presents it (dirty rectangles in device
-  // pixels); nothing without pending rectangles or a visible window. The loop calls it.
+  // pixels); nothing without pending rectangles or a visible window. The loop calls it. A paint
+  // that fails drops its rectangles and raises; further failures before a paint succeeds are
+  // only logged (TApplication::LogException). It does nothing when called while it runs.
   virtual void PaintAndPresent();
   // Whether PaintAndPresent has work: a shown window with update rectangles here or in an open
-  // overlay popup.
+  // overlay popup, and no paint of this form running.
   bool NeedsPresent() const;
 
   // --- Hint slots reached by the framework's hint code ---
@@ -231,6 +233,8 @@ class TCommonCustomForm : public TRoot {
   TCustomPopupForm* OverlayAt(TPointF client) const;
   void CloseOverlaysOutside(TPointF client);
   TRect CenteredBounds() const;
+  // The body of PaintAndPresent: the overlays' pictures, the frame, the window.
+  void PresentPending();
 
   std::unique_ptr<IPlatformWindow> fHandle;
   TRect fBounds{0, 0, 640, 480};
@@ -244,6 +248,8 @@ class TCommonCustomForm : public TRoot {
   TFmxFormStates fFormState{TFmxFormState::WasNotShown};
   bool fVisible = false;
   bool fNeedsRecreate = false;
+  bool fPresenting = false;   // PaintAndPresent is running
+  bool fPaintFailed = false;  // the last paint failed (and was reported)
   TObject* fSharedHint = nullptr;
   TWeak<TComponent> fLastHinted;
   std::vector<TWeak<TCustomPopupForm>> fOverlays;
