@@ -417,12 +417,22 @@ TModalResult TCommonCustomForm::ShowModal() {
     throw EInvalidOperation(u"Cannot make a visible window modal");
   TApplication& app = Application();
   TWeak<TCommonCustomForm> self(this);
+  // The form that had the keyboard gets it back when this form is done: nothing else would give
+  // it (a window manager may not, and without one the keyboard goes nowhere), and its focused
+  // control is still focused.
+  const TWeak<TCommonCustomForm> previous(Screen->ActiveForm());
+  auto giveBack = [&previous] {
+    if (TCommonCustomForm* f = previous.Get()) f->Activate();
+  };
   TRoot::SetModalResult(mrNone);
   fFormState.Include(TFmxFormState::Modal);
   try {
     Show();
     for (;;) {
-      if (!self.Get()) return mrCancel;  // freed while it ran
+      if (!self.Get()) {  // freed while it ran
+        giveBack();
+        return mrCancel;
+      }
       if (app.Terminated() && ModalResult() == mrNone) TRoot::SetModalResult(mrCancel);
       if (ModalResult() != mrNone) {
         // The close as Close does it, with the result already known.
@@ -443,6 +453,7 @@ TModalResult TCommonCustomForm::ShowModal() {
   }
   fFormState.Exclude(TFmxFormState::Modal);
   Hide();
+  giveBack();
   return ModalResult();
 }
 

@@ -134,8 +134,9 @@ class TCommonCustomForm : public TRoot {
   // minimise, or free through the main-thread queue. Closing the main form terminates the
   // application instead. A modal form only gets ModalResult mrCancel (the modal loop closes it).
   void Close();
-  // Shows the form and runs the loop until ModalResult is set and the close is allowed; hides it
-  // and returns the result. EInvalidOperation for a form already visible or modal.
+  // Shows the form and runs the loop until ModalResult is set and the close is allowed; hides it,
+  // activates again the form that was active before (its focused control keeps the focus) and
+  // returns the result. EInvalidOperation for a form already visible or modal.
   TModalResult ShowModal();
   void SetModalResult(TModalResult result) override;
   // Frees the form from the main-thread queue (Released in FormState until then).

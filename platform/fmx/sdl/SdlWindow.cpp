@@ -93,6 +93,7 @@ TSdlWindow::TSdlWindow(TSdlPlatform& platform, TCommonCustomForm& form, const TW
   SDL_SetWindowData(fWindow, kDataKey, this);
   // No larger than a frame can be: a window manager then keeps the user's sizing within it.
   SDL_SetWindowMaximumSize(fWindow, TBitmap::MaxSize, TBitmap::MaxSize);
+  fTakesFocus = !params.Popup;
   if (!params.SystemFrame || params.Popup)
     fHitTestInstalled = SDL_SetWindowHitTest(fWindow, &TSdlWindow::HitTestCallback, this) == 0;
   fWnd = CreateWinWindow({Bounds(), fScale, this});
@@ -183,7 +184,12 @@ void TSdlWindow::SetMinimumSize(TSize size) {
 }
 
 void TSdlWindow::Activate() {
-  if (fWindow) SDL_RaiseWindow(fWindow);
+  if (!fWindow) return;
+  SDL_RaiseWindow(fWindow);
+  // Raising asks a window manager for the keyboard; without one (or with one that ignores the
+  // request) nothing would give it, so the window takes it itself. A driver that cannot has
+  // nothing to give.
+  if (fTakesFocus) SDL_SetWindowInputFocus(fWindow);
 }
 
 void TSdlWindow::Present(const TBitmap& frame, const std::vector<TRect>& dirty) {

@@ -302,6 +302,7 @@ TEST_F(ApplicationBoxTest, APaintThatFailsUnderItsOwnBoxOpensNoOther) {
   EXPECT_EQ(fired, 3);
   EXPECT_EQ(mostBoxes, 1);
   EXPECT_EQ(Application->LoggedExceptionCount(), 2);
+  EXPECT_EQ(Screen->ActiveForm(), fForm) << "the form has the keyboard back";
 }
 
 // --- Running and waiting ---------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 
 #include "FormTestSupport.h"
 #include "platform/fmx/FmxButtons.h"
+#include "platform/fmx/FmxEdit.h"
 #include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/FmxTestDriver.h"
 
 namespace fmx::test {
 namespace {
@@ -73,7 +75,8 @@ class DialogFormTest : public TFormFixture {
   }
 
   // Runs `act` on the box once the loop shows it; returns what the box ended with.
-  TModalResult WithBox(const String& text, TMsgDlgButtons buttons, std::function<void(TCommonCustomForm&)> act) {
+  TModalResult WithBox(const String& text, TMsgDlgButtons buttons, std::function<void(TCommonCustomForm&)> act,
+                       TMsgDlgType type = TMsgDlgType::mtConfirmation) {
     TThread::ForceQueue([this, act] {
       TCommonCustomForm* box = Screen->ActiveForm();
       ASSERT_NE(box, nullptr);
@@ -87,7 +90,7 @@ class DialogFormTest : public TFormFixture {
         fButtons.push_back(b->Text());
       act(*box);
     });
-    return MessageDlg(text, TMsgDlgType::mtConfirmation, buttons);
+    return MessageDlg(text, type, buttons);
   }
 
   TCommonCustomForm* fOwner = nullptr;
@@ -110,7 +113,7 @@ TEST_F(DialogFormTest, TheBoxIsAModalFormCentredOnTheActiveFormAndEndsWithTheBut
   EXPECT_NEAR((fBoxBounds.Left + fBoxBounds.Right) / 2.0, (o.Left + o.Right) / 2.0, 1);
   EXPECT_NEAR((fBoxBounds.Top + fBoxBounds.Bottom) / 2.0, (o.Top + o.Bottom) / 2.0, 1);
   EXPECT_EQ(Screen->FormCount(), 1) << "the box is freed after it closed";
-  EXPECT_EQ(Screen->ActiveForm(), nullptr);
+  EXPECT_EQ(Screen->ActiveForm(), fOwner) << "the form under the box has the keyboard again";
 }
 
 TEST_F(DialogFormTest, KeysEndTheBox) {
@@ -157,6 +160,67 @@ TEST_F(DialogFormTest, WithoutAnActiveFormTheBoxCentresOnTheScreen) {
   WithBox(u"?", mbOKCancel, [](TCommonCustomForm& box) { box.SetModalResult(mrOk); });
   const TRect screen = Screen->PrimaryDisplay().Bounds;
   EXPECT_NEAR((fBoxBounds.Left + fBoxBounds.Right) / 2.0, screen.Width() / 2.0, 1);
+}
+
+// --- The keyboard after the box ------------------------------------------------------------------
+
+TEST_F(DialogFormTest, AfterTheBoxTheFormUnderItHasTheKeyboardAndItsFocusedEdit) {
+  auto* edit = new TEdit(fOwner);
+  edit->SetParent(fOwner);
+  edit->SetBounds(10, 10, 120, 24);
+  edit->SetFocus();
+  ASSERT_EQ(Screen->ActiveForm(), fOwner);
+  struct TCase {
+    const char* Name;
+    std::function<void(TCommonCustomForm&)> End;
+  };
+  const TCase cases[] = {
+      {"Return", [](TCommonCustomForm& box) { TUiDriver(box).Press(vk::Return); }},
+      {"Escape", [](TCommonCustomForm& box) { TUiDriver(box).Press(vk::Escape); }},
+      {"a click", [](TCommonCustomForm& box) { ClickAt(box, *dynamic_cast<TControl*>(box.FindComponent(u"btn1"))); }},
+      {"the box's window closed", [](TCommonCustomForm& box) { Window(box).UserClose(); }},
+  };
+  String typed;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool boxHadTheKeyboard = false;
+    WithBox(u"Save the changes?", mbOKCancel, [&](TCommonCustomForm& box) {
+      boxHadTheKeyboard = Screen->ActiveForm() == &box && !Window(*fOwner).TextInput();
+      c.End(box);
+    });
+    EXPECT_TRUE(boxHadTheKeyboard);
+    EXPECT_EQ(Screen->ActiveForm(), fOwner);
+    EXPECT_EQ(fOwner->Focused(), edit);
+    EXPECT_TRUE(Window(*fOwner).TextInput());
+    TUiDriver(*fOwner).Type(u"7");
+    typed += u"7";
+    EXPECT_EQ(edit->Text(), typed) << "typing reaches the edit";
+  }
+}
+
+TEST_F(DialogFormTest, ClosingTheFormUnderTheBoxEndsTheBoxSafely) {
+  struct TCase {
+    const char* Name;
+    bool MainForm;  // else a form that frees itself on close
+  };
+  const TCase cases[] = {{"the main form: the application ends", true}, {"a form freed on close", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Application->ResetTerminated();
+    fOwner = MakeForm();
+    fOwner->Show();
+    if (c.MainForm)
+      Application->SetMainForm(fOwner);
+    else
+      fOwner->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+    TWeak<TCommonCustomForm> owner(fOwner);
+    const TModalResult result = WithBox(u"?", mbOKCancel, [this](TCommonCustomForm&) { Window(*fOwner).UserClose(); });
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(Application->Terminated(), c.MainForm);
+    EXPECT_EQ(owner.Get() != nullptr, c.MainForm);
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      EXPECT_TRUE(Screen->Forms(i)->FindComponent(u"lblMessage") == nullptr) << "no box is left";
+  }
 }
 
 }  // namespace

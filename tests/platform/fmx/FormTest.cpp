@@ -669,6 +669,37 @@ TEST_F(FormLifeTest, TextInputIsOnOnlyWhileAnActiveFormFocusesAControlThatNeedsI
   EXPECT_FALSE(w.TextInput());
 }
 
+TEST_F(FormLifeTest, AfterAModalFormTheFormThatWasActiveHasTheKeyboardAndItsFocusAgain) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TCommonCustomForm&)> End;
+  };
+  const TCase cases[] = {
+      {"a result set", [](TCommonCustomForm& modal) { modal.SetModalResult(mrOk); }},
+      {"the window closed", [](TCommonCustomForm& modal) { Window(modal).UserClose(); }},
+      {"freed while it runs", [](TCommonCustomForm& modal) { modal.Release(); }},
+  };
+  auto* main = MakeForm();
+  auto* edit = new TFieldProbe(main, true);
+  edit->SetParent(main);
+  main->SetActiveControl(edit);
+  main->Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* modal = MakeForm();
+    bool modalHadTheKeyboard = false;
+    TThread::ForceQueue([&] {
+      modalHadTheKeyboard = Screen->ActiveForm() == modal && !Window(*main).TextInput();
+      c.End(*modal);
+    });
+    modal->ShowModal();
+    EXPECT_TRUE(modalHadTheKeyboard);
+    EXPECT_EQ(Screen->ActiveForm(), main);
+    EXPECT_EQ(main->Focused(), edit);
+    EXPECT_TRUE(Window(*main).TextInput()) << "typing reaches the edit again";
+  }
+}
+
 TEST_F(FormLifeTest, TheFormSeesKeysBeforeTheFocusedControl) {
   auto* form = MakeForm();
   auto* field = new TFieldProbe(form, false);
