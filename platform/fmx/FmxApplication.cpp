@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "platform/fmx/FmxAni.h"
 #include "platform/fmx/FmxDialogs.h"
@@ -11,6 +12,7 @@
 #include "platform/fmx/FmxScreen.h"
 #include "platform/fmx/FmxTimer.h"
 #include "platform/os/OsMessageBox.h"
+#include "platform/rtl/SysScope.h"
 #include "platform/rtl/SysThreads.h"
 
 namespace fmx {
@@ -141,6 +143,11 @@ String TApplication::CurrentExceptionMessage() {
 
 void TApplication::HandleException(TObject* sender) {
   if (!std::current_exception()) return;  // called outside a handler: nothing to report
+  if (fReporting) {
+    LogException(sender);
+    return;
+  }
+  const TValueScope<bool> reporting(fReporting, true);
   try {
     throw;
   } catch (const Exception& e) {
@@ -155,6 +162,13 @@ void TApplication::HandleException(TObject* sender) {
     else
       ShowMessage(message);
   }
+}
+
+void TApplication::LogException(TObject* /*sender*/) {
+  if (!std::current_exception()) return;
+  ++fLoggedExceptions;
+  const std::string line = "Exception not reported: " + ToUtf8(CurrentExceptionMessage()) + "\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 void TApplication::SetHint(const String& hint) {

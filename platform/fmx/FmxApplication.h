@@ -53,8 +53,18 @@ class TApplication : public TComponent {
   void SetMainForm(TCommonCustomForm* form) { fMainForm = form; }
 
   // Called inside a catch block: OnException when set, else a message box with the exception's
-  // message (a C++ exception's what(), "Unknown exception" for anything else).
+  // message (a C++ exception's what(), "Unknown exception" for anything else). One exception is
+  // reported at a time: one that arrives while another is being reported (its box runs a loop of
+  // its own, where timers, paints and events go on) is passed to LogException instead, so boxes
+  // never stack up.
   void HandleException(TObject* sender);
+  // Called inside a catch block: the exception is written to the standard error ("Exception not
+  // reported: " and its message) and counted, with no box and no OnException.
+  void LogException(TObject* sender);
+  // How many exceptions LogException has written since the application was created.
+  int LoggedExceptionCount() const { return fLoggedExceptions; }
+  // Whether an exception is being reported now (HandleException has not returned yet).
+  bool ReportingException() const { return fReporting; }
   // The message HandleException shows for the exception being handled now.
   static String CurrentExceptionMessage();
   TExceptionEvent OnException;
@@ -78,6 +88,8 @@ class TApplication : public TComponent {
   std::vector<std::function<TCommonCustomForm*()>> fPending;
   TWeak<TCommonCustomForm> fMainForm;
   bool fTerminated = false;
+  bool fReporting = false;
+  int fLoggedExceptions = 0;
   bool fShowHint = true;
   bool fHintShortCuts = false;
   String fHint, fTitle;

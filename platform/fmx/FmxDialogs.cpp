@@ -45,6 +45,28 @@ constexpr float kButtonHeight = 28;
 constexpr float kButtonMinWidth = 80;
 constexpr float kButtonGap = 8;
 constexpr float kMinWidth = 240;
+constexpr float kIconSize = 32;
+constexpr float kIconGap = 12;    // between the icon and the text
+constexpr TAlphaColor kBoxFill = 0xFFF0F0F0u;
+// The edge: dark enough to stand out from a light form under the box.
+constexpr TAlphaColor kBorderColor = 0xFF5F5F5Fu;
+// The ring around the button that Return presses, with a pixel of the box's fill between it
+// and the button.
+constexpr TAlphaColor kDefaultMarkColor = 0xFF0067C0u;
+constexpr float kDefaultMarkThickness = 2;
+constexpr float kDefaultMarkOffset = 3;
+
+// The icon of the box's type.
+class TMessageBoxIcon : public TControl {
+ public:
+  TMessageBoxIcon(TComponent* owner, TMsgDlgType type) : TControl(owner), fType(type) {}
+
+ protected:
+  void Paint() override { PaintMessageBoxIcon(*Canvas(), LocalRect(), fType, AbsoluteOpacity()); }
+
+ private:
+  TMsgDlgType fType;
+};
 
 class TMessageBoxForm : public TForm {
  public:
@@ -76,10 +98,21 @@ class TMessageBoxForm : public TForm {
       rowW += widths.back();
     }
     rowW += kButtonGap * float(std::max<size_t>(1, widths.size()) - 1);
-    const float clientW = std::max({kMinWidth, textW + 2 * kMargin, rowW + 2 * kMargin});
-    const float clientH = kMargin + textH + kMargin + kButtonHeight + kMargin;
+    const bool hasIcon = HasMessageBoxIcon(fBox.DlgType);
+    const float textX = kMargin + (hasIcon ? kIconSize + kIconGap : 0);
+    const float bodyH = std::max(textH, hasIcon ? kIconSize : 0);
+    const float clientW = std::max({kMinWidth, textX + textW + kMargin, rowW + 2 * kMargin});
+    const float clientH = kMargin + bodyH + kMargin + kButtonHeight + kMargin;
     SetClientSize(clientW, clientH);
-    SetFill(0xFFF0F0F0u);
+    SetFill(kBoxFill);
+
+    if (hasIcon) {
+      auto* icon = new TMessageBoxIcon(this, fBox.DlgType);
+      icon->SetName(u"imgIcon");
+      icon->SetParent(this);
+      icon->SetBounds(kMargin, kMargin, kIconSize, kIconSize);
+      icon->SetHitTest(false);
+    }
 
     auto* text = new TText(this);
     text->SetName(u"lblMessage");
@@ -87,13 +120,26 @@ class TMessageBoxForm : public TForm {
     text->SetWordWrap(true);
     text->TextSettings().SetHorzAlign(TTextAlign::Leading);
     text->TextSettings().SetVertAlign(TTextAlign::Leading);
-    text->SetBounds(kMargin, kMargin, clientW - 2 * kMargin, textH);
+    // A line or two beside the icon stands at its middle.
+    text->SetBounds(textX, kMargin + (bodyH - textH) / 2, clientW - textX - kMargin, textH);
     text->SetText(fBox.Text);
     text->SetHitTest(false);
 
+    // Under the buttons, so it rings the marked one without covering it.
+    auto* mark = new TRectangle(this);
+    mark->SetName(u"shpDefaultMark");
+    mark->SetParent(this);
+    mark->Fill().SetKind(TBrushKind::None);
+    mark->Stroke().SetColor(kDefaultMarkColor);
+    mark->Stroke().SetThickness(kDefaultMarkThickness);
+    mark->SetXRadius(kDefaultMarkOffset + 2);
+    mark->SetYRadius(kDefaultMarkOffset + 2);
+    mark->SetHitTest(false);
+    fMark = mark;
+
     // The row is centred under the text.
     float x = (clientW - rowW) / 2;
-    const float y = kMargin + textH + kMargin;
+    const float y = kMargin + bodyH + kMargin;
     for (size_t i = 0; i < fBox.Buttons.size(); ++i) {
       const TMsgDlgBtn b = fBox.Buttons[i];
       auto* button = new TButton(this);
@@ -105,9 +151,22 @@ class TMessageBoxForm : public TForm {
       button->SetModalResult(ModalResultOf(b));
       button->SetDefault(i == 0);
       button->SetCancel(b == mbCancel);
-      if (i == 0) SetActiveControl(button);
+      if (i == 0) {
+        fDefault = button;
+        SetActiveControl(button);
+      }
       x += widths[i] + kButtonGap;
     }
+    MarkReturnButton();
+
+    // Over everything, at the very edge of the client area.
+    auto* border = new TRectangle(this);
+    border->SetName(u"shpBorder");
+    border->SetParent(this);
+    border->SetAlign(TAlignLayout::Contents);
+    border->Fill().SetKind(TBrushKind::None);
+    border->Stroke().SetColor(kBorderColor);
+    border->SetHitTest(false);
   }
 
   // The buttons answer Return (the focused or default one) and Escape (a Cancel button); an
@@ -120,8 +179,28 @@ class TMessageBoxForm : public TForm {
     }
   }
 
+  void DoFocusChanged() override {
+    TForm::DoFocusChanged();
+    MarkReturnButton();
+  }
+
  private:
+  // The mark goes where Return goes: the focused button, else the default one.
+  void MarkReturnButton() {
+    TRectangle* mark = fMark.Get();
+    if (!mark) return;
+    TControl* target = dynamic_cast<TCustomButton*>(Focused());
+    if (!target) target = fDefault.Get();
+    mark->SetVisible(target != nullptr);
+    if (!target) return;
+    TRectF r = target->BoundsRect();
+    r.Inflate(kDefaultMarkOffset, kDefaultMarkOffset);
+    mark->SetBoundsRect(r);
+  }
+
   TMessageBoxInfo fBox;
+  TWeak<TRectangle> fMark;
+  TWeak<TButton> fDefault;
 };
 
 TModalResult ShowAsForm(const TMessageBoxInfo& box) {

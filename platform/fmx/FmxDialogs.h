@@ -1,7 +1,10 @@
 // Message boxes: ShowMessage and MessageDlg, built as a small modal form of the layer's own
-// controls (the text and a row of buttons), sized to the text and centred on the active form.
-// A responder, when set, answers instead of showing; without one the headless platform answers
-// (it records the box and answers its first button), so no test and no headless run blocks.
+// controls (the icon of the box's type, the text and a row of buttons), sized to the text and
+// centred on the active form. The box draws its own edge, so it stands out from the form under
+// it even where no window manager frames it, and marks the button that Return presses (the
+// focused one, else the default). A responder, when set, answers instead of showing; without
+// one the headless platform answers (it records the box and answers its first button), so no
+// test and no headless run blocks.
 #pragma once
 
 #include <functional>
@@ -10,6 +13,8 @@
 #include "platform/fmx/FmxTypes.h"
 
 namespace fmx {
+
+class TCanvas;
 
 enum class TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -52,5 +57,12 @@ void ShowMessageCaption(const String& caption, const String& msg);
 TModalResult MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx = 0);
 // The box itself, answered by the responder, the headless platform, or the modal form.
 TModalResult ShowMessageBox(const TMessageBoxInfo& box);
+
+// The box's icon of a type drawn into `r` (square; drawn from vector outlines at any size):
+// information and confirmation are a blue disc with "i" and "?", a warning an amber triangle
+// with "!", an error a red disc with a cross. mtCustom has none (nothing is drawn); so does
+// ShowMessage's box.
+void PaintMessageBoxIcon(TCanvas& canvas, const TRectF& r, TMsgDlgType type, float opacity = 1);
+bool HasMessageBoxIcon(TMsgDlgType type);
 
 }  // namespace fmx

@@ -10,6 +10,7 @@
 #include "platform/fmx/FmxGraphics.h"
 #include "platform/fmx/FmxPopups.h"
 #include "platform/fmx/FmxScreen.h"
+#include "platform/rtl/SysScope.h"
 
 namespace fmx {
 
@@ -46,7 +47,11 @@ void TCommonCustomForm::DoDeactivate() {
   if (OnDeactivate) OnDeactivate(this);
 }
 
-void TCommonCustomForm::HandleBoundsChanged(const TRect& bounds) {
+void TCommonCustomForm::HandleBoundsChanged(const TRect& reported) {
+  // A window manager or another program may size the window past what the frame can hold; the
+  // window goes back to the size the form keeps, so the two never differ.
+  const TRect bounds = FitWindowBounds(reported);
+  if (bounds != reported && fHandle) fHandle->SetBounds(bounds);
   if (HWND wnd = Wnd()) SetWinWindowBounds(wnd, bounds);
   if (bounds == fBounds) return;
   fBounds = bounds;
@@ -216,7 +221,7 @@ void TCommonCustomForm::PaintRects(TCanvas& canvas, const std::vector<TRectF>& r
 }
 
 bool TCommonCustomForm::NeedsPresent() const {
-  if (!fVisible || !fHandle || !fHandle->Visible()) return false;
+  if (fPresenting || !fVisible || !fHandle || !fHandle->Visible()) return false;
   if (NeedsPaint()) return true;
   return std::any_of(fOverlays.begin(), fOverlays.end(), [](const TWeak<TCustomPopupForm>& w) {
     TCustomPopupForm* p = w.Get();
@@ -225,7 +230,26 @@ bool TCommonCustomForm::NeedsPresent() const {
 }
 
 void TCommonCustomForm::PaintAndPresent() {
-  if (!fVisible || !fHandle || !fHandle->Visible()) return;
+  // Never re-entered: a handler that runs a loop while the form paints (a box) must not paint
+  // the form inside its own paint.
+  if (fPresenting || !fVisible || !fHandle || !fHandle->Visible()) return;
+  try {
+    const TValueScope<bool> presenting(fPresenting, true);
+    PresentPending();
+  } catch (...) {
+    // The first failure goes on to be reported; while the paints go on failing they are only
+    // logged, so a failure that stays shows one box, not one for every paint.
+    if (!fPaintFailed) {
+      fPaintFailed = true;
+      throw;
+    }
+    Application->LogException(this);
+    return;
+  }
+  fPaintFailed = false;
+}
+
+void TCommonCustomForm::PresentPending() {
   // The overlays' pictures first: what changed in them is to be painted again here.
   for (const auto& w : fOverlays) {
     TCustomPopupForm* p = w.Get();

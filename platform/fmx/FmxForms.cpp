@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxPlatform.h"
 #include "platform/fmx/FmxPopups.h"
 #include "platform/fmx/FmxScreen.h"
@@ -18,7 +21,13 @@ namespace {
 
 bool Loading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
 
-int Pixels(float units, float scale) { return int(std::lround(units * scale)); }
+// Whole pixels for `units` at `scale`; a size past what a frame can hold counts as the most it
+// can (no float-to-int overflow for absurd sizes).
+int Pixels(float units, float scale) {
+  const float p = units * scale;
+  if (!(p > 0)) return 0;
+  return p >= float(TBitmap::MaxSize) ? TBitmap::MaxSize : int(std::lround(p));
+}
 
 // Runs an event handler of the form's life cycle: an exception is reported, and the form lives
 // on (as the platform does for OnCreate and OnDestroy).
@@ -35,6 +44,15 @@ void Reported(TObject* sender, F&& handler) {
 
 TCommonCustomForm* GetParentForm(const TFmxObject* object) {
   return object ? dynamic_cast<TCommonCustomForm*>(object->Root()) : nullptr;
+}
+
+TRect FitWindowBounds(const TRect& bounds) {
+  constexpr std::int64_t kMax = TBitmap::MaxSize, kLast = std::numeric_limits<int>::max();
+  const std::int64_t w = std::clamp<std::int64_t>(std::int64_t(bounds.Right) - bounds.Left, 0, kMax);
+  const std::int64_t h = std::clamp<std::int64_t>(std::int64_t(bounds.Bottom) - bounds.Top, 0, kMax);
+  const int left = int(std::min<std::int64_t>(bounds.Left, kLast - w));
+  const int top = int(std::min<std::int64_t>(bounds.Top, kLast - h));
+  return {left, top, int(left + w), int(top + h)};
 }
 
 // --- Life cycle --------------------------------------------------------------------------------
@@ -161,9 +179,7 @@ void TCommonCustomForm::UpdateMinimumSize() {
 // --- Bounds ------------------------------------------------------------------------------------
 
 void TCommonCustomForm::SetBounds(const TRect& bounds) {
-  TRect b = bounds;
-  b.Right = std::max(b.Left, b.Right);
-  b.Bottom = std::max(b.Top, b.Bottom);
+  const TRect b = FitWindowBounds(bounds);
   if (b == fBounds) return;
   fBounds = b;
   if (fHandle) fHandle->SetBounds(b);
@@ -183,7 +199,14 @@ void TCommonCustomForm::ApplyClientSizeFromBounds() {
 void TCommonCustomForm::SetClientSize(float w, float h) {
   w = std::max(0.f, w);
   h = std::max(0.f, h);
-  const TRect b{fBounds.Left, fBounds.Top, fBounds.Left + Pixels(w, fScale), fBounds.Top + Pixels(h, fScale)};
+  auto farSide = [](int from, int pixels) {
+    return int(std::min<std::int64_t>(std::int64_t(from) + pixels, std::numeric_limits<int>::max()));
+  };
+  const TRect b = FitWindowBounds(
+      {fBounds.Left, fBounds.Top, farSide(fBounds.Left, Pixels(w, fScale)), farSide(fBounds.Top, Pixels(h, fScale))});
+  // A client larger than the frame can hold gets what the fitted window holds.
+  if (w * fScale > float(b.Width()) + 0.5f) w = float(b.Width()) / fScale;
+  if (h * fScale > float(b.Height()) + 0.5f) h = float(b.Height()) / fScale;
   const bool resized = ClientSize() != TSizeF{w, h};
   if (b != fBounds) {
     fBounds = b;
@@ -394,12 +417,22 @@ TModalResult TCommonCustomForm::ShowModal() {
     throw EInvalidOperation(u"Cannot make a visible window modal");
   TApplication& app = Application();
   TWeak<TCommonCustomForm> self(this);
+  // The form that had the keyboard gets it back when this form is done: nothing else would give
+  // it (a window manager may not, and without one the keyboard goes nowhere), and its focused
+  // control is still focused.
+  const TWeak<TCommonCustomForm> previous(Screen->ActiveForm());
+  auto giveBack = [&previous] {
+    if (TCommonCustomForm* f = previous.Get()) f->Activate();
+  };
   TRoot::SetModalResult(mrNone);
   fFormState.Include(TFmxFormState::Modal);
   try {
     Show();
     for (;;) {
-      if (!self.Get()) return mrCancel;  // freed while it ran
+      if (!self.Get()) {  // freed while it ran
+        giveBack();
+        return mrCancel;
+      }
       if (app.Terminated() && ModalResult() == mrNone) TRoot::SetModalResult(mrCancel);
       if (ModalResult() != mrNone) {
         // The close as Close does it, with the result already known.
@@ -420,6 +453,7 @@ TModalResult TCommonCustomForm::ShowModal() {
   }
   fFormState.Exclude(TFmxFormState::Modal);
   Hide();
+  giveBack();
   return ModalResult();
 }
 

@@ -71,6 +71,8 @@ class TCommonCustomForm : public TRoot {
   float Scale() const { return fScale; }
 
   // --- Bounds (screen pixels) and client size (units) ---
+  // Every size is fitted to what the frame can hold (FitWindowBounds), whoever sets it: the
+  // program, saved settings or the window system; the window is kept at the form's size.
   TRect Bounds() const { return fBounds; }
   void SetBounds(const TRect& bounds);
   void SetBounds(int left, int top, int width, int height) { SetBounds(TRect{left, top, left + width, top + height}); }
@@ -132,8 +134,9 @@ class TCommonCustomForm : public TRoot {
   // minimise, or free through the main-thread queue. Closing the main form terminates the
   // application instead. A modal form only gets ModalResult mrCancel (the modal loop closes it).
   void Close();
-  // Shows the form and runs the loop until ModalResult is set and the close is allowed; hides it
-  // and returns the result. EInvalidOperation for a form already visible or modal.
+  // Shows the form and runs the loop until ModalResult is set and the close is allowed; hides it,
+  // activates again the form that was active before (its focused control keeps the focus) and
+  // returns the result. EInvalidOperation for a form already visible or modal.
   TModalResult ShowModal();
   void SetModalResult(TModalResult result) override;
   // Frees the form from the main-thread queue (Released in FormState until then).
@@ -142,10 +145,12 @@ class TCommonCustomForm : public TRoot {
   // --- Painting ---
   void Invalidate() { InvalidateAll(); }
   // Paints the update rectangles into the frame and presents it (dirty rectangles in device
-  // pixels); nothing without pending rectangles or a visible window. The loop calls it.
+  // pixels); nothing without pending rectangles or a visible window. The loop calls it. A paint
+  // that fails drops its rectangles and raises; further failures before a paint succeeds are
+  // only logged (TApplication::LogException). It does nothing when called while it runs.
   virtual void PaintAndPresent();
   // Whether PaintAndPresent has work: a shown window with update rectangles here or in an open
-  // overlay popup.
+  // overlay popup, and no paint of this form running.
   bool NeedsPresent() const;
 
   // --- Hint slots reached by the framework's hint code ---
@@ -158,7 +163,8 @@ class TCommonCustomForm : public TRoot {
   // The window got (true) or lost the keyboard: WM_ACTIVATE to the chain, then
   // OnActivate/OnDeactivate; losing it closes the form's popups. Silent when nothing changes.
   void HandleActivate(bool active);
-  // The window's new bounds (screen pixels, frame excluded); the client size follows.
+  // The window's new bounds (screen pixels, frame excluded); the client size follows. A size the
+  // frame cannot hold is fitted and the window is sized back to it.
   void HandleBoundsChanged(const TRect& bounds);
   void HandleStateChanged(TWindowState state);
   // The user asked to close the window: Close.
@@ -228,6 +234,8 @@ class TCommonCustomForm : public TRoot {
   TCustomPopupForm* OverlayAt(TPointF client) const;
   void CloseOverlaysOutside(TPointF client);
   TRect CenteredBounds() const;
+  // The body of PaintAndPresent: the overlays' pictures, the frame, the window.
+  void PresentPending();
 
   std::unique_ptr<IPlatformWindow> fHandle;
   TRect fBounds{0, 0, 640, 480};
@@ -241,6 +249,8 @@ class TCommonCustomForm : public TRoot {
   TFmxFormStates fFormState{TFmxFormState::WasNotShown};
   bool fVisible = false;
   bool fNeedsRecreate = false;
+  bool fPresenting = false;   // PaintAndPresent is running
+  bool fPaintFailed = false;  // the last paint failed (and was reported)
   TObject* fSharedHint = nullptr;
   TWeak<TComponent> fLastHinted;
   std::vector<TWeak<TCustomPopupForm>> fOverlays;
@@ -260,5 +270,9 @@ class TForm : public TCustomForm {
 
 // The form a control belongs to (nullptr outside a form).
 TCommonCustomForm* GetParentForm(const TFmxObject* object);
+
+// `bounds` with each side brought within what a form's frame can hold, 0 to TBitmap::MaxSize
+// pixels; the top-left corner stays (unless the far side would pass the largest coordinate).
+TRect FitWindowBounds(const TRect& bounds);
 
 }  // namespace fmx

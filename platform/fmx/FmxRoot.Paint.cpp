@@ -21,8 +21,13 @@ TRoot* gAligningRoot = nullptr;
 
 bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
 
-// Device pixels needed to hold `units` at `scale`; tiny float noise does not add a pixel.
-int PixelsFor(float units, float scale) { return std::max(0, int(std::ceil(units * scale - 1e-3f))); }
+// Device pixels needed to hold `units` at `scale`; tiny float noise does not add a pixel. A frame
+// never asks for more than an image surface holds: what lies beyond is not painted.
+int PixelsFor(float units, float scale) {
+  const float p = std::ceil(units * scale - 1e-3f);
+  if (!(p > 0)) return 0;
+  return p >= float(TBitmap::MaxSize) ? TBitmap::MaxSize : int(p);
+}
 
 // `r` widened to whole device pixels, so a repaint never leaves half-covered pixels blended
 // with the old picture.
@@ -161,14 +166,12 @@ TBitmap& TRoot::Frame() {
 
 void TRoot::PaintPending() {
   if (fPainting || fUpdateRects.empty()) return;
-  TBitmap& frame = Frame();
-  if (frame.IsEmpty()) {
-    fUpdateRects.clear();
-    return;
-  }
-  // Taken out first: rectangles added while painting belong to the next frame.
+  // Taken out first: rectangles added while painting belong to the next frame, and a paint that
+  // fails (even to get its frame) is not tried again until something asks for it.
   std::vector<TRectF> rects;
   rects.swap(fUpdateRects);
+  TBitmap& frame = Frame();
+  if (frame.IsEmpty()) return;
   TCanvas canvas(frame.Surface(), fSceneScale);
   fPainting = true;
   fCanvas = &canvas;

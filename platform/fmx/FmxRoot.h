@@ -100,7 +100,8 @@ class TRoot : public TFmxObject {
   void InvalidateAll();
   const std::vector<TRectF>& UpdateRects() const { return fUpdateRects; }
   bool NeedsPaint() const { return !fUpdateRects.empty(); }
-  // The frame: an ARGB32 surface of ClientSize x SceneScale pixels, kept by the root.
+  // The frame: an ARGB32 surface of ClientSize x SceneScale pixels (each side at most
+  // TBitmap::MaxSize), kept by the root.
   TBitmap& Frame();
   // Paints the collected rectangles into the frame and clears them. Invalidations raised while
   // painting are kept for the next frame.

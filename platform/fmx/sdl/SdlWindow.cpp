@@ -91,6 +91,9 @@ TSdlWindow::TSdlWindow(TSdlPlatform& platform, TCommonCustomForm& form, const TW
   if (!fWindow) throw ESdlError(SdlReason(u"The window cannot be created"));
   fId = SDL_GetWindowID(fWindow);
   SDL_SetWindowData(fWindow, kDataKey, this);
+  // No larger than a frame can be: a window manager then keeps the user's sizing within it.
+  SDL_SetWindowMaximumSize(fWindow, TBitmap::MaxSize, TBitmap::MaxSize);
+  fTakesFocus = !params.Popup;
   if (!params.SystemFrame || params.Popup)
     fHitTestInstalled = SDL_SetWindowHitTest(fWindow, &TSdlWindow::HitTestCallback, this) == 0;
   fWnd = CreateWinWindow({Bounds(), fScale, this, StacksAsTopmost(params)});
@@ -189,6 +192,10 @@ void TSdlWindow::Activate() {
   if (!fWindow) return;
   SDL_RaiseWindow(fWindow);
   BringWinWindowToTop(fWnd);
+  // Raising asks a window manager for the keyboard; without one (or with one that ignores the
+  // request) nothing would give it, so the window takes it itself. A driver that cannot has
+  // nothing to give.
+  if (fTakesFocus) SDL_SetWindowInputFocus(fWindow);
 }
 
 void TSdlWindow::Present(const TBitmap& frame, const std::vector<TRect>& dirty) {

@@ -59,6 +59,7 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   TWindowState WindowState() const override { return fState; }
   void SetWindowState(TWindowState state) override;
   void SetMinimumSize(TSize size) override;
+  // Raises the window and gives it the keyboard (a popup is only raised).
   void Activate() override;
   void Present(const TBitmap& frame, const std::vector<TRect>& dirty) override;
   void SetTextInput(bool on) override;
@@ -110,6 +111,7 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   TSize fMinimumSize;
   bool fTextInput = false;
   bool fHitTestInstalled = false;
+  bool fTakesFocus = true;  // popups never take the keyboard
   // A new window surface (first frame, new size) must be filled whole.
   SDL_Surface* fLastSurface = nullptr;
   int fLastSurfaceW = 0, fLastSurfaceH = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
@@ -201,6 +202,107 @@ TEST_F(ApplicationTest, AThrowingExceptionHandlerIsWrittenToStderrAndTheLoopGoes
   TThread::ForceQueue([&] { ran = true; });
   Application->ProcessMessages();
   EXPECT_TRUE(ran);
+}
+
+// --- One report at a time ------------------------------------------------------------------------
+
+TEST_F(ApplicationTest, APaintThatKeepsFailingIsReportedOnceUntilAPaintSucceeds) {
+  auto* form = MakeForm<TClickForm>();
+  form->Show();
+  Application->ProcessMessages();
+  bool fail = true;
+  form->Button->OnPainting = [&](TObject*, TCanvas&, const TRectF&) {
+    if (fail) throw EConvertError(u"paint broke");
+  };
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    form->Button->Repaint();
+    Application->ProcessMessages();
+    EXPECT_FALSE(form->NeedsPresent()) << "a failed paint is not tried again at once";
+  }
+  EXPECT_EQ(BoxTexts(), (std::vector<String>{u"paint broke"}));
+  EXPECT_EQ(Application->LoggedExceptionCount(), 2);
+  // A paint that succeeds ends the failure; the next one is reported again.
+  fail = false;
+  form->Button->Repaint();
+  Application->ProcessMessages();
+  fail = true;
+  form->Button->Repaint();
+  Application->ProcessMessages();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(BoxTexts(), (std::vector<String>{u"paint broke", u"paint broke"}));
+  EXPECT_EQ(Application->LoggedExceptionCount(), 2);
+  EXPECT_NE(err.find("Exception not reported: paint broke"), std::string::npos) << err;
+}
+
+// The box is the modal form here, with its loop, where timers fire and forms paint.
+class ApplicationBoxTest : public ApplicationTest {
+ protected:
+  void SetUp() override {
+    ApplicationTest::SetUp();
+    fPlatform->SetAnswersMessageBoxes(false);
+    fForm = MakeForm<TClickForm>();
+    fForm->Show();
+    Application->ProcessMessages();
+  }
+  // The boxes open now: every form but the one of the test.
+  static int Boxes() { return Screen->FormCount() - 1; }
+
+  TClickForm* fForm = nullptr;
+};
+
+TEST_F(ApplicationBoxTest, ATimerThatThrowsWhileItsBoxIsUpIsLoggedAndCountedNotBoxedAgain) {
+  int fired = 0, mostBoxes = 0;
+  fForm->Timer->OnTimer = [&](TObject*) {
+    mostBoxes = std::max(mostBoxes, Boxes());
+    if (++fired == 4) {
+      fForm->Timer->SetEnabled(false);
+      Screen->ActiveForm()->SetModalResult(mrOk);  // the box
+      return;
+    }
+    throw EConvertError(u"tick " + IntToStr(fired));
+  };
+  fForm->Timer->SetEnabled(true);
+  testing::internal::CaptureStderr();
+  fPlatform->Advance(100);
+  Application->ProcessMessages();  // the first tick opens the box; the others fire in its loop
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fired, 4);
+  EXPECT_EQ(mostBoxes, 1);
+  EXPECT_EQ(Boxes(), 0);
+  EXPECT_EQ(Application->LoggedExceptionCount(), 2);
+  EXPECT_NE(err.find("Exception not reported: tick 2\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Exception not reported: tick 3\n"), std::string::npos) << err;
+  EXPECT_FALSE(Application->ReportingException());
+  // With the box gone the next exception is reported again.
+  fPlatform->SetAnswersMessageBoxes(true);
+  TThread::ForceQueue([] { throw EConvertError(u"after the box"); });
+  Application->ProcessMessages();
+  EXPECT_EQ(BoxTexts(), (std::vector<String>{u"after the box"}));
+}
+
+TEST_F(ApplicationBoxTest, APaintThatFailsUnderItsOwnBoxOpensNoOther) {
+  fForm->Button->OnPainting = [](TObject*, TCanvas&, const TRectF&) { throw EConvertError(u"paint broke"); };
+  int fired = 0, mostBoxes = 0;
+  // Ticks in the box's loop ask for the broken paint again.
+  fForm->Timer->OnTimer = [&](TObject*) {
+    mostBoxes = std::max(mostBoxes, Boxes());
+    if (++fired == 3) {
+      fForm->Timer->SetEnabled(false);
+      Screen->ActiveForm()->SetModalResult(mrOk);
+      return;
+    }
+    fForm->Button->Repaint();
+  };
+  fForm->Timer->SetEnabled(true);
+  fForm->Button->Repaint();
+  testing::internal::CaptureStderr();
+  Application->ProcessMessages();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fired, 3);
+  EXPECT_EQ(mostBoxes, 1);
+  EXPECT_EQ(Application->LoggedExceptionCount(), 2);
+  EXPECT_EQ(Screen->ActiveForm(), fForm) << "the form has the keyboard back";
 }
 
 // --- Running and waiting ---------------------------------------------------------------------------

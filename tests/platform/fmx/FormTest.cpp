@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FormTestSupport.h"
+#include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxShapes.h"
 
 namespace fmx::test {
@@ -491,6 +493,54 @@ TEST_F(FormLifeTest, BoundsFromTheWindowGiveTheClientSizeAtTheScaleAndRealign) {
   EXPECT_EQ(Window(*form).Bounds(), form->Bounds());
 }
 
+TEST_F(FormLifeTest, ASizeTheFrameCannotHoldIsFittedAndTheWindowKeepsTheFormsSize) {
+  constexpr int kMax = TBitmap::MaxSize;
+  struct TCase {
+    const char* Name;
+    std::function<void(TCommonCustomForm&)> Resize;
+    TSize Expected;
+  };
+  const TCase cases[] = {
+      {"bounds set by the program", [](TCommonCustomForm& f) { f.SetBounds(10, 20, 40000, 40); }, {kMax, 40}},
+      {"bounds from a damaged settings file",
+       [](TCommonCustomForm& f) { f.SetBounds(TRect{-100, -100, 50000, -300}); },
+       {kMax, 0}},
+      {"a negative size", [](TCommonCustomForm& f) { f.SetBounds(TRect{50, 50, 10, 20}); }, {0, 0}},
+      {"a client size", [](TCommonCustomForm& f) { f.SetClientSize(45000, 30); }, {kMax, 30}},
+      {"a client size at scale 2",
+       [](TCommonCustomForm& f) {
+         Window(f).UserSetScale(2);
+         f.SetClientSize(20000, 20);
+       },
+       {kMax, 40}},
+      {"the window sized from outside",
+       [](TCommonCustomForm& f) { Window(f).UserSetBounds({0, 0, 40000, 40}); },
+       {kMax, 40}},
+      {"a hook's SetWindowPos",
+       [](TCommonCustomForm& f) { SetWindowPos(f.Wnd(), nullptr, 0, 0, 40000, 40, SWP_NOZORDER | SWP_NOACTIVATE); },
+       {kMax, 40}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* form = MakeForm();
+    form->Show();
+    Application->ProcessMessages();
+    c.Resize(*form);
+    EXPECT_EQ((TSize{form->Width(), form->Height()}), c.Expected);
+    EXPECT_EQ(Window(*form).Bounds(), form->Bounds()) << "the window has the form's size";
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(form->Wnd(), &r));
+    EXPECT_EQ(r.right - r.left, c.Expected.cx);
+    EXPECT_LE(form->ClientWidth() * form->Scale(), float(kMax) + 0.5f);
+    // The loop paints the fitted form without a failure.
+    Application->ProcessMessages();
+    EXPECT_TRUE(Headless().MessageBoxes().empty());
+    EXPECT_EQ(form->Frame().Width(), c.Expected.cx);
+    EXPECT_EQ(form->Frame().Height(), c.Expected.cy);
+    form->Free();
+  }
+}
+
 TEST_F(FormLifeTest, MinimumSizeComesFromWmGetMinMaxInfoAtEveryScale) {
   // The framework's rule: the design minimum in units times the window's scale.
   struct THook {
@@ -617,6 +667,37 @@ TEST_F(FormLifeTest, TextInputIsOnOnlyWhileAnActiveFormFocusesAControlThatNeedsI
   EXPECT_TRUE(w.TextInput());
   edit->SetVisible(false);  // the focus leaves the hidden control
   EXPECT_FALSE(w.TextInput());
+}
+
+TEST_F(FormLifeTest, AfterAModalFormTheFormThatWasActiveHasTheKeyboardAndItsFocusAgain) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TCommonCustomForm&)> End;
+  };
+  const TCase cases[] = {
+      {"a result set", [](TCommonCustomForm& modal) { modal.SetModalResult(mrOk); }},
+      {"the window closed", [](TCommonCustomForm& modal) { Window(modal).UserClose(); }},
+      {"freed while it runs", [](TCommonCustomForm& modal) { modal.Release(); }},
+  };
+  auto* main = MakeForm();
+  auto* edit = new TFieldProbe(main, true);
+  edit->SetParent(main);
+  main->SetActiveControl(edit);
+  main->Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* modal = MakeForm();
+    bool modalHadTheKeyboard = false;
+    TThread::ForceQueue([&] {
+      modalHadTheKeyboard = Screen->ActiveForm() == modal && !Window(*main).TextInput();
+      c.End(*modal);
+    });
+    modal->ShowModal();
+    EXPECT_TRUE(modalHadTheKeyboard);
+    EXPECT_EQ(Screen->ActiveForm(), main);
+    EXPECT_EQ(main->Focused(), edit);
+    EXPECT_TRUE(Window(*main).TextInput()) << "typing reaches the edit again";
+  }
 }
 
 TEST_F(FormLifeTest, TheFormSeesKeysBeforeTheFocusedControl) {

@@ -3,6 +3,8 @@
 // requests (SetWindowPos, WM_CLOSE) reaching the real window and the form.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxBitmap.h"
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"
@@ -191,6 +193,36 @@ TEST_F(SdlWindowTest, TheWindowFollowsTheFormAndKeepsItsRecordInStep) {
   form.DestroyHandle();
   EXPECT_FALSE(IsWindow(wnd));
   EXPECT_TRUE(Sdl().Windows().empty());
+}
+
+TEST_F(SdlWindowTest, ASizeTheFrameCannotHoldIsFittedOnTheRealWindowToo) {
+  constexpr int kMax = TBitmap::MaxSize;
+  TRecordingForm& form = NewForm({10, 10, 410, 310});
+  TSdlWindow& window = WindowOf(form);
+  int w = 0, h = 0;
+  SDL_GetWindowMaximumSize(window.Sdl(), &w, &h);
+  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{kMax, kMax})) << "a window manager keeps the user within it";
+
+  form.SetBounds(10, 10, 40000, 30);
+  SDL_GetWindowSize(window.Sdl(), &w, &h);
+  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{kMax, 30}));
+  EXPECT_EQ(window.Bounds(), form.Bounds());
+
+  // Sized from outside past the limit: the form fits itself and sizes the window back.
+  Deliver({WindowEvent(window.Id(), SDL_WINDOWEVENT_SIZE_CHANGED, 40000, 20)});
+  EXPECT_EQ(form.Width(), kMax);
+  EXPECT_EQ(form.Height(), 20);
+  SDL_GetWindowSize(window.Sdl(), &w, &h);
+  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{kMax, 20}));
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(form.Wnd(), &r));
+  EXPECT_EQ(r.right - r.left, kMax);
+
+  // And it still paints and presents.
+  form.Show();
+  form.Invalidate();
+  form.PaintAndPresent();
+  EXPECT_EQ(window.Presents(), 1);
 }
 
 TEST_F(SdlWindowTest, CloseAtTheEndOfTheChainAsksTheForm) {

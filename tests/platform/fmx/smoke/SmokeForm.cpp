@@ -2,8 +2,8 @@
 // band of #245677 over a white client and one focused edit. It talks to the test through its
 // standard output: "hit-test=on" (or off) and "first-frame" once its first frame is on the
 // screen (after writing that frame as a PNG file), and "text=..." whenever the edit's text
-// changes. It ends on SIGTERM
-// (SDL turns it into a quit request) or after its lifetime, printing "exit".
+// changes; F2 and F3 try window sizes and a message box (see AddWindowChecks). It ends on
+// SIGTERM (SDL turns it into a quit request) or after its lifetime, printing "exit".
 //
 // Usage: fmx_smoke_form <png path> [lifetime in seconds, default 30]
 #include <cstdio>
@@ -12,7 +12,9 @@
 
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/FmxDialogs.h"
 #include "platform/fmx/FmxEdit.h"
+#include "platform/fmx/FmxScreen.h"
 #include "platform/fmx/FmxShapes.h"
 #include "platform/fmx/FmxTimer.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
@@ -28,6 +30,61 @@ unsigned gLifetimeMs = 30000;
 void Say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
+}
+
+// --- Window sizes, message boxes and the keyboard ---------------------------------------------
+// F2 sizes the form past what a frame can hold (as damaged saved bounds would); F3 shows a
+// confirmation box and says "box-shown <x> <y> <w> <h> <mark x> <mark y>" (screen pixels: the box
+// and a point of the ring round its default button) once the box is on the screen, then
+// "box=<modal result>" when it is answered. Every resize says "size=<w>x<h> window=<w>x<h>" (the
+// form's and the SDL window's) and every activation "active".
+
+constexpr Word kF2 = vk::F1 + 1, kF3 = vk::F1 + 2;
+
+std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// The modal box on the screen, if any.
+TCommonCustomForm* ModalBox() {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (TCommonCustomForm* f = Screen->Forms(i); f->FormState().Contains(TFmxFormState::Modal)) return f;
+  return nullptr;
+}
+
+void AddWindowChecks(TForm& form) {
+  form.OnActivate = [](TObject*) { Say("active"); };
+  form.OnResize = [&form](TObject*) {
+    const TRect window = form.Handle() ? form.Handle()->Bounds() : TRect{};
+    Say("size=" + SizeText(form.Width(), form.Height()) + " window=" + SizeText(window.Width(), window.Height()));
+  };
+  // Says where the box is once its window has shown a frame.
+  auto* boxWatch = Create<TTimer>(&form);
+  boxWatch->SetEnabled(false);
+  boxWatch->SetInterval(20);
+  boxWatch->OnTimer = [boxWatch](TObject*) {
+    TCommonCustomForm* box = ModalBox();
+    auto* window = box ? dynamic_cast<TSdlWindow*>(box->Handle()) : nullptr;
+    auto* button = box ? dynamic_cast<TControl*>(box->FindComponent(u"btn0")) : nullptr;
+    if (!window || !button || window->Presents() == 0) return;
+    boxWatch->SetEnabled(false);
+    const TRect b = box->Bounds();
+    const TRectF r = button->AbsoluteRect();
+    const TPointF mark = box->ClientToScreen({r.CenterPoint().X, r.Top - 2});
+    Say("box-shown " + std::to_string(b.Left) + " " + std::to_string(b.Top) + " " + std::to_string(b.Width()) + " " +
+        std::to_string(b.Height()) + " " + std::to_string(int(mark.X)) + " " + std::to_string(int(mark.Y)));
+  };
+  form.OnKeyDown = [&form, boxWatch](TObject*, Word& key, Char& keyChar, TShiftState) {
+    if (key == kF2) {
+      key = 0;
+      keyChar = 0;
+      form.SetBounds(form.Left(), form.Top(), 40000, form.Height());
+    } else if (key == kF3) {
+      key = 0;
+      keyChar = 0;
+      boxWatch->SetEnabled(true);
+      const TModalResult result = MessageDlg(u"Save the changes?", TMsgDlgType::mtConfirmation, mbYesNo);
+      Say("box=" + std::to_string(int(result)));
+    }
+  };
 }
 
 class TSmokeForm : public TForm {
@@ -70,6 +127,8 @@ class TSmokeForm : public TForm {
     auto* lifetime = Create<TTimer>(this);
     lifetime->SetInterval(gLifetimeMs);
     lifetime->OnTimer = [](TObject*) { Application->Terminate(); };
+
+    AddWindowChecks(*this);
   }
 
  private:

@@ -1,15 +1,20 @@
 // The smoke test of real windows: under a private Xvfb (24-bit, then 16-bit colour, so the
 // frame's copy into a 5-6-5 window surface is seen on a real X server), the smoke form takes
 // SDL's hit test for its frameless window and shows its first frame; the frame it saved and the screen (xwd -root) both have the header colour
-// where the header is and white below it; "44" typed with xdotool reaches the focused edit;
-// SIGTERM ends the program cleanly. Exits 77 (skipped) when Xvfb, xdotool or xwd is missing.
+// where the header is and white below it; "44" typed with xdotool reaches the focused edit; a
+// message box shows its edge and default ring, takes the keyboard and gives it back; sizes past
+// what a frame holds are fitted without the program hanging; SIGTERM ends the program cleanly,
+// also while a box is up. Exits 77 (skipped) when Xvfb, xdotool or xwd is missing. With
+// LUMETRIX_SMOKE_SHOTS naming a folder, screens of the box are kept there as PNG files.
 //
 // Usage: fmx_smoke_runner <fmx_smoke_form> [fonts.conf]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fmx/FmxBitmap.h"
@@ -59,18 +64,25 @@ void CheckSavedFrame(const std::string& png, const std::string& depth) {
   }
 }
 
-void CheckScreen(const xvfb::TXvfb& server, const std::string& xwd, const std::string& dir, int tolerance,
-                 const std::string& depth) {
+// The whole screen as xwd dumps it; false after reporting the failure.
+bool GrabScreen(const xvfb::TXvfb& server, const std::string& xwd, const std::string& dir, const std::string& depth,
+                TXwdImage& screen) {
   const std::string dump = dir + "/root.xwd";
   if (!server.DumpScreen(xwd, dump)) {
     Fail(depth + ": xwd could not dump the screen");
-    return;
+    return false;
   }
-  TXwdImage screen;
   if (!screen.LoadFile(dump)) {
     Fail(depth + ": the screen dump is not a ZPixmap of 16 to 32 bits");
-    return;
+    return false;
   }
+  return true;
+}
+
+void CheckScreen(const xvfb::TXvfb& server, const std::string& xwd, const std::string& dir, int tolerance,
+                 const std::string& depth) {
+  TXwdImage screen;
+  if (!GrabScreen(server, xwd, dir, depth, screen)) return;
   for (const TProbe& p : kProbes) {
     const std::uint32_t rgb = screen.At(kFormX + p.X, kFormY + p.Y);
     if (!NearRgb(rgb, p.Rgb, tolerance))
@@ -79,6 +91,103 @@ void CheckScreen(const xvfb::TXvfb& server, const std::string& xwd, const std::s
   }
   // Outside the form the screen stays as Xvfb made it (black).
   if (NearRgb(screen.At(kFormX - 10, kFormY + 10), kHeader, tolerance)) Fail(depth + ": the header spills out of the form");
+}
+
+// --- Window sizes, message boxes and the keyboard ---------------------------------------------
+
+constexpr std::uint32_t kBoxFill = 0xF0F0F0;
+const char* const kFormName = "^Lumetrix smoke form$";
+
+// xdotool with `args` on the server; false when it fails. `out` takes its output.
+bool Xdotool(const std::string& xdotool, const xvfb::TXvfb& server, std::vector<std::string> args,
+             std::string* out = nullptr) {
+  args.insert(args.begin(), xdotool);
+  xvfb::TChild tool;
+  if (!tool.Start(args, server.ClientEnv(), out != nullptr)) return false;
+  if (out) {
+    out->clear();
+    while (std::optional<std::string> line = tool.ReadLine(xvfb::In(20000))) *out += *line + "\n";
+  }
+  return tool.Wait(xvfb::In(20000)) == 0;
+}
+
+// The next line of the program that starts with `prefix` (without it); nullopt at the deadline.
+std::optional<std::string> WaitForPrefix(xvfb::TChild& app, const std::string& prefix, xvfb::TDeadline deadline) {
+  while (std::optional<std::string> line = app.ReadLine(deadline))
+    if (line->compare(0, prefix.size(), prefix) == 0) return line->substr(prefix.size());
+  return std::nullopt;
+}
+
+// With LUMETRIX_SMOKE_SHOTS naming a folder, the screen is kept there as a PNG file to look at.
+void KeepScreen(const TXwdImage& screen, const std::string& name) {
+  const char* folder = std::getenv("LUMETRIX_SMOKE_SHOTS");
+  if (!folder || !*folder) return;
+  fmx::TBitmap picture(screen.Width, screen.Height);
+  for (int y = 0; y < screen.Height; ++y)
+    for (int x = 0; x < screen.Width; ++x) picture.SetPixel(x, y, 0xFF000000u | screen.At(x, y));
+  picture.SaveToFile(FromUtf8(std::string(folder) + "/" + name + ".png"));
+}
+
+// A box over the form stands out by its edge and the ring round its default button; it takes
+// the keyboard, and once answered the form has it again, so typing reaches the edit.
+void CheckBoxAndKeyboard(xvfb::TChild& app, const xvfb::TXvfb& server, const std::string& xdotool,
+                         const std::string& xwd, const std::string& dir, int tolerance, const std::string& depth) {
+  if (!Xdotool(xdotool, server, {"key", "F3"})) return Fail(depth + ": xdotool could not press F3");
+  const std::optional<std::string> shown = WaitForPrefix(app, "box-shown ", xvfb::In(15000));
+  int x = 0, y = 0, w = 0, h = 0, markX = 0, markY = 0;
+  if (!shown || std::sscanf(shown->c_str(), "%d %d %d %d %d %d", &x, &y, &w, &h, &markX, &markY) != 6)
+    return Fail(depth + ": no message box came up");
+  TXwdImage screen;
+  if (GrabScreen(server, xwd, dir, depth, screen)) {
+    KeepScreen(screen, "box-" + depth);
+    auto dark = [&](int px, int py) { return (screen.At(px, py) & 0x808080) == 0; };
+    for (auto [px, py] : {std::pair{x, y + h / 2}, {x + w - 1, y + h / 2}, {x + w / 2, y}, {x + w / 2, y + h - 1}})
+      if (!dark(px, py)) Fail(depth + ": no edge at the box's side (" + std::to_string(px) + ", " + std::to_string(py) + ")");
+    if (const std::uint32_t inside = screen.At(x + 3, y + h / 2); !NearRgb(inside, kBoxFill, tolerance))
+      Fail(depth + ": the box is not filled inside its edge: " + Hex(inside));
+    const std::uint32_t mark = screen.At(markX, markY);
+    if ((mark & 0xFF) < 0xA0 || (mark >> 16) > 0x40) Fail(depth + ": no ring round the default button: " + Hex(mark));
+  }
+  if (!Xdotool(xdotool, server, {"key", "Return"})) return Fail(depth + ": xdotool could not press Return");
+  if (!app.WaitForLine("box=6", xvfb::In(15000))) return Fail(depth + ": Return did not answer the box with Yes");
+  if (!app.WaitForLine("active", xvfb::In(15000))) return Fail(depth + ": the form did not get the keyboard back");
+  if (!Xdotool(xdotool, server, {"type", "7"}) || !app.WaitForLine("text=447", xvfb::In(15000)))
+    Fail(depth + ": typing after the box did not reach the edit");
+}
+
+// Sized past what a frame holds, by the program and from outside, the form fits itself, the real
+// window follows, and the program goes on answering.
+void CheckHugeSizes(xvfb::TChild& app, const xvfb::TXvfb& server, const std::string& xdotool, const std::string& depth) {
+  const std::string fitted = std::to_string(fmx::TBitmap::MaxSize);
+  if (!Xdotool(xdotool, server, {"key", "F2"}) ||
+      !app.WaitForLine("size=" + fitted + "x" + std::to_string(kFormH) + " window=" + fitted + "x" + std::to_string(kFormH),
+                       xvfb::In(20000)))
+    return Fail(depth + ": the program's own huge size was not fitted");
+  if (!Xdotool(xdotool, server, {"search", "--sync", "--name", kFormName, "windowsize", "40000", "500"}) ||
+      !app.WaitForLine("size=" + fitted + "x500 window=" + fitted + "x500", xvfb::In(20000)))
+    return Fail(depth + ": a huge size from outside was not fitted");
+  std::string geometry;
+  if (!Xdotool(xdotool, server, {"search", "--name", kFormName, "getwindowgeometry"}, &geometry) ||
+      geometry.find("Geometry: " + fitted + "x500") == std::string::npos)
+    Fail(depth + ": the X window is not " + fitted + "x500: " + geometry);
+  if (!Xdotool(xdotool, server, {"type", "8"}) || !app.WaitForLine("text=4478", xvfb::In(20000)))
+    Fail(depth + ": the program no longer answers after the huge sizes");
+}
+
+// SIGTERM while a box is up ends the program cleanly.
+void CheckClosingWithABoxUp(const xvfb::TXvfb& server, const std::string& form, const std::vector<std::string>& env,
+                            const std::string& xdotool, const std::string& dir, const std::string& depth) {
+  xvfb::TChild app;
+  if (!app.Start({form, dir + "/second.png", "60"}, env, true)) return Fail(depth + ": cannot start " + form + " again");
+  if (!app.WaitForLine("first-frame", xvfb::In(30000))) return Fail(depth + ": the second run shows no first frame");
+  if (!Xdotool(xdotool, server, {"search", "--sync", "--name", kFormName, "windowfocus", "--sync", "key", "F3"}) ||
+      !WaitForPrefix(app, "box-shown ", xvfb::In(15000)))
+    return Fail(depth + ": the second run shows no box");
+  app.Signal(SIGTERM);
+  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
+  const int code = app.Wait(xvfb::In(15000));
+  if (!ended || code != 0)
+    Fail(depth + ": ending with a box up was not clean (exit code " + std::to_string(code) + ")");
 }
 
 void RunAtDepth(int depth, const std::string& form, const std::string& fonts, const std::string& xdotool,
@@ -125,11 +234,15 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   } else if (!app.WaitForLine("text=44", xvfb::In(15000))) {
     Fail(name + ": the edit did not receive \"44\"");
   }
+  // The box's grey comes back from a 16-bit screen less exactly than the pure colours above.
+  CheckBoxAndKeyboard(app, server, xdotool, xwd, dir, depth == 16 ? 16 : 0, name);
+  CheckHugeSizes(app, server, xdotool, name);
 
   app.Signal(SIGTERM);
   const bool ended = app.WaitForLine("exit", xvfb::In(15000));
   const int code = app.Wait(xvfb::In(15000));
   if (!ended || code != 0) Fail(name + ": the form did not end cleanly on SIGTERM (exit code " + std::to_string(code) + ")");
+  CheckClosingWithABoxUp(server, form, env, xdotool, dir, name);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   if (gFailures == 0) std::printf("%s: first frame, screen and typing as expected\n", name.c_str());
