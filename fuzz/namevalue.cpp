@@ -1,6 +1,7 @@
 // The control-value text: any text, key and value (three parts of the input, split at the first
 // two NUL bytes, read as UTF-8 with stray bytes as Windows-1252). Editing and reading must never
-// crash or trip a sanitizer, and a value that is set reads back as it was given.
+// crash or trip a sanitizer, every value survives its escaping, and a value that is set reads
+// back as it was given (less what trimming may take at the very end of the text).
 #include <cstdint>
 #include <string_view>
 
@@ -25,8 +26,6 @@ String WithoutTrailingBlanks(String s) {
   while (!s.empty() && s.back() <= u' ' && s.back() != u'\x1e' && s.back() != u'\x1f') s.pop_back();
   return s;
 }
-
-bool HasEscapes(const String& s) { return s.find_first_of(u"\x1e\x1f") != String::npos; }
 
 int CountKeyLines(const String& text, const String& key) {
   const String upperKey = AnsiUpperCase(key) + u"=";
@@ -54,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)GetKeyValueLine(text, key);
   (void)GetKeyValueLine(result, key);
   if (key.empty()) Check(result == text);
-  if (!HasEscapes(value)) Check(DecodeKeyValue(EncodeKeyValue(value)) == value);
+  Check(DecodeKeyValue(EncodeKeyValue(value)) == value);
 
   // Leading blanks of the text would be trimmed into a line that starts with the key.
   const bool wellFormed = text.empty() || !(text[0] <= u' ' && text[0] != u'\x1e' && text[0] != u'\x1f');
   if (IsPlainKey(key) && wellFormed) {
-    if (!value.empty() && !HasEscapes(value)) {
+    if (!value.empty()) {
       const String stored = EncodeKeyValue(GetKeyValueLine(result, key));
       const String expected = EncodeKeyValue(value);
       Check(WithoutTrailingBlanks(stored) == WithoutTrailingBlanks(expected));

@@ -33,8 +33,11 @@ configure() {  # configure <dir> <cmake args...>
   cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
 }
 
+# Each target runs briefly from its seeds, with the libFuzzer options of fuzz/<name>.options
+# (one a line, "#" comments) when it has them. Optimised as libFuzzer advises, or the large inputs
+# some targets take would leave no time for anything else.
 run_fuzzers() {
-  configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
     -DLUMETRIX_FUZZ=ON -DLUMETRIX_TESTS=OFF -DLUMETRIX_BENCH=OFF
   cmake --build build/fuzz --target fuzz_all -j "$jobs"
   local work
@@ -44,8 +47,10 @@ run_fuzzers() {
     local name=${target##*/fuzz_}
     mkdir -p "$work/$name"
     [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/$name/"
-    echo "Fuzzing $name for a few seconds"
-    "$target" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 "$work/$name" 2>"$work/$name.log" ||
+    local options=()
+    [ -f "fuzz/$name.options" ] && mapfile -t options < <(grep -v -e '^#' -e '^[[:space:]]*$' "fuzz/$name.options")
+    echo "Fuzzing $name for a few seconds ${options[*]}"
+    "$target" "${options[@]}" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 "$work/$name" 2>"$work/$name.log" ||
       { tail -n 40 "$work/$name.log"; exit 1; }
   done
   rm -rf "$work"

@@ -55,6 +55,17 @@ String InExeFolder(const String& relative) { return InFolder(ExeFolder, relative
 
 bool ContainsDelim(const String& path) { return path.find(PathDelim) != String::npos; }
 
+// A name from the system (a user's login) as one folder name: without path separators, NULs and
+// "..", so no name can lead out of the folder it is put in.
+String AsFolderName(const String& name) {
+  String folder;
+  for (const Char c : name)
+    if (c != u'/' && c != u'\\' && c != u'\0') folder += c;
+  for (std::size_t at = folder.find(u".."); at != String::npos; at = folder.find(u".."))
+    folder.erase(at, 2);
+  return folder;
+}
+
 [[noreturn]] void RaiseFolderError(const String& folder, int err) {
   String text = u"Cannot create folder \"" + folder + u"\".";
   if (err != 0) text += u" " + FromUtf8(std::strerror(err));
@@ -121,7 +132,7 @@ void ApplyOverride(Char code, String& result) {
 String WorkstationFolder(bool allowShared) {
   const String shared = MatchExistingCase(ExeFolder, kWorkstationFolder);
   if (WindowsUserName.empty() || (SharedWorkstationFolder && allowShared)) return shared;
-  const String userName = kUserFolderPrefix + WindowsUserName;
+  const String userName = kUserFolderPrefix + AsFolderName(WindowsUserName);
   const String user = shared + MatchExistingCase(ExeFolder + shared, userName) + PathDelim;
   if (!DirectoryExists(ExeFolder + user) && DirectoryExists(ExeFolder + shared))
     SeedUserFolder(ExeFolder + shared, ExeFolder + user);
@@ -175,7 +186,10 @@ String ResolveConfigName(const String& name) {
     result = ChangeFileExt(ProgramFileName(), u".qarn");
   else
     result = name;
-  if (!ContainsDelim(result)) result = InExeFolder(result);
+  // Any relative name, folders and all, is taken in the program's folder, matched without regard
+  // to case like every other name here, so the folder made below is the folder of the file that
+  // is opened, wherever the working folder is.
+  if (!IsPathAbsolute(result)) result = InExeFolder(result);
   // A folder that cannot be made is not an error here: a missing file reads as empty, and the
   // first write names the file it could not create.
   const String folder = ExtractFileDir(NormalizePath(result));

@@ -43,9 +43,10 @@ double RoundToFourDecimals(double value);
 
 // Relative to ExeFolder, with a trailing "/". The shared folder "../Custom/Workstation/" when
 // WindowsUserName is empty or when SharedWorkstationFolder and allowShared are both set;
-// otherwise the user's own "../Custom/Workstation/Terminal <user>/". The user's folder, when it
-// does not exist while the shared one does, is created and given a copy of every "*.qarn" of
-// the shared folder except "Pre-test.qarn"; a folder that exists is never filled again. A copy
+// otherwise the user's own "../Custom/Workstation/Terminal <user>/", the user name without path
+// separators, NULs and "..". The user's folder, when it does not exist while the shared one
+// does, is created and given a copy of every "*.qarn" of the shared folder except
+// "Pre-test.qarn"; a folder that exists is never filled again. A copy
 // or folder that fails raises EFCreateError (or the error of the file read) and leaves no
 // half-filled folder behind, so the next call tries again.
 String WorkstationFolder(bool allowShared);
@@ -61,9 +62,11 @@ String WorkstationPath(bool allowShared);
 // ("Local.QARN", "MW.QARN"). A switch with no path after it is ignored.
 String ConfigFileByCode(Char code);
 // "*X" (X not a lower-case letter) is ConfigFileByCode('X'); an empty name is the executable's
-// name with ".qarn" in ExeFolder; a name without "/" is taken from ExeFolder; any other name is
+// name with ".qarn" in ExeFolder; a relative name (with or without folders) is taken from
+// ExeFolder, its existing folders and file matched without regard to case; an absolute name is
 // used as given. The folder of the file is created when missing (should that fail, reads give
-// their defaults and the first write reports the error). Returned as built, ".." included.
+// their defaults and the first write reports the error). Returned as built, ".." included, and
+// always absolute: it names the same file from any working folder.
 String ResolveConfigName(const String& name);
 // A new INI file object on ResolveConfigName(name); a missing file reads as empty.
 std::unique_ptr<TIniFile> OpenIniFile(const String& name);

@@ -6,18 +6,30 @@ namespace {
 
 constexpr Char EscapedLineBreak = u'\x1e';
 constexpr Char EscapedEquals = u'\x1f';
+// Marks the next character, #30 or #31, as itself. The value's "=" is stored as #31, so no text
+// written before this escape holds "=" inside a value, and such texts read as they always did.
+constexpr Char Literal = u'=';
 constexpr const Char* LineBreak = u"\r\n";
 constexpr std::size_t LineBreakLength = 2;
 
+bool IsEscape(Char c) { return c == EscapedLineBreak || c == EscapedEquals; }
+
 // Blanks and control characters at the ends, as the platform's Trim takes them, except the
 // escapes: a value that ends in one would otherwise lose its last line break or "=".
-bool IsTrimmed(Char c) { return c <= u' ' && c != EscapedLineBreak && c != EscapedEquals; }
+bool IsTrimmed(Char c) { return c <= u' ' && !IsEscape(c); }
 
 String TrimLines(const String& s) {
   std::size_t first = 0, last = s.size();
   while (first < last && IsTrimmed(s[first])) ++first;
   while (last > first && IsTrimmed(s[last - 1])) --last;
   return s.substr(first, last - first);
+}
+
+// Whether the text equals the upper-cased key without regard to case, as AnsiUpperCase compares.
+bool SameFolded(std::u16string_view text, const String& upperKey) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (AnsiUpCase(text[i]) != upperKey[i]) return false;
+  return true;
 }
 
 std::string_view AsChars(const TBytes& bytes) {
@@ -30,11 +42,15 @@ String EncodeKeyValue(const String& aValue) {
   String stored;
   stored.reserve(aValue.size());
   for (std::size_t i = 0; i < aValue.size(); ++i) {
-    if (aValue[i] == u'\r' && i + 1 < aValue.size() && aValue[i + 1] == u'\n') {
+    const Char c = aValue[i];
+    if (c == u'\r' && i + 1 < aValue.size() && aValue[i + 1] == u'\n') {
       stored += EscapedLineBreak;
       ++i;
+    } else if (c == u'=') {
+      stored += EscapedEquals;
     } else {
-      stored += aValue[i] == u'=' ? EscapedEquals : aValue[i];
+      if (IsEscape(c)) stored += Literal;
+      stored += c;
     }
   }
   return stored;
@@ -43,8 +59,11 @@ String EncodeKeyValue(const String& aValue) {
 String DecodeKeyValue(const String& aStoredValue) {
   String value;
   value.reserve(aStoredValue.size());
-  for (Char c : aStoredValue) {
-    if (c == EscapedLineBreak)
+  for (std::size_t i = 0; i < aStoredValue.size(); ++i) {
+    const Char c = aStoredValue[i];
+    if (c == Literal && i + 1 < aStoredValue.size() && IsEscape(aStoredValue[i + 1]))
+      value += aStoredValue[++i];
+    else if (c == EscapedLineBreak)
       value += LineBreak;
     else
       value += c == EscapedEquals ? u'=' : c;
@@ -86,15 +105,16 @@ String SetKeyValueLine(const String& aText, const String& aKey, const String& aV
 String GetKeyValueLine(const String& aText, const String& aKey) {
   if (aKey.empty()) return String();
   const String key = AnsiUpperCase(aKey);
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = aText.find(LineBreak, start);
-    if (end == String::npos) end = aText.size();
-    const std::size_t equals = aText.find(u'=', start);
-    if (equals < end && equals - start == key.size() &&
-        AnsiUpperCase(aText.substr(start, key.size())) == key)
-      return DecodeKeyValue(aText.substr(equals + 1, end - equals - 1));
-    if (end == aText.size()) return String();
+  const std::u16string_view text = aText;
+  // Each line is looked at once and only up to its end, so the read is linear in the text.
+  for (std::size_t start = 0;;) {
+    std::size_t end = text.find(LineBreak, start);
+    if (end == String::npos) end = text.size();
+    const std::u16string_view line = text.substr(start, end - start);
+    if (line.size() > key.size() && line[key.size()] == u'=' && line.find(u'=') == key.size() &&
+        SameFolded(line.substr(0, key.size()), key))
+      return DecodeKeyValue(String(line.substr(key.size() + 1)));
+    if (end == text.size()) return String();
     start = end + LineBreakLength;
   }
 }

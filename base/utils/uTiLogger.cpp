@@ -121,6 +121,8 @@ String TiLogMessage::ToString(const std::vector<String>& aTagNames) const {
     text = Format(FormatStr, std::vector<TVarRec>(FormatArgs.begin(), FormatArgs.begin() + count));
   } catch (const Exception& e) {
     text = Format(kFormatFailure, {e.ClassName(), e.Message()});
+    // The message's own text stays in the line, unless the error quotes it already.
+    if (e.Message().find(FormatStr) == String::npos) text += u" in \"" + FormatStr + u"\"";
   }
   text = StringReplace(text, u"\r\n", u"\r\n    ", rfReplaceAll);
   return Format(kLineFormat,

@@ -77,7 +77,8 @@ struct TiLogMessage {
   // process's time separator; tags in id order, a bit without a registered name shows as "?";
   // every CR LF of the text is followed by four blanks. The text is formatted with the process
   // settings; a format that does not fit its arguments gives the text
-  // "Log formatting exception '<class>': <message>" instead.
+  // "Log formatting exception '<class>': <message>" instead, followed by ` in "<format>"`
+  // unless the message quotes the format already, so the text of the message is not lost.
   String ToString(const std::vector<String>& aTagNames) const;
 };
 

@@ -24,6 +24,16 @@ String FreeLogFileName(const String& aFolder, const String& aBase) {
   return name;
 }
 
+// The line as the ring buffer keeps it.
+String KeptLine(const String& aLine) {
+  constexpr std::size_t max = TiLoggerRingBufferOutput::MaxLineLength;
+  if (aLine.size() <= max) return aLine;
+  const String mark = u" [line cut: " + UIntToStr(aLine.size()) + u" characters]";
+  std::size_t keep = max - mark.size();
+  if (IsHighSurrogate(aLine[keep - 1])) --keep;
+  return aLine.substr(0, keep) + mark;
+}
+
 IPtr<IiUserExtraInfoStore> LoadedSettingsStore() {
   IPtr<IiUserExtraInfoStore> store =
       MakeInterfaced<IiUserExtraInfoStore, TiIniExtraInfoStore>(String(kSettingsFile),
@@ -42,7 +52,7 @@ TiLoggerRingBufferOutput::TiLoggerRingBufferOutput(std::uint32_t aCapacity)
     : FRingBuffer(aCapacity) {}
 
 void TiLoggerRingBufferOutput::Write(const TiLogMessage&, const String& aLine) {
-  FRingBuffer.Enqueue(aLine);
+  FRingBuffer.Enqueue(KeptLine(aLine));
 }
 
 std::vector<String> TiLoggerRingBufferOutput::ToArray() { return FRingBuffer.ToArray(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -24,11 +25,15 @@ struct IiLoggerRingBufferOutput : virtual IInterface {
 DECLARE_INTERFACE_GUID(IiLoggerRingBufferOutput, "{26C97FE8-C54C-4FE4-971C-CD937602951F}");
 
 // Keeps the last lines in memory. Touched only under the logger's configuration lock: the worker
-// writes while it holds it, readers copy under it.
+// writes while it holds it, readers copy under it. The buffer limits lines, so each line is
+// limited too: a longer one keeps its start and ends in " [line cut: <n> characters]", n its
+// full length in UTF-16 units, within MaxLineLength (a surrogate pair is never split).
 class TiLoggerRingBufferOutput : public TInterfacedObject,
                                  public IiLoggerRingBufferOutput,
                                  public IiLoggerOutput {
  public:
+  static constexpr std::size_t MaxLineLength = 32 * 1024;  // UTF-16 units: 64 KiB
+
   // The capacity is raised to the next power of two.
   explicit TiLoggerRingBufferOutput(std::uint32_t aCapacity);
   void Write(const TiLogMessage& aMessage, const String& aLine) override;

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "platform/fmx/FmxGraphics.h"
+#include "platform/rtl/SysFiles.h"
 
 namespace fmx {
 
@@ -197,14 +199,17 @@ std::string TBitmap::SaveToPngBytes() const {
 }
 
 void TBitmap::LoadFromFile(const String& fileName) {
-  const std::string path = ToUtf8(fileName);
+  const std::optional<std::string> systemName = SystemFileName(fileName);
+  if (!systemName)
+    throw EFOpenError(u"Cannot open file \"" + ShownFileName(fileName) + u"\". " + NulInFileNameReason);
+  const std::string& path = *systemName;
   std::error_code ec;
   const bool isDirectory = std::filesystem::is_directory(path, ec);
   std::ifstream in;
   if (!isDirectory) in.open(path, std::ios::binary);
   if (!in.is_open()) {
     const int error = isDirectory ? EISDIR : errno;
-    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + FromUtf8(std::strerror(error)));
+    throw EFOpenError(u"Cannot open file \"" + ShownFileName(fileName) + u"\". " + FromUtf8(std::strerror(error)));
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Replace(DecodePng(bytes, fileName));
@@ -212,11 +217,14 @@ void TBitmap::LoadFromFile(const String& fileName) {
 
 void TBitmap::SaveToFile(const String& fileName) const {
   const std::string bytes = SaveToPngBytes();
-  std::ofstream out(ToUtf8(fileName), std::ios::binary | std::ios::trunc);
-  if (!out) throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + FromUtf8(std::strerror(errno)));
+  const String shown = ShownFileName(fileName);
+  const std::optional<std::string> systemName = SystemFileName(fileName);
+  if (!systemName) throw EFCreateError(u"Cannot create file \"" + shown + u"\". " + NulInFileNameReason);
+  std::ofstream out(*systemName, std::ios::binary | std::ios::trunc);
+  if (!out) throw EFCreateError(u"Cannot create file \"" + shown + u"\". " + FromUtf8(std::strerror(errno)));
   out.write(bytes.data(), std::streamsize(bytes.size()));
   out.close();
-  if (!out) throw EFCreateError(u"Cannot create file \"" + fileName + u"\". Write failed");
+  if (!out) throw EFCreateError(u"Cannot create file \"" + shown + u"\". Write failed");
 }
 
 }  // namespace fmx

@@ -2,6 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <optional>
+#include <string>
+
+#include "platform/rtl/SysFiles.h"
+
 namespace {
 
 // The loader's last message, or the fallback when it has none.
@@ -18,8 +23,13 @@ TLibHandle OsLoadLibrary(const String& name, String& error) {
     error = u"empty library name";
     return nullptr;
   }
+  const std::optional<std::string> file = SystemFileName(name);
+  if (!file) {
+    error = u"cannot load library: " + ShownFileName(name) + u": " + NulInFileNameReason;
+    return nullptr;
+  }
   dlerror();
-  TLibHandle handle = dlopen(ToUtf8(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+  TLibHandle handle = dlopen(file->c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) error = LoaderError(u"cannot load library: " + name);
   return handle;
 }

@@ -8,9 +8,12 @@
 
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include "platform/rtl/SysFiles.h"
 
 extern char** environ;
 
@@ -67,7 +70,10 @@ void OsSetOpenCommand(const String& program) {
 
 bool OsOpenDocument(const String& target) {
   if (target.empty()) return false;
-  std::string argument = ToUtf8(target);
+  // Cut short at a NUL, the argument would name another document.
+  const std::optional<std::string> systemTarget = SystemFileName(target);
+  if (!systemTarget) return false;
+  std::string argument = *systemTarget;
   if (argument.front() == '-') argument.insert(0, "./");
   std::string program;
   {

@@ -9,11 +9,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/rtl/SysExceptions.h"
 
@@ -26,16 +29,38 @@ String SysErrorText(int err) {
   return FromUtf8(strerror_r(err, buf, sizeof buf));  // the GNU form returns the text
 }
 
-[[noreturn]] void RaiseOpenError(const String& path, int err) {
-  throw EFOpenError(u"Cannot open file \"" + path + u"\". " + SysErrorText(err));
+[[noreturn]] void RaiseOpenError(const String& path, const String& reason) {
+  throw EFOpenError(u"Cannot open file \"" + ShownFileName(path) + u"\". " + reason);
+}
+[[noreturn]] void RaiseOpenError(const String& path, int err) { RaiseOpenError(path, SysErrorText(err)); }
+
+[[noreturn]] void RaiseCreateError(const String& path, const String& reason) {
+  throw EFCreateError(u"Cannot create file \"" + ShownFileName(path) + u"\". " + reason);
+}
+[[noreturn]] void RaiseCreateError(const String& path, int err) { RaiseCreateError(path, SysErrorText(err)); }
+
+[[noreturn]] void RaiseReadError(const String& path, const String& reason) {
+  throw EReadError(u"Cannot read file \"" + ShownFileName(path) + u"\". " + reason);
+}
+[[noreturn]] void RaiseReadError(const String& path, int err) { RaiseReadError(path, SysErrorText(err)); }
+
+// The system form of a name that an operation raising `raise` needs.
+template <class Raise>
+std::string SystemNameOrRaise(const String& name, Raise raise) {
+  std::optional<std::string> systemName = SystemFileName(name);
+  if (!systemName) raise(name, String(NulInFileNameReason));
+  return std::move(*systemName);
 }
 
-[[noreturn]] void RaiseCreateError(const String& path, int err) {
-  throw EFCreateError(u"Cannot create file \"" + path + u"\". " + SysErrorText(err));
-}
-
-[[noreturn]] void RaiseReadError(const String& path, int err) {
-  throw EReadError(u"Cannot read file \"" + path + u"\". " + SysErrorText(err));
+// Runs call with the system form of the name; false, with errno EINVAL, for a name it refuses.
+template <class Call>
+bool WithSystemName(const String& name, Call call) {
+  const std::optional<std::string> systemName = SystemFileName(name);
+  if (!systemName) {
+    errno = EINVAL;
+    return false;
+  }
+  return call(*systemName);
 }
 
 class TFileHandle {
@@ -83,7 +108,8 @@ ssize_t ReadSome(int fd, void* buf, size_t size) {
 
 // Opens a file for reading; a folder is refused here rather than failing at the first read.
 int OpenForReading(const String& path, struct stat& st) {
-  const int fd = ::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string name = SystemNameOrRaise(path, [](const String& p, const String& r) { RaiseOpenError(p, r); });
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) RaiseOpenError(path, errno);
   int err = 0;
   if (::fstat(fd, &st) != 0)
@@ -172,7 +198,8 @@ void ReplaceAtomically(const String& displayPath, mode_t newFileMode, TFileOp op
   const int fault = InjectedFault(op, displayPath);
   const bool diskFull = fault == ENOSPC;
   if (fault != 0 && !diskFull) RaiseCreateError(displayPath, fault);
-  const std::string target = ResolveTarget(ToUtf8(displayPath));
+  const std::string target = ResolveTarget(
+      SystemNameOrRaise(displayPath, [](const String& p, const String& r) { RaiseCreateError(p, r); }));
   const size_t slash = target.rfind('/');
   const std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
@@ -233,8 +260,9 @@ bool SameNameIgnoringCase(const String& a, const String& b) {
 // The folder's entry names of the kind, unsorted; links count as what they point to.
 std::vector<String> ListEntries(const String& folder, TEntryKind kind) {
   std::vector<String> names;
-  const std::string path = folder.empty() ? "." : ToUtf8(folder);
-  DIR* dir = ::opendir(path.c_str());
+  const std::optional<std::string> path = folder.empty() ? std::string(".") : SystemFileName(folder);
+  if (!path) return names;
+  DIR* dir = ::opendir(path->c_str());
   if (!dir) return names;
   while (const dirent* entry = ::readdir(dir)) {
     const char* name = entry->d_name;
@@ -267,46 +295,83 @@ std::vector<String> FindMatching(const String& folder, const String& mask, TEntr
 
 }  // namespace
 
+// --- Names at the system call -----------------------------------------------------------------
+
+std::optional<std::string> SystemFileName(const String& name) {
+  if (name.find(u'\0') != String::npos) return std::nullopt;
+  return ToUtf8(name);
+}
+
+String ShownFileName(const String& name) {
+  if (name.find(u'\0') == String::npos) return name;
+  String shown;
+  for (const Char c : name) {
+    if (c == u'\0')
+      shown += u"\\0";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
 // --- Queries and simple operations -------------------------------------------------------------
 
 bool FileExists(const String& fileName) {
-  struct stat st;
-  return StatPath(ToUtf8(fileName), st) && S_ISREG(st.st_mode);
+  return WithSystemName(fileName, [](const std::string& name) {
+    struct stat st;
+    return StatPath(name, st) && S_ISREG(st.st_mode);
+  });
 }
 
 bool DirectoryExists(const String& dir) {
-  struct stat st;
-  return StatPath(ToUtf8(dir), st) && S_ISDIR(st.st_mode);
+  return WithSystemName(dir, [](const std::string& name) {
+    struct stat st;
+    return StatPath(name, st) && S_ISDIR(st.st_mode);
+  });
 }
 
 bool ForceDirectories(const String& dir) {
   if (dir.empty()) return false;
-  const std::string path = ToUtf8(dir);
-  // Every prefix that ends before a '/' (and the whole path) is created unless it is a folder.
-  std::vector<std::string> prefixes;
-  for (size_t end = 1; end <= path.size(); ++end)
-    if (end == path.size() || path[end] == '/') prefixes.push_back(path.substr(0, end));
-  // A refused folder fails the call before any folder is created.
-  if (gFaultInjectorSet.load(std::memory_order_acquire)) {
-    for (const std::string& prefix : prefixes) {
-      struct stat st;
-      if (!StatPath(prefix, st) && FolderRefused(FromUtf8(prefix))) return false;
+  const bool made = WithSystemName(dir, [](const std::string& path) {
+    // Every prefix that ends before a '/' (and the whole path) is created unless it is a folder.
+    std::vector<std::string> prefixes;
+    for (size_t end = 1; end <= path.size(); ++end)
+      if (end == path.size() || path[end] == '/') prefixes.push_back(path.substr(0, end));
+    // A refused folder fails the call before any folder is created.
+    if (gFaultInjectorSet.load(std::memory_order_acquire)) {
+      for (const std::string& prefix : prefixes) {
+        struct stat st;
+        if (!StatPath(prefix, st) && FolderRefused(FromUtf8(prefix))) return false;
+      }
     }
-  }
-  for (const std::string& prefix : prefixes) {
-    if (::mkdir(prefix.c_str(), 0777) == 0) continue;
-    struct stat st;
-    if (!StatPath(prefix, st) || !S_ISDIR(st.st_mode)) return false;
-  }
-  return DirectoryExists(dir);
+    for (const std::string& prefix : prefixes) {
+      if (::mkdir(prefix.c_str(), 0777) == 0) continue;
+      struct stat st;
+      if (!StatPath(prefix, st) || !S_ISDIR(st.st_mode)) return false;
+    }
+    return true;
+  });
+  return made && DirectoryExists(dir);
 }
 
-bool CreateDir(const String& dir) { return !FolderRefused(dir) && ::mkdir(ToUtf8(dir).c_str(), 0777) == 0; }
-bool DeleteFile(const String& fileName) { return ::unlink(ToUtf8(fileName).c_str()) == 0; }
-bool RemoveDir(const String& dir) { return ::rmdir(ToUtf8(dir).c_str()) == 0; }
+bool CreateDir(const String& dir) {
+  return WithSystemName(dir, [&](const std::string& name) {
+    return !FolderRefused(dir) && ::mkdir(name.c_str(), 0777) == 0;
+  });
+}
+
+bool DeleteFile(const String& fileName) {
+  return WithSystemName(fileName, [](const std::string& name) { return ::unlink(name.c_str()) == 0; });
+}
+
+bool RemoveDir(const String& dir) {
+  return WithSystemName(dir, [](const std::string& name) { return ::rmdir(name.c_str()) == 0; });
+}
 
 bool RenameFile(const String& oldName, const String& newName) {
-  return ::rename(ToUtf8(oldName).c_str(), ToUtf8(newName).c_str()) == 0;
+  return WithSystemName(oldName, [&](const std::string& from) {
+    return WithSystemName(newName, [&](const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; });
+  });
 }
 
 // --- Names -------------------------------------------------------------------------------------
@@ -446,20 +511,31 @@ void CopyFile(const String& source, const String& target) {
   });
 }
 
-TBytes ReadFileBytes(const String& fileName) {
+TBytes ReadFileBytes(const String& fileName) { return ReadFileBytes(fileName, SIZE_MAX - 1); }
+
+TBytes ReadFileBytes(const String& fileName, std::size_t maxSize) {
+  const auto tooLarge = [&] {
+    RaiseReadError(fileName, u"The file is larger than " + UIntToStr(maxSize) + u" bytes");
+  };
   struct stat st;
   TFileHandle in(OpenForReading(fileName, st));
+  if (std::uintmax_t(st.st_size) > maxSize) tooLarge();
   TBytes bytes;
-  // The size is a hint only: files under /proc report 0 and files may grow while read.
-  bytes.resize(std::max<size_t>(size_t(st.st_size) + 1, 4096));
+  // The size is a hint only: files under /proc report 0 and files may grow while read. One byte
+  // beyond the size shows the end without a second buffer.
+  bytes.resize(std::min(std::max<size_t>(size_t(st.st_size) + 1, 4096), maxSize + 1));
   size_t used = 0;
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (used == bytes.size()) {
+      if (used > maxSize) tooLarge();
+      bytes.resize(std::min(bytes.size() * 2, maxSize + 1));
+    }
     const ssize_t n = ReadSome(in.Get(), bytes.data() + used, bytes.size() - used);
     if (n < 0) RaiseReadError(fileName, errno);
     if (n == 0) break;
     used += size_t(n);
   }
+  if (used > maxSize) tooLarge();
   bytes.resize(used);
   return bytes;
 }

@@ -2,13 +2,26 @@
 // separator is '/'. The name functions work on the text alone and never touch the disk.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/rtl/SysString.h"
 
 constexpr Char PathDelim = u'/';
+
+// --- Names at the system call -------------------------------------------------------------------
+// The name as system calls take it: its UTF-8 bytes. A NUL would end the name there, so that
+// "victim.ini\0.evil" would name victim.ini: a name holding one gives nothing. Every file function
+// of the runtime converts through here and fails for such a name as for one the system refuses
+// (false, an empty list, or its file error with the reason NulInFileNameReason).
+std::optional<std::string> SystemFileName(const String& name);
+inline constexpr const char16_t* NulInFileNameReason = u"The file name holds a NUL character";
+// The name as file errors show it: each NUL as "\0", so a printed message is not cut short there.
+String ShownFileName(const String& name);
 
 // --- Queries and simple operations: false on failure, never an exception ------------------------
 // A regular file, or a symbolic link to one; not a folder.
@@ -62,11 +75,16 @@ bool MatchesMaskIgnoringCase(const String& name, const String& mask);
 // --- Reading and writing whole files ------------------------------------------------------------
 // The errors are EFOpenError `Cannot open file "<path>". <system error>` for a file read and
 // EFCreateError `Cannot create file "<path>". <system error>` for a file written; a read that
-// fails after the file opened raises EReadError `Cannot read file "<path>". <system error>`.
+// fails after the file opened raises EReadError `Cannot read file "<path>". <system error>`. The
+// path is shown by ShownFileName.
 
 // Copies the bytes of source to target, which is replaced atomically (see WriteFileAtomic).
 void CopyFile(const String& source, const String& target);
 TBytes ReadFileBytes(const String& fileName);
+// At most maxSize bytes: a larger file (by its size, or by what a growing file gives) raises
+// EReadError `Cannot read file "<path>". The file is larger than <maxSize> bytes` before more than
+// maxSize + 1 bytes are held.
+TBytes ReadFileBytes(const String& fileName, std::size_t maxSize);
 // The file as text: UTF-8 with an optional byte-order mark; invalid bytes read as Windows-1252.
 String ReadTextFile(const String& fileName);
 // Replaces the file's contents so that a reader sees either the old or the new file, even after

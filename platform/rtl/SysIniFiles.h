@@ -8,14 +8,18 @@
 // ignored by lookups.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysObjects.h"
 #include "platform/rtl/SysStringList.h"
 
-// "Unable to write to <file>. <system error>"; the file keeps its old contents.
+// "Unable to write to <file>. <system error or reason>"; the file keeps its old contents.
 DECLARE_EXCEPTION(EIniFileException, Exception);
+
+// A settings file is small; a larger one is taken for damage or an attack rather than read.
+inline constexpr std::size_t IniFileSizeLimit = std::size_t(16) << 20;  // bytes
 
 class TCustomIniFile : public TObject {
  public:
@@ -65,11 +69,20 @@ class TCustomIniFile : public TObject {
 // stay the same; every read checks them first.
 //
 // A missing or unreadable file reads as empty; the first write creates it (the folder must
-// exist). A write that fails raises EIniFileException and leaves the file as it was; a write
-// that changes nothing does not touch the disk. Files are read as UTF-8 (a byte-order mark is
-// skipped; invalid bytes read as Windows-1252) and written as UTF-8 without a byte-order mark
-// with CR LF line breaks. A line break inside a written name or value would split the line and
-// is written as a blank.
+// exist). A file larger than IniFileSizeLimit counts as unreadable ("The file is larger than
+// 16777216 bytes"), and a write whose result would be larger is refused ("The file would be
+// larger than 16777216 bytes"). A write that fails raises EIniFileException and leaves the file
+// as it was, running out of memory included ("Out of memory"); a write that changes nothing
+// does not touch the disk. Files are read as UTF-8 (a byte-order mark is skipped; invalid bytes
+// read as Windows-1252) and written as UTF-8 without a byte-order mark with CR LF line breaks.
+// Memory: the text as UTF-16 and 12 bytes for each section or key line; other lines cost only
+// their characters.
+//
+// WriteString refuses, with EIniFileException, what would not read back as written: a line
+// break in the section name, key name or value (it would split the line), and a key name that
+// holds "=" or begins with "[", ";" or "#" (after blanks). A "]" in a section name reads back,
+// since the name runs to the line's last "]". Values are read trimmed and without one pair of
+// matching quotes, as on Windows.
 //
 // Writes are read-modify-write under one process-wide lock; writers in other processes can
 // still overwrite each other's changes, as with any unlocked file.

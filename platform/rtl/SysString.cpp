@@ -135,7 +135,7 @@ const char* Exception::what() const noexcept {
   }
 }
 
-std::string ToUtf8(const String& s) {
+std::string ToUtf8(std::u16string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {

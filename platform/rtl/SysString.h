@@ -16,7 +16,7 @@ using TBytes = std::vector<std::uint8_t>;
 // --- Conversions -------------------------------------------------------------------------------
 // UTF-8 at OS boundaries. Lone surrogates are written as U+FFFD; invalid UTF-8 input bytes are
 // read as Windows-1252 so no byte is silently dropped.
-std::string ToUtf8(const String& s);
+std::string ToUtf8(std::u16string_view s);
 String FromUtf8(std::string_view s);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view s);

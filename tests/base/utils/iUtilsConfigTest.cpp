@@ -181,6 +181,30 @@ TEST_F(ConfigFiles, TheWorkstationFolderIsFoundUnderAnySpelling) {
   }
 }
 
+// A user name cannot lead out of the workstation folder.
+TEST_F(ConfigFiles, TheUsersFolderNameHoldsNoPath) {
+  PutFile(fRoot + u"Custom/Workstation/Seed.qarn", "seed");
+  struct Case {
+    String user, folder;
+  } const cases[] = {
+      {u"../../../evil", u"Terminal evil"},
+      {u"a/b\\c", u"Terminal abc"},
+      {u"..", u"Terminal "},
+      {u"x..y", u"Terminal xy"},
+      {u"d" + String(1, u'\0') + u"e", u"Terminal de"},
+      {u"J.R. O'Neil", u"Terminal J.R. O'Neil"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.user));
+    WindowsUserName = c.user;
+    EXPECT_EQ(WorkstationFolder(false), u"../Custom/Workstation/" + c.folder + u"/");
+    EXPECT_EQ(FileBytes(fRoot + u"Custom/Workstation/" + c.folder + u"/Seed.qarn"), "seed");
+  }
+  EXPECT_EQ(FindFolders(fRoot, u"*"), (std::vector<String>{u"Custom", u"bin"}));
+  EXPECT_EQ(FindFolders(fRoot + u"Custom", u"*"), (std::vector<String>{u"Workstation"}));
+  EXPECT_EQ(FindFolders(fRoot + u"Custom/Workstation", u"*").size(), std::size(cases));
+}
+
 TEST_F(ConfigFiles, AnExistingUserFolderInAnotherCaseIsUsedAsItIs) {
   PutFile(fRoot + u"Custom/Workstation/Seed.qarn", "seed");
   ASSERT_TRUE(ForceDirectories(fRoot + u"Custom/Workstation/terminal BOB"));
@@ -367,9 +391,48 @@ TEST_F(ConfigFiles, ResolveConfigNameCreatesTheFilesFolder) {
   EXPECT_TRUE(DirectoryExists(fRoot + u"a/c"));
   EXPECT_FALSE(DirectoryExists(fRoot + u"a/b"));
   EXPECT_FALSE(FileExists(fRoot + u"a/c/x.qarn"));
-  // A relative name with a folder is returned as given; its folder is made under the program's.
-  EXPECT_EQ(ResolveConfigName(u"../Custom/Forms/Main.qarn"), u"../Custom/Forms/Main.qarn");
+  // A relative name with a folder is taken in the program's folder, where its folder is made.
+  EXPECT_EQ(ResolveConfigName(u"../Custom/Forms/Main.qarn"), ExeFolder + u"../Custom/Forms/Main.qarn");
   EXPECT_TRUE(DirectoryExists(fRoot + u"Custom/Forms"));
+}
+
+// The working folder is elsewhere: the name returned is the file whose folder was made, found
+// without regard to case, and a write through it lands there.
+TEST_F(ConfigFiles, ARelativeNameWithFoldersNamesOneFileFromAnyWorkingFolder) {
+  ASSERT_TRUE(ForceDirectories(fRoot + u"Custom/Workstation"));
+  const TTempFolder elsewhere("lumetrix-cwd");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.Native());
+  struct TBack {
+    std::filesystem::path folder;
+    ~TBack() { std::filesystem::current_path(folder); }
+  } back{before};
+
+  struct Case {
+    String name, expected;
+  } const cases[] = {
+      {u"../Custom/WORKSTATION/x.qarn", ExeFolder + u"../Custom/Workstation/x.qarn"},
+      {u"../custom/workstation/New/y.qarn", ExeFolder + u"../Custom/Workstation/New/y.qarn"},
+      {u"forms/z.qarn", ExeFolder + u"forms/z.qarn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.name));
+    const String resolved = ResolveConfigName(c.name);
+    EXPECT_EQ(resolved, c.expected);
+    TIniFile(resolved).WriteString(u"S", u"k", u"v");
+    EXPECT_EQ(OpenIniFile(c.name)->ReadString(u"S", u"k", u""), u"v");
+  }
+  EXPECT_TRUE(FileExists(fRoot + u"Custom/Workstation/x.qarn"));
+  EXPECT_TRUE(FileExists(fRoot + u"Custom/Workstation/New/y.qarn"));
+  EXPECT_TRUE(FileExists(fRoot + u"bin/forms/z.qarn"));
+  EXPECT_EQ(FindFolders(fRoot, u"*"), (std::vector<String>{u"Custom", u"bin"}));
+  EXPECT_EQ(FindFolders(fRoot + u"Custom", u"*"), (std::vector<String>{u"Workstation"}));
+  EXPECT_TRUE(elsewhere.Entries().empty());  // no stray folder where the program was started
+
+  // The command line's relative path is taken the same way.
+  SetArgs({"-P", "sub/alt.qarn"});
+  EXPECT_EQ(ResolveConfigName(u"*P"), ExeFolder + u"sub/alt.qarn");
+  EXPECT_TRUE(DirectoryExists(fRoot + u"bin/sub"));
 }
 
 TEST_F(ConfigFiles, NormalizePath) {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,8 @@ TEST(SetKeyValueLine, RebuildsTheText) {
       {"a neighbour's trailing equals sign survives", u"a=1\r\nb=x\x1f", u"a", u"2", u"a=2\r\nb=x\x1f"},
       {"a trailing line break survives", u"a=1", u"a", u"x\r\n", u"a=x\x1e"},
       {"the line before keeps its escape", u"b=y\x1e\r\na=1", u"a", u"", u"b=y\x1e\r\n"},
+      {"the value's own #30 and #31 follow an equals sign", u"", u"a", u"x\x1ey\x1f", u"a=x=\x1ey=\x1f"},
+      {"a value of escapes and what they stand for", u"", u"a", u"\x1e\r\n\x1f=", u"a==\x1e\x1e=\x1f\x1f"},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(Printable(SetKeyValueLine(c.text, c.key, c.value)), Printable(c.expected)) << c.what;
@@ -86,6 +89,8 @@ TEST(GetKeyValueLine, ReadsTheFirstMatchingLineDecoded) {
       {"escapes decoded", u"a=x\x1ey\x1fz", u"a", u"x\r\ny=z"},
       {"first of two lines", u"a=1\r\na=2", u"a", u"1"},
       {"value holding an equals sign", u"a=1=2", u"a", u"1=2"},
+      {"the value's own #30 and #31", u"a=x=\x1ey=\x1f", u"a", u"x\x1ey\x1f"},
+      {"an equals sign before anything else is itself", u"a=x==y=", u"a", u"x==y="},
       {"inside a value does not count", u"x=a=1", u"a", u""},
       {"line without an equals sign", u"a\r\na=3", u"a", u"3"},
       {"empty value", u"a=\r\nb=2", u"a", u""},
@@ -117,6 +122,43 @@ TEST(SetKeyValueLine, ValuesSurviveASaveAndReload) {
   for (const auto& e : entries) {
     if (e.key == u"Note" || e.key == u"Formula") continue;
     EXPECT_EQ(GetKeyValueLine(text, e.key), e.value) << Printable(e.key);
+  }
+}
+
+// Every value of up to four characters from those that matter to the text form (escapes, what
+// they stand for, line-break halves, blanks) comes back as it was set; trimming the text can take
+// only blanks and control characters at the very end of the text.
+TEST(SetKeyValueLine, EveryValueRoundTrips) {
+  const Char alphabet[] = {u'a', u'=', u'\r', u'\n', u'\x1e', u'\x1f', u' ', u'\u00e9'};
+  std::vector<String> values{String()};
+  for (std::size_t from = 0, length = 1; length <= 4; ++length) {
+    const std::size_t to = values.size();
+    for (std::size_t i = from; i < to; ++i)
+      for (const Char c : alphabet) values.push_back(values[i] + c);
+    from = to;
+  }
+  // What the text's trimming leaves of a value whose line ends the text: a final CR LF stays.
+  const auto trimmedAtTheEnd = [](String v) {
+    while (!v.empty() && !EndsStr(u"\r\n", v) && v.back() <= u' ' && v.back() != u'\x1e' && v.back() != u'\x1f')
+      v.pop_back();
+    return v;
+  };
+  for (const String& v : values) {
+    SCOPED_TRACE(Printable(v));
+    ASSERT_EQ(Printable(DecodeKeyValue(EncodeKeyValue(v))), Printable(v));
+    EXPECT_EQ(EncodeKeyValue(v).find(u"\r\n"), String::npos);
+    if (v.empty()) continue;
+    // Replaced: the line moves first and the others follow it.
+    const String replaced = SetKeyValueLine(u"b=1\r\nk=old\r\nc=\x1e", u"K", v);
+    EXPECT_EQ(Printable(GetKeyValueLine(replaced, u"k")), Printable(v));
+    EXPECT_EQ(GetKeyValueLine(replaced, u"b"), u"1");
+    EXPECT_EQ(GetKeyValueLine(replaced, u"c"), u"\r\n");
+    // Appended: it ends the text, which the next change trims.
+    const String appended = SetKeyValueLine(u"b=1", u"k", v);
+    EXPECT_EQ(Printable(GetKeyValueLine(appended, u"k")), Printable(v));
+    const String next = SetKeyValueLine(appended, u"z", u"2");
+    EXPECT_EQ(Printable(GetKeyValueLine(next, u"k")), Printable(trimmedAtTheEnd(v)));
+    EXPECT_EQ(GetKeyValueLine(next, u"z"), u"2");
   }
 }
 

@@ -106,6 +106,36 @@ TEST(TiRingBuffer, DequeueAndClear) {
   EXPECT_EQ(buffer.Dequeue(), TiOption<String>::None());
 }
 
+// The buffer holds lines, so each line is held to 64 KiB: a cut line keeps its start and says so.
+TEST(TiLoggerRingBufferOutput, KeepsAtMost64KiBOfALine) {
+  constexpr std::size_t max = TiLoggerRingBufferOutput::MaxLineLength;
+  static_assert(max * sizeof(Char) == 64 * 1024);
+  const String pair = u"\U0001F600";  // a surrogate pair
+  struct Case {
+    const char* what;
+    String line;
+    String kept;  // empty: the line as it is
+  };
+  const String mark32769 = u" [line cut: 32769 characters]";
+  const String markLong = u" [line cut: 10485760 characters]";
+  const Case cases[] = {
+      {"at the limit", String(max, u'x'), u""},
+      {"one beyond", String(max + 1, u'y'), String(max - mark32769.size(), u'y') + mark32769},
+      {"ten million", String(10u << 20, u'z'), String(max - markLong.size(), u'z') + markLong},
+      // The cut would fall inside the pair: it goes whole.
+      {"a pair across the cut", String(max - mark32769.size() - 1, u'p') + pair + String(29, u'q'),
+       String(max - mark32769.size() - 1, u'p') + mark32769},
+  };
+  IPtr<TiLoggerRingBufferOutput> ring(Create<TiLoggerRingBufferOutput>(4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ring->Write(TiLogMessage{}, c.line);
+    const String kept = ring->ToArray().back();
+    EXPECT_LE(kept.size(), max);
+    EXPECT_TRUE(kept == (c.kept.empty() ? c.line : c.kept));
+  }
+}
+
 // --- File dump ---------------------------------------------------------------------------------
 
 namespace {
@@ -284,6 +314,19 @@ TEST_F(DefaultLoggerTest, RingBufferHoldsTheLast256Lines) {
   auto recorder = Recorder(logger);
   for (int i = 0; i < 300; ++i) logger.Warning(LogMaskA11y, u"%d", {i});
   EXPECT_EQ(TextsOf(RingAfter(logger, *recorder, 300)), Numbers(44, 299));
+}
+
+TEST_F(DefaultLoggerTest, ALongLineIsCutInTheBufferOnly) {
+  TiLoggerDefault logger;
+  auto recorder = Recorder(logger);
+  const String big(1u << 20, u'b');
+  logger.Warning(LogMaskForm, u"%s", {big});
+  const std::vector<String> ring = RingAfter(logger, *recorder, 1);
+  ASSERT_EQ(ring.size(), 1u);
+  EXPECT_EQ(ring[0].size(), TiLoggerRingBufferOutput::MaxLineLength);
+  const String whole = recorder->Lines()[0];
+  EXPECT_TRUE(EndsStr(u"bbb [line cut: " + IntToStr(std::int64_t(whole.size())) + u" characters]", ring[0]));
+  EXPECT_TRUE(EndsStr(big, whole));  // other outputs get the whole line
 }
 
 TEST_F(DefaultLoggerTest, ThresholdAddsChangesAndRemovesTheDump) {

@@ -217,7 +217,17 @@ TEST_F(TiLogMessageTest, LineFormat) {
        u"2024-03-05 07:08:09.010 [INFO:Form] " + big},
       {"fewer arguments than asked", Message(TiLogLevel::Info, LogMaskForm, u"%d and %d", {1}),
        u"2024-03-05 07:08:09.010 [INFO:Form] Log formatting exception 'EConvertError': "
-       u"No argument for format '%d'"},
+       u"No argument for format '%d' in \"%d and %d\""},
+      // The text of a message with a stray percent sign is kept in the line.
+      {"stray percent sign, no arguments", Message(TiLogLevel::Info, LogMaskForm, u"Saved 3 of %d files"),
+       u"2024-03-05 07:08:09.010 [INFO:Form] Log formatting exception 'EConvertError': "
+       u"No argument for format '%d' in \"Saved 3 of %d files\""},
+      {"stray percent sign quoted by the error", Message(TiLogLevel::Info, LogMaskForm, u"100% done"),
+       u"2024-03-05 07:08:09.010 [INFO:Form] Log formatting exception 'EConvertError': "
+       u"Format '100% done' invalid or incompatible with argument"},
+      {"kept text continues on the next line", Message(TiLogLevel::Info, LogMaskForm, u"a %d\r\nb"),
+       u"2024-03-05 07:08:09.010 [INFO:Form] Log formatting exception 'EConvertError': "
+       u"No argument for format '%d' in \"a %d\r\n    b\""},
       {"no argument at all", Message(TiLogLevel::Warning, LogMaskForm, u"%d"),
        u"2024-03-05 07:08:09.010 [WARN:Form] Log formatting exception 'EConvertError': "
        u"No argument for format '%d'"},

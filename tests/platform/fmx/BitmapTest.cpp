@@ -166,6 +166,14 @@ TEST_F(BitmapFileTest, ErrorsNameTheFile) {
   std::ofstream(ToUtf8(text)) << "hello";
   const String bad = ErrorText<EBitmapLoadingFailed>([&] { b.LoadFromFile(text); });
   EXPECT_NE(bad.find(text), String::npos) << ToUtf8(bad);
+
+  // Cut at the NUL, the name would be another file.
+  const String cut = text + String(1, u'\0') + u".evil";
+  EXPECT_EQ(ErrorText<EFOpenError>([&] { b.LoadFromFile(cut); }),
+            u"Cannot open file \"" + text + u"\\0.evil\". The file name holds a NUL character");
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { b.SaveToFile(cut); }),
+            u"Cannot create file \"" + text + u"\\0.evil\". The file name holds a NUL character");
+  EXPECT_EQ(fs::file_size(ToUtf8(text)), 5u);
 }
 
 }  // namespace

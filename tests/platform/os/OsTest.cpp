@@ -146,13 +146,15 @@ TEST(OsLibrary, LoadsALibraryAndFindsASymbol) {
 
 TEST(OsLibrary, RefusesWhatItCannotLoad) {
   struct TCase {
-    const char16_t* Name;
+    String Name;
     const char16_t* ErrorMentions;
   };
   const TCase cases[] = {
       {u"", u"empty library name"},  // dlopen("") would hand back the main program
       {u"libno-such-library.so.42", u"libno-such-library.so.42"},
       {u"/nonexistent/dir/libx.so", u"/nonexistent/dir/libx.so"},
+      // Cut at the NUL, the name would load libm.
+      {u"libm.so.6" + String(1, u'\0') + u".evil", u"libm.so.6\\0.evil: The file name holds a NUL character"},
   };
   for (const TCase& c : cases) {
     String error;
@@ -236,6 +238,12 @@ TEST_F(OsShellTest, ReportsWhetherTheOpenerStarted) {
   EXPECT_FALSE(OsOpenDocument(u"/tmp/file.txt"));
   OsSetOpenCommand(u"no-such-opener-in-path-xyz");
   EXPECT_FALSE(OsOpenDocument(u"/tmp/file.txt"));
+}
+
+TEST_F(OsShellTest, ATargetHoldingNulIsNotOpened) {
+  // Cut at the NUL, the argument would name another document.
+  EXPECT_FALSE(OsOpenDocument(u"/tmp/report.pdf" + String(1, u'\0') + u".evil"));
+  EXPECT_FALSE(fs::exists(fRecord));  // nothing was started
 }
 
 // --- Message box ---------------------------------------------------------------------------

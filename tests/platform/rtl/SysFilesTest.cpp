@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include "platform/rtl/SysExceptions.h"
 #include "tests/support/ErrorText.h"
@@ -267,6 +268,60 @@ TEST_F(FilesTest, ReadTextAndBytes) {
             u"Cannot open file \"" + missing + u"\". No such file or directory");
   EXPECT_THROW(ReadTextFile(Dir), EFOpenError);
   EXPECT_EQ(ReadFileBytes(u"/proc/self/stat").empty(), false);  // a size of 0 is only a hint
+}
+
+TEST_F(FilesTest, ReadFileBytesWithinALimit) {
+  Put(u"ten", "0123456789");
+  const String ten = Dir + u"ten";
+  EXPECT_EQ(ReadFileBytes(ten, 10).size(), 10u);
+  EXPECT_EQ(ErrorText<EReadError>([&] { ReadFileBytes(ten, 9); }),
+            u"Cannot read file \"" + ten + u"\". The file is larger than 9 bytes");
+  Put(u"empty", "");
+  EXPECT_TRUE(ReadFileBytes(Dir + u"empty", 0).empty());
+  // A file whose size says nothing is held to the limit by what it gives.
+  EXPECT_EQ(ErrorText<EReadError>([] { ReadFileBytes(u"/proc/self/status", 100); }),
+            u"Cannot read file \"/proc/self/status\". The file is larger than 100 bytes");
+}
+
+// A NUL would end the name at the system call: "victim\0.evil" would reach victim.
+TEST_F(FilesTest, NamesHoldingNulAreRefused) {
+  using namespace std::string_literals;
+  Put(u"victim", "old");
+  MakeDir(u"folder");
+  const String nul(1, u'\0');
+  const String evil = Dir + u"victim" + nul + u".evil", evilFolder = Dir + u"folder" + nul + u"x";
+  const String shown = Dir + u"victim\\0.evil";
+
+  EXPECT_EQ(SystemFileName(u"caf\u00e9"), std::optional<std::string>("caf\xC3\xA9"));
+  EXPECT_EQ(SystemFileName(evil), std::nullopt);
+  EXPECT_EQ(ShownFileName(evil), shown);
+
+  EXPECT_FALSE(FileExists(evil));
+  EXPECT_FALSE(DirectoryExists(evilFolder));
+  errno = 0;
+  EXPECT_FALSE(ForceDirectories(evilFolder + u"/sub"));
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_FALSE(CreateDir(evilFolder));
+  EXPECT_FALSE(DeleteFile(evil));
+  EXPECT_FALSE(RemoveDir(evilFolder));
+  EXPECT_FALSE(RenameFile(evil, Dir + u"renamed"));
+  EXPECT_FALSE(RenameFile(Dir + u"victim", evil));
+  EXPECT_TRUE(FindFiles(evilFolder, u"*").empty());
+  EXPECT_TRUE(FindFolders(Dir + nul, u"*").empty());
+  EXPECT_EQ(FindEntryIgnoringCase(evilFolder, u"x"), u"");
+
+  const String openError = u"Cannot open file \"" + shown + u"\". The file name holds a NUL character";
+  const String createError = u"Cannot create file \"" + shown + u"\". The file name holds a NUL character";
+  EXPECT_EQ(ErrorText<EFOpenError>([&] { ReadFileBytes(evil); }), openError);
+  EXPECT_EQ(ErrorText<EFOpenError>([&] { ReadTextFile(evil); }), openError);
+  EXPECT_EQ(ErrorText<EFOpenError>([&] { CopyFile(evil, Dir + u"copy"); }), openError);
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { CopyFile(Dir + u"victim", evil); }), createError);
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { WriteFileAtomic(evil, "new"); }), createError);
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { WriteTextFile(evil, u"new"); }), createError);
+
+  EXPECT_EQ(Get(u"victim"), "old");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "victim"}));
+  EXPECT_TRUE(FindFiles(Dir + u"folder", u"*").empty());
 }
 
 // --- Simulated failures ------------------------------------------------------------------------

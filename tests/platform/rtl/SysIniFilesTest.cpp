@@ -12,6 +12,7 @@
 
 #include "platform/rtl/SysFiles.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -248,11 +249,58 @@ TEST_F(IniTest, WritesKeepCommentsOrderAndUnknownLines) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
 }
 
-TEST_F(IniTest, LineBreaksInWrittenTextDoNotSplitTheLine) {
-  TIniFile ini(Path);
-  ini.WriteString(u"S", u"k", u"a\r\n[Evil]\nx=1");
-  EXPECT_EQ(Get(), "[S]\r\nk=a  [Evil] x=1\r\n");
-  EXPECT_FALSE(ini.SectionExists(u"Evil"));
+TEST_F(IniTest, NamesAndValuesThatWouldNotReadBackAreRefused) {
+  const std::string old = "[S]\r\nk=1\r\n";
+  struct Case {
+    String Section, Ident, Value, Reason;
+  };
+  const Case cases[] = {
+      {u"S", u"k", u"a\r\n[Evil]\nx=1", u"The value of \"k\" holds a line break"},
+      {u"S", u"k", u"a\rb", u"The value of \"k\" holds a line break"},
+      {u"S", u"k", u"a\nb", u"The value of \"k\" holds a line break"},
+      {u"S", u"a=b", u"v", u"The key name \"a=b\" holds \"=\""},
+      {u"S", u"=", u"v", u"The key name \"=\" holds \"=\""},
+      {u"S", u"[k", u"v", u"The key name \"[k\" begins with \"[\""},
+      {u"S", u"  ;k", u"v", u"The key name \"  ;k\" begins with \";\""},
+      {u"S", u"#k", u"v", u"The key name \"#k\" begins with \"#\""},
+      {u"S", u"k\nx", u"v", u"The key name \"k\nx\" holds a line break"},
+      {u"S\r\n[T", u"k", u"v", u"The section name \"S\r\n[T\" holds a line break"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Reason));
+    Put(old);
+    TIniFile ini(Path);
+    EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.WriteString(c.Section, c.Ident, c.Value); }),
+              u"Unable to write to " + Path + u". " + c.Reason);
+    EXPECT_EQ(Get(), old);
+    EXPECT_EQ(ini.ReadString(u"S", u"k", u""), u"1");
+  }
+}
+
+TEST_F(IniTest, UnusualNamesThatReadBackAreWritten) {
+  struct Case {
+    String Section, Ident, Value;
+  };
+  const Case cases[] = {
+      {u"a]b", u"k", u"v"},      // the name runs to the last ']'
+      {u"x]", u"k", u"v]"},
+      {u"[x", u"k", u"v"},
+      {u"", u"", u"nameless"},   // "=nameless" in "[]"
+      {u"S", u"a[b", u"v"},      // only the first character decides
+      {u"S", u"a;b#c", u"v"},
+      {u"S", u"k", u"=x; not a comment"},
+      {u"S", u"k", u"[T]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Section + u"/" + c.Ident + u"=" + c.Value));
+    Put("");
+    TIniFile(Path).WriteString(c.Section, c.Ident, c.Value);
+    const TIniFile ini(Path);
+    EXPECT_EQ(ini.ReadString(c.Section, c.Ident, u"<none>"), c.Value);
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(Lines(sections), std::vector<String>{c.Section});
+  }
 }
 
 TEST_F(IniTest, UnchangedValueDoesNotTouchTheDisk) {
@@ -363,6 +411,16 @@ TEST_F(IniTest, WriteIntoMissingFolderRaises) {
   }
 }
 
+TEST_F(IniTest, ANameHoldingNulNamesNoOtherFile) {
+  Put("[S]\r\nk=1\r\n");
+  TIniFile ini(Path + String(1, u'\0') + u".evil");
+  EXPECT_EQ(ini.ReadString(u"S", u"k", u"def"), u"def");
+  EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.WriteString(u"S", u"k", u"2"); }),
+            u"Unable to write to " + Path + u"\\0.evil. The file name holds a NUL character");
+  EXPECT_EQ(Get(), "[S]\r\nk=1\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
+}
+
 TEST_F(IniTest, FileThatIsAFolderReadsEmptyAndIsNotReplaced) {
   ASSERT_TRUE(CreateDir(Path));
   TIniFile ini(Path);
@@ -397,6 +455,87 @@ TEST_F(IniTest, FailedWriteKeepsTheOldFile) {
     SetFileFaultInjector({});
     ini.WriteString(u"S", u"k", u"new");
     EXPECT_EQ(TIniFile(Path).ReadString(u"S", u"k", u""), u"new");
+  }
+}
+
+TEST_F(IniTest, AFileAboveTheLimitIsReadAsEmptyAndLeftAlone) {
+  const std::string head = "[S]\r\nk=1\r\n;";
+  Put(head + std::string(IniFileSizeLimit - head.size() - 2, 'x') + "\r\n");
+  EXPECT_EQ(TIniFile(Path).ReadString(u"S", u"k", u""), u"1");
+
+  Put(head + std::string(IniFileSizeLimit - head.size() - 1, 'x') + "\r\n");
+  struct stat before;
+  ASSERT_EQ(::stat(ToUtf8(Path).c_str(), &before), 0);
+  TIniFile ini(Path);
+  EXPECT_EQ(ini.ReadString(u"S", u"k", u"def"), u"def");
+  EXPECT_FALSE(ini.SectionExists(u"S"));
+  const String reason = u"Unable to write to " + Path + u". The file is larger than 16777216 bytes";
+  EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.WriteString(u"S", u"k", u"2"); }), reason);
+  EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.EraseSection(u"S"); }), reason);
+  EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.DeleteKey(u"S", u"k"); }), reason);
+  struct stat after;
+  ASSERT_EQ(::stat(ToUtf8(Path).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
+}
+
+TEST_F(IniTest, AWriteBeyondTheLimitIsRefused) {
+  const std::string old = "[S]\r\nk=1\r\n";
+  const String tooLarge = u"Unable to write to " + Path + u". The file would be larger than 16777216 bytes";
+  Put(old);
+  TIniFile ini(Path);
+  struct Case {
+    const char* What;
+    String Value;
+  };
+  const Case cases[] = {
+      {"refused before the new text is built", String(IniFileSizeLimit + 1, u'x')},
+      // Fewer characters than the limit, more bytes: refused once the new file is measured.
+      {"characters outside ASCII take more bytes", String(IniFileSizeLimit / 2, u'\u00e9')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(ErrorText<EIniFileException>([&] { ini.WriteString(u"S", u"k", c.Value); }), tooLarge);
+    EXPECT_EQ(Get(), old);
+    EXPECT_EQ(ini.ReadString(u"S", u"k", u""), u"1");
+  }
+  // Up to the limit itself.
+  ini.WriteString(u"S", u"k", String(IniFileSizeLimit - old.size() + 1, u'x'));
+  EXPECT_EQ(fs::file_size(ToUtf8(Path)), IniFileSizeLimit);
+}
+
+// Reading a file and writing to it take a small multiple of its size, whatever its lines hold:
+// the bytes and the text (two bytes a character) while reading, the text and the new bytes while
+// writing, and 12 bytes for each section or key line besides the text.
+TEST_F(IniTest, MemoryStaysCloseToTheFileSize) {
+  if (!THeapPeak::Available()) GTEST_SKIP() << "counts through AddressSanitizer's allocator";
+  struct Case {
+    const char* What;
+    std::string Head, Line;
+    double Budget;  // peak heap / file size
+  };
+  const Case cases[] = {
+      {"blank lines", "", "\n", 4},  // each LF is written as CR LF
+      {"comments", "", "; a comment line of some length\r\n", 3},
+      {"settings", "", "[Form]\r\nLeft=120\r\nTop=80\r\nCaption=Refraction\r\nFont=Segoe UI\r\n", 3},
+      {"shortest keys", "[S]\n", "=\n", 8},
+      {"shortest sections", "", "[]\n", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string text = c.Head;
+    while (text.size() < (std::size_t(64) << 10)) text += c.Line;
+    Put(text);
+    THeapPeak heap;
+    {
+      TIniFile ini(Path);
+      EXPECT_EQ(ini.ReadString(u"Other", u"k", u"def"), u"def");
+      ini.WriteString(u"Other", u"k", u"v");
+      ini.WriteString(u"Other", u"k", u"value");
+    }
+    EXPECT_LE(double(heap.Peak()), (c.Budget + 0.1) * double(text.size()));
   }
 }
 
