@@ -14,26 +14,22 @@ TRectF TifmxShape::GetDrawingShapeRectAndSetThickness(const TRectF& aRect, const
   TRectF result = aRect;
   if (!aShouldDraw) return result;
 
-  if (result.Width() < aThickness) {
-    aShouldFill = false;
-    aThickness = std::min(result.Height(), result.Width());
-    const float centre = (result.Left + result.Right) / 2;
-    result.Left = centre - 0.005f;
-    result.Right = centre + 0.005f;
-  } else {
-    result.Left += aThickness / 2;
-    result.Right -= aThickness / 2;
-  }
-  if (result.Height() < aThickness) {
-    aShouldFill = false;
-    aThickness = std::min(result.Height(), result.Width());
-    const float centre = (result.Top + result.Bottom) / 2;
-    result.Top = centre - 0.005f;
-    result.Bottom = centre + 0.005f;
-  } else {
-    result.Top += aThickness / 2;
-    result.Bottom -= aThickness / 2;
-  }
+  // One axis at a time, the second with the thickness the first left: a side shorter than the
+  // stroke collapses to a hairline at its centre and nothing is filled.
+  auto fitAxis = [&](float& aLow, float& aHigh) {
+    if (aHigh - aLow < aThickness) {
+      aShouldFill = false;
+      aThickness = std::min(result.Height(), result.Width());
+      const float centre = (aLow + aHigh) / 2;
+      aLow = centre - 0.005f;
+      aHigh = centre + 0.005f;
+    } else {
+      aLow += aThickness / 2;
+      aHigh -= aThickness / 2;
+    }
+  };
+  fitAxis(result.Left, result.Right);
+  fitAxis(result.Top, result.Bottom);
   return result;
 }
 

@@ -4,9 +4,6 @@
 // (standing in for the VCL-style forms) taking part in the same order.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
-
 #include "fmx/base/uTiFormAdapter.FMX.h"
 #include "fmx/base/uTiFormAdapterFactory.h"
 #include "tests/platform/fmx/FormTestSupport.h"
@@ -81,40 +78,11 @@ TiFormKind OtherFormKind() {
   return kind;
 }
 
-class TiFormIteratorTest : public fmx::test::TFormFixture {
+class TiFormIteratorTest : public fmx::test::TLetterFormsFixture {
  protected:
   void TearDown() override {
-    for (auto& [letter, form] : fForms) form->Free();
-    fForms.clear();
+    TLetterFormsFixture::TearDown();
     TiFormKinds::Unregister(u"Other");
-    TFormFixture::TearDown();
-  }
-
-  TForm* Form(char name) {
-    TForm*& form = fForms[name];
-    if (!form) {
-      form = MakeForm();
-      form->SetName(String(1, char16_t(name)));
-    }
-    return form;
-  }
-
-  // + shows, - hides, ^ brings to front, c closes, s makes stay-on-top.
-  void Run(const std::string& steps) {
-    std::istringstream in(steps);
-    std::string step;
-    while (in >> step) {
-      TForm* f = Form(step[1]);
-      switch (step[0]) {
-        case '+': f->Show(); break;
-        case '-': f->Hide(); break;
-        case '^': f->BringToFront(); break;
-        case 'c': f->Close(); break;
-        case 's': f->SetFormStyle(TFormStyle::StayOnTop); break;
-        default: FAIL() << "unknown step " << step;
-      }
-    }
-    DrainQueue();
   }
 
   // The descriptions of the adapters visited, until aProc's answer for `stopAt` is 2.
@@ -127,8 +95,6 @@ class TiFormIteratorTest : public fmx::test::TFormFixture {
     });
     return visits;
   }
-
-  std::map<char, TForm*> fForms;
 };
 
 TEST_F(TiFormIteratorTest, VisitsTheVisibleFormsFromTheTopmostWindowDown) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxDialogs.h"
@@ -57,6 +60,49 @@ class TFormFixture : public ::testing::Test {
   THeadlessPlatform& Headless() { return *fPlatform; }
 
   THeadlessPlatform* fPlatform = nullptr;
+};
+
+// Forms named by one letter, made on first use, driven by step texts such as "+A +B ^A -B":
+// + shows, - hides, ^ brings to front, c closes, x frees, s makes stay-on-top, p makes a popup,
+// n makes normal.
+class TLetterFormsFixture : public TFormFixture {
+ protected:
+  void TearDown() override {
+    for (auto& [letter, form] : fForms) form->Free();
+    fForms.clear();
+    TFormFixture::TearDown();
+  }
+
+  TForm* Form(char name) {
+    TForm*& form = fForms[name];
+    if (!form) {
+      form = MakeForm();
+      form->SetName(String(1, char16_t(name)));
+    }
+    return form;
+  }
+
+  void Run(const std::string& steps) {
+    std::istringstream in(steps);
+    std::string step;
+    while (in >> step) {
+      TForm* f = Form(step[1]);
+      switch (step[0]) {
+        case '+': f->Show(); break;
+        case '-': f->Hide(); break;
+        case '^': f->BringToFront(); break;
+        case 'c': f->Close(); break;
+        case 'x': f->Free(); fForms.erase(step[1]); break;
+        case 's': f->SetFormStyle(TFormStyle::StayOnTop); break;
+        case 'p': f->SetFormStyle(TFormStyle::Popup); break;
+        case 'n': f->SetFormStyle(TFormStyle::Normal); break;
+        default: FAIL() << "unknown step " << step;
+      }
+    }
+    DrainQueue();
+  }
+
+  std::map<char, TForm*> fForms;
 };
 
 }  // namespace fmx::test

@@ -14,38 +14,8 @@
 namespace fmx::test {
 namespace {
 
-class WindowStackingTest : public TFormFixture {
+class WindowStackingTest : public TLetterFormsFixture {
  protected:
-  TForm* Form(char name) {
-    TForm*& form = fForms[name];
-    if (!form) {
-      form = MakeForm();
-      form->SetName(String(1, char16_t(name)));
-    }
-    return form;
-  }
-
-  // Runs steps such as "+A +B ^A -B": + shows, - hides, ^ brings to front, c closes, x frees,
-  // s makes stay-on-top, p makes a popup, n makes normal.
-  void Run(const std::string& steps) {
-    std::istringstream in(steps);
-    std::string step;
-    while (in >> step) {
-      TForm* f = Form(step[1]);
-      switch (step[0]) {
-        case '+': f->Show(); break;
-        case '-': f->Hide(); break;
-        case '^': f->BringToFront(); break;
-        case 'c': f->Close(); break;
-        case 'x': f->Free(); fForms.erase(step[1]); break;
-        case 's': f->SetFormStyle(TFormStyle::StayOnTop); break;
-        case 'p': f->SetFormStyle(TFormStyle::Popup); break;
-        case 'n': f->SetFormStyle(TFormStyle::Normal); break;
-        default: FAIL() << "unknown step " << step;
-      }
-    }
-  }
-
   // The forms' names in stacking order, topmost first.
   std::string Order() {
     std::string order;
@@ -57,8 +27,6 @@ class WindowStackingTest : public TFormFixture {
     }
     return order;
   }
-
-  std::map<char, TForm*> fForms;
 };
 
 TEST_F(WindowStackingTest, FormsMoveInTheListAsTheyAreShownRaisedHiddenAndFreed) {
