@@ -76,9 +76,9 @@ class TCustomEditModel : public TDataModel {
   bool Typing() const { return fTyping; }
 
   // --- User changes (the edit's keys, mouse and clipboard come here) ---
-  // Replaces the selection with `text` as the user would: refused (false) while ReadOnly, when
-  // FilterChar leaves nothing of it or MaxLength leaves no room (the part that fits is taken);
-  // the char case applies. The caret ends after what was inserted.
+  // Replaces the selection with `text` as the user would: the char case applies, then FilterChar
+  // and MaxLength (the part that fits is taken); refused (false) while ReadOnly or when nothing
+  // is left to insert. The caret ends after what was inserted.
   bool TypeText(const String& text);
   // Removes `length` units from `pos` as the user would; false when refused or empty.
   bool DeleteText(int pos, int length);
@@ -213,7 +213,8 @@ class TCustomEdit : public TPresentedControl {
   void DeleteSelection();
   void ClearSelection() { DeleteSelection(); }
   // Copying and cutting need a selection and are refused in a password edit; cutting and
-  // pasting are refused while read-only. Pasted text loses its line breaks.
+  // pasting are refused while read-only. Pasting enters what typing the text would: no control
+  // characters (line breaks and tabs are dropped), then the char case, FilterChar and MaxLength.
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();
