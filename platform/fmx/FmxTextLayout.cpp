@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/fmx/FmxGlyphRenderer.h"
+
 namespace fmx {
 
 // --- UTF-16 and UTF-8 offsets ---------------------------------------------------------------
@@ -58,11 +60,13 @@ PangoFontMap* FontMap() {
 
 PangoContext* NewContext(bool rtl) {
   PangoContext* context = pango_font_map_create_context(FontMap());
-  // Unhinted metrics and unrounded glyph positions: text measured at one scale keeps its
-  // proportions when the canvas draws it at another.
+  // Unhinted metrics and unrounded glyph positions: letters keep their designed spacing, and
+  // text measured at one scale keeps its proportions when the canvas draws it at another. The
+  // outlines are hinted lightly (vertically only), which keeps horizontal stems sharp on
+  // baselines that the drawing puts on whole pixels.
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
@@ -328,7 +332,7 @@ void TTextLayout::RenderLayout(TCanvas& canvas) {
   const float opacity = std::isnan(fOpacity) ? 0.0f : std::clamp(fOpacity, 0.0f, 1.0f);
   cairo_set_source_rgba(cr, GetR(fColor) / 255.0, GetG(fColor) / 255.0, GetB(fColor) / 255.0,
                         GetA(fColor) / 255.0 * opacity);
-  pango_cairo_show_layout(cr, fLayout);
+  ShowLayoutGlyphs(cr, fLayout);
   cairo_restore(cr);
 }
 

@@ -90,7 +90,8 @@ class TTextLayout {
   TRectF TextRect();
   float TextWidth() { return TextRect().Width(); }
   float TextHeight() { return TextRect().Height(); }
-  // Draws with the canvas's current matrix (and clip).
+  // Draws with the canvas's current matrix (and clip), every glyph at its unrounded position
+  // and each line's baseline on a whole device pixel (see FmxGlyphRenderer.h).
   void RenderLayout(TCanvas& canvas);
 
   // The caret index (0..Length, never inside a surrogate pair or a cluster) nearest to `p`;

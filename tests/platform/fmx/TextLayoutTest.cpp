@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/fmx/FmxBitmap.h"
 
 namespace fmx {
@@ -323,6 +325,71 @@ TEST(TextLayoutTest, RenderDrawsInsideTheTextRectWithOpacity) {
   layout.RenderLayout(bitmap.Canvas());
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 100; ++x) ASSERT_EQ(bitmap.Pixel(x, y), TAlphaColors::White) << x << "," << y;
+}
+
+// The ink's mean column in a rendering of "Password" with the text's left edge at `x` units.
+double InkCentre(float x, float scale) {
+  TBitmap bitmap(int(90 * scale), int(24 * scale));
+  bitmap.Clear(TAlphaColors::White);
+  TCanvas canvas(bitmap.Surface(), scale);
+  TTextLayout layout;
+  layout.SetText(u"Password");
+  layout.SetTopLeft({x, 4});
+  layout.RenderLayout(canvas);
+  double sum = 0, weight = 0;
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int px = 0; px < bitmap.Width(); ++px) {
+      const int ink = 255 - GetR(bitmap.Pixel(px, y));
+      sum += double(ink) * px;
+      weight += ink;
+    }
+  return weight > 0 ? sum / weight : 0;
+}
+
+// Letters stand where the layout measured them, between pixels too: even spacing, and no
+// letter jumps alone to the next pixel when the text moves by a fraction.
+TEST(TextLayoutTest, GlyphsAreLaidOutAndDrawnAtUnroundedPositions) {
+  TTextLayout layout;
+  layout.SetText(u"Password");
+  int fractional = 0;
+  for (int i = 1; i < 8; ++i) {
+    const float x = layout.RegionForRange({i, 0})[0].Left;
+    fractional += std::fabs(x - std::round(x)) > 0.01f;
+  }
+  EXPECT_GE(fractional, 4) << "the caret stops between letters are not rounded";
+
+  for (const float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    const double at0 = InkCentre(10, scale);
+    for (const float shift : {0.25f, 0.5f, 0.75f})
+      EXPECT_NEAR(InkCentre(10 + shift, scale) - at0, shift * scale, 0.08) << "moved by " << shift;
+  }
+}
+
+// Baselines land on whole pixels, so a fractional vertical position draws the same sharp rows
+// as the nearest whole one.
+TEST(TextLayoutTest, BaselinesAreDrawnOnWholePixels) {
+  auto render = [](float top) {
+    TBitmap bitmap(60, 30);
+    bitmap.Clear(TAlphaColors::White);
+    TTextLayout layout;
+    layout.SetText(u"Eye");
+    layout.SetTopLeft({2, top});
+    layout.RenderLayout(bitmap.Canvas());
+    return bitmap;
+  };
+  auto same = [](const TBitmap& a, const TBitmap& b) {
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+  };
+  const TBitmap up = render(5), down = render(6);
+  ASSERT_FALSE(same(up, down));
+  for (int tenth = 1; tenth < 10; ++tenth) {
+    const TBitmap between = render(5 + tenth / 10.0f);
+    EXPECT_TRUE(same(between, up) || same(between, down)) << "top 5." << tenth;
+  }
 }
 
 TEST(TextLayoutTest, CanvasTextUsesTheCanvasFontAndFill) {
