@@ -1,9 +1,11 @@
 // Draws a pango layout with every glyph where the layout put it. Cairo's image surfaces round
 // each glyph of a shown glyph string to a whole pixel, which spaces letters unevenly ("Pass
-// word"); here the glyphs are filled as outlines at their exact positions instead, with the
-// colours, underlines and strike-outs the layout's attributes give. Only the baselines are moved
-// onto whole device pixels, so that hinted horizontal stems stay sharp; glyphs of colour fonts
-// (emoji bitmaps), which have no outlines, are shown as cairo shows them.
+// word"); here each glyph's outline is filled at its own position instead, to within an eighth
+// of a pixel (through masks kept per glyph, font, scale and quarter-pixel phase, so drawing
+// costs about what cairo's own does), with the colours, underlines and strike-outs the layout's
+// attributes give. Only the baselines are moved onto whole device pixels, so that hinted
+// horizontal stems stay sharp. Glyphs of colour fonts (emoji bitmaps), which have no outlines,
+// are shown as cairo shows them; under a rotation the outlines are filled directly.
 #pragma once
 
 typedef struct _cairo cairo_t;
