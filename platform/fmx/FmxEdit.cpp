@@ -138,6 +138,7 @@ void TCustomEditModel::SetTextWithoutValidation(const String& text) {
   if (fText == text) return;
   const int oldStart = fSelStart, oldLength = fSelLength, oldCaret = fCaretPosition;
   fText = text;
+  ++fTextRevision;
   // The presentation reads a selection that fits the new text when it hears of the text.
   const int end = Snap(fText, fSelStart + fSelLength);
   fSelStart = Snap(fText, fSelStart);

@@ -57,6 +57,9 @@ class TCustomEditModel : public TDataModel {
 
   // --- Text ---
   const String& Text() const { return fText; }
+  // Changes with every change of the text, so a presentation can tell cheaply whether what it
+  // shows is still the text.
+  unsigned TextRevision() const { return fTextRevision; }
   // The program write of the change contract.
   virtual void SetText(const String& text);
   // Stores the text as it is: no validation, no events (MM_EDIT_TEXT_CHANGING is sent); the
@@ -146,6 +149,7 @@ class TCustomEditModel : public TDataModel {
   String CharCased(const String& text) const;
 
   String fText;
+  unsigned fTextRevision = 0;
   bool fTextChanged = false;  // since the last commit
   bool fTyping = false;
   int fMaxLength = 0;

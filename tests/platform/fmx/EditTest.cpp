@@ -755,6 +755,34 @@ TEST_F(EditMouseTest, LongTextScrollsToKeepTheCaretInView) {
   EXPECT_EQ(presentation->ScrollOffset(), 0) << "text that fits does not scroll";
 }
 
+// A text far longer than the field (laid out in pieces): clicks land the caret where they were,
+// typing at the end keeps it in view.
+TEST_F(EditMouseTest, AVeryLongTextKeepsClicksCaretAndTypingTogether) {
+  String text;
+  while (text.size() < 3000) text += u"Sphere -2.25 Cylinder +0.50 Axis 175 ";
+  t.edit->SetText(text);
+  t.Focus();
+  t.ui.Press(vk::End);
+  const TRectF content = t.edit->ContentRect();
+  for (int round = 0; round < 2; ++round) {
+    for (const float share : {0.1f, 0.37f, 0.5f, 0.83f}) {
+      const float x = content.Left + content.Width() * share;
+      t.ui.Click(*t.edit, At(x));
+      const TRectF caret = presentation->CaretRect();
+      EXPECT_NEAR(caret.Left, x, 5) << share << ": within half a character of the click";
+      EXPECT_GT(t.edit->CaretPosition(), round == 0 ? 2900 : 0);
+    }
+    t.ui.Press(vk::Home);
+    EXPECT_EQ(presentation->ScrollOffset(), 0);
+  }
+  t.ui.Press(vk::End);
+  t.ui.Type(u"77");
+  EXPECT_EQ(t.edit->Text(), text + u"77");
+  EXPECT_EQ(t.edit->CaretPosition(), int(text.size()) + 2);
+  EXPECT_LE(presentation->CaretRect().Right, content.Right);
+  EXPECT_GE(presentation->CaretRect().Left, content.Right - 12) << "at the end of the field";
+}
+
 // --- Caret and flasher -------------------------------------------------------------------------
 
 TEST(EditCaretTest, TheCaretShowsWhileTheEditIsFocusedAndEditable) {
