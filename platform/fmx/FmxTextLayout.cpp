@@ -454,7 +454,6 @@ std::vector<TRectF> TTextLayout::RegionForRange(TTextRange range) {
 
 // --- Pieces of a long line ------------------------------------------------------------------
 
-
 namespace {
 
 // Characters that pieces laid out side by side would show wrongly: line and paragraph breaks
