@@ -396,6 +396,38 @@ TEST(TextLayoutTest, BaselinesAreDrawnOnWholePixels) {
   }
 }
 
+// Under a rotation or a mirror, where quarter-pixel masks for upright text do not fit, the
+// outlines are filled where the matrix puts them.
+TEST(TextLayoutTest, TurnedAndMirroredTextIsDrawnToo) {
+  auto ink = [](const TMatrix& m) {
+    TBitmap bitmap(120, 120);
+    bitmap.Clear(TAlphaColors::White);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.SetMatrix(m);
+    TTextLayout layout;
+    layout.SetText(u"Eye");
+    layout.Font().SetSize(20);
+    layout.RenderLayout(canvas);
+    // All of it where the matrix takes the text's rectangle.
+    TRectF where = m.Transform(layout.TextRect());
+    where.Inflate(1, 1);
+    int sum = 0, astray = 0;
+    for (int y = 0; y < bitmap.Height(); ++y)
+      for (int x = 0; x < bitmap.Width(); ++x) {
+        const int ink = 255 - GetR(bitmap.Pixel(x, y));
+        sum += ink;
+        astray += ink > 0 && !where.Contains(TPointF(x + 0.5f, y + 0.5f));
+      }
+    EXPECT_EQ(astray, 0);
+    return sum;
+  };
+  const int upright = ink(TMatrix::CreateTranslation(30, 30));
+  ASSERT_GT(upright, 50 * 255);
+  for (const TMatrix& m : {TMatrix::CreateRotation(0.5f) * TMatrix::CreateTranslation(40, 20),
+                           TMatrix::CreateScaling(-1, 1) * TMatrix::CreateTranslation(90, 30)})
+    EXPECT_NEAR(ink(m), upright, upright / 5);
+}
+
 // --- A long line in pieces ---------------------------------------------------------------------
 
 // A long field's worth of text: words, a stretch without spaces (digits, accents made of a letter
