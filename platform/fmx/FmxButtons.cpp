@@ -42,6 +42,7 @@ TFmxObject* MakeButtonStyle(TComponent* owner) {
                          kDuration / 2);
   AddStateColorAnimation(owner, pressed, u"Stroke.Color", kPressedStroke & 0x00FFFFFFu, kPressedStroke,
                          u"IsPressed", kDuration / 2);
+  AddFocusRing(owner, root, TAlignLayout::Client, kRadius);
   auto* text = AddStylePart<TText>(owner, root, u"text", TAlignLayout::Client);
   text->Margins().SetRect({4, 2, 4, 2});
   text->TextSettings().SetHorzAlign(TTextAlign::Center);

@@ -1,8 +1,9 @@
 // Buttons after the platform's FMX.StdCtrls: TCustomButton with its pressed state, modal result
 // and default/cancel keys; TButton; TSpeedButton, which never takes the focus. The default look
 // is the "buttonstyle" style: a rounded "background" rectangle whose colours follow the mouse
-// and the press, and a centred "text". Style parts the control reads: "background", "text",
-// "glyphstyle" (hidden: no image lists here) and "iconlayout".
+// and the press, a "focus" ring along its edge while the button has the focus, and a centred
+// "text". Style parts the control reads: "background", "text", "glyphstyle" (hidden: no image
+// lists here) and "iconlayout".
 #pragma once
 
 #include "platform/fmx/FmxTextControl.h"

@@ -20,7 +20,7 @@ void RegisterCheckBoxStyle() {
 TFmxObject* MakeCheckBoxStyle(TComponent* owner) {
   auto* root = Create<TLayout>(owner);
   auto* boxArea = AddStylePart<TLayout>(owner, root, u"checklayout", TAlignLayout::Left);
-  boxArea->SetWidth(kBoxSize + 4);
+  boxArea->SetWidth(kBoxSize + 2 * FocusRingThickness);
   auto* box = AddStylePart<TRectangle>(owner, boxArea, u"background", TAlignLayout::Center);
   box->SetSize({kBoxSize, kBoxSize});
   box->SetXRadius(2);
@@ -37,6 +37,9 @@ TFmxObject* MakeCheckBoxStyle(TComponent* owner) {
   check->Stroke().SetThickness(1.75f);
   check->SetOpacity(0);
   AddStateAnimation(owner, check, u"Opacity", 0, 1, u"IsChecked", 0.1f);
+  // Around the box, clear of its border.
+  TRectangle* focus = AddFocusRing(owner, boxArea, TAlignLayout::Center, 3);
+  focus->SetSize({kBoxSize + 2 * FocusRingThickness, kBoxSize + 2 * FocusRingThickness});
   auto* text = AddStylePart<TText>(owner, root, u"text", TAlignLayout::Client);
   text->Margins().SetLeft(2);
   text->TextSettings().SetHorzAlign(TTextAlign::Leading);

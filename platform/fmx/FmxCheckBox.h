@@ -1,7 +1,8 @@
 // TCheckBox after the platform's FMX.StdCtrls: a checked state that a click or Space toggles and
 // that OnChange reports for every real change, the program's writes included. The default look
 // is "checkboxstyle": a "background" box holding a "check" mark that an opacity animation shows
-// while "IsChecked" holds, and the "text" beside it.
+// while "IsChecked" holds, a "focus" ring round the box while the box has the focus, and the
+// "text" beside it.
 #pragma once
 
 #include "platform/fmx/FmxTextControl.h"

@@ -65,11 +65,16 @@ int PrevWordStart(const String& text, int pos) {
   return pos;
 }
 
-String WithoutLineBreaks(const String& text) {
+// The characters a key can type into the edit: no control characters (line breaks and tabs
+// included) and no DEL.
+bool IsTypeable(Char c) { return c >= u' ' && c != 0x7F; }
+
+// What of a pasted text typing could have entered: the clipboard is no way round the keys' rules.
+String TypeableText(const String& text) {
   String result;
   result.reserve(text.size());
   for (Char c : text)
-    if (c != u'\r' && c != u'\n') result += c;
+    if (IsTypeable(c)) result += c;
   return result;
 }
 
@@ -133,6 +138,7 @@ void TCustomEditModel::SetTextWithoutValidation(const String& text) {
   if (fText == text) return;
   const int oldStart = fSelStart, oldLength = fSelLength, oldCaret = fCaretPosition;
   fText = text;
+  ++fTextRevision;
   // The presentation reads a selection that fits the new text when it hears of the text.
   const int end = Snap(fText, fSelStart + fSelLength);
   fSelStart = Snap(fText, fSelStart);
@@ -182,7 +188,9 @@ bool TCustomEditModel::ApplyUserChange(const String& text, int caret) {
 
 bool TCustomEditModel::TypeText(const String& text) {
   if (fReadOnly) return false;
-  String insert = Filtered(text);
+  // Cased first, so the filter sees what would be entered (an upper-case edit with an upper-case
+  // filter takes a typed "a" as "A").
+  String insert = Filtered(CharCased(text));
   if (fMaxLength > 0) {
     const int room = fMaxLength - (int(fText.size()) - fSelLength);
     if (room <= 0) return false;
@@ -359,7 +367,7 @@ void TCustomEdit::CutToClipboard() {
 
 void TCustomEdit::PasteFromClipboard() {
   if (ReadOnly() || !Platform().HasClipboardText()) return;
-  const String text = WithoutLineBreaks(Platform().ClipboardText());
+  const String text = TypeableText(Platform().ClipboardText());
   if (!text.empty()) fEditModel->TypeText(text);
 }
 
@@ -495,7 +503,7 @@ bool TCustomEdit::EditKey(Word key, Char keyChar, TShiftState shift) {
       default: return false;
     }
   }
-  if (keyChar >= u' ' && keyChar != 0x7F && ctrl == alt) {
+  if (IsTypeable(keyChar) && ctrl == alt) {
     // A character beyond the basic plane arrives as its two halves: inserted as one change.
     if (IsHighSurrogate(keyChar)) {
       fPendingHigh = keyChar;

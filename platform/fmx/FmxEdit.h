@@ -57,6 +57,9 @@ class TCustomEditModel : public TDataModel {
 
   // --- Text ---
   const String& Text() const { return fText; }
+  // Changes with every change of the text, so a presentation can tell cheaply whether what it
+  // shows is still the text.
+  unsigned TextRevision() const { return fTextRevision; }
   // The program write of the change contract.
   virtual void SetText(const String& text);
   // Stores the text as it is: no validation, no events (MM_EDIT_TEXT_CHANGING is sent); the
@@ -76,9 +79,9 @@ class TCustomEditModel : public TDataModel {
   bool Typing() const { return fTyping; }
 
   // --- User changes (the edit's keys, mouse and clipboard come here) ---
-  // Replaces the selection with `text` as the user would: refused (false) while ReadOnly, when
-  // FilterChar leaves nothing of it or MaxLength leaves no room (the part that fits is taken);
-  // the char case applies. The caret ends after what was inserted.
+  // Replaces the selection with `text` as the user would: the char case applies, then FilterChar
+  // and MaxLength (the part that fits is taken); refused (false) while ReadOnly or when nothing
+  // is left to insert. The caret ends after what was inserted.
   bool TypeText(const String& text);
   // Removes `length` units from `pos` as the user would; false when refused or empty.
   bool DeleteText(int pos, int length);
@@ -146,6 +149,7 @@ class TCustomEditModel : public TDataModel {
   String CharCased(const String& text) const;
 
   String fText;
+  unsigned fTextRevision = 0;
   bool fTextChanged = false;  // since the last commit
   bool fTyping = false;
   int fMaxLength = 0;
@@ -213,7 +217,8 @@ class TCustomEdit : public TPresentedControl {
   void DeleteSelection();
   void ClearSelection() { DeleteSelection(); }
   // Copying and cutting need a selection and are refused in a password edit; cutting and
-  // pasting are refused while read-only. Pasted text loses its line breaks.
+  // pasting are refused while read-only. Pasting enters what typing the text would: no control
+  // characters (line breaks and tabs are dropped), then the char case, FilterChar and MaxLength.
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();

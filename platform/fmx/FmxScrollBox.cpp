@@ -3,8 +3,10 @@
 #include "platform/fmx/FmxScrollBox.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/fmx/FmxAni.h"
+#include "platform/fmx/FmxRoot.h"
 #include "platform/rtl/SysScope.h"
 
 namespace fmx {
@@ -263,8 +265,20 @@ TPointF TCustomPresentedScrollBox::ClampPosition(TPointF position) const {
           ScrollsVertically() ? std::clamp(position.Y, 0.f, std::max(0.f, content.cy - viewport.cy)) : 0.f};
 }
 
+TPointF TCustomPresentedScrollBox::SnapToPixels(TPointF position) const {
+  const float scale = Root() ? Root()->SceneScale() : 1;
+  const TSizeF content = ContentSize(), viewport = ViewportSize();
+  auto snap = [scale](float v, float limit) {
+    const float snapped = std::round(v * scale) / scale;
+    // The last part of a pixel beyond the range stays out of reach rather than the range grow.
+    return snapped <= limit ? snapped : std::max(0.f, std::floor(limit * scale) / scale);
+  };
+  return {snap(position.X, std::max(0.f, content.cx - viewport.cx)),
+          snap(position.Y, std::max(0.f, content.cy - viewport.cy))};
+}
+
 void TCustomPresentedScrollBox::ApplyViewportPosition(TPointF position, bool contentSizeChanged) {
-  const TPointF clamped = ClampPosition(position);
+  const TPointF clamped = SnapToPixels(ClampPosition(position));
   TScrollBoxModel* model = Model();
   const TPointF old = model->ViewportPosition();
   model->SetViewportPosition(clamped);

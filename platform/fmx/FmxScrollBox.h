@@ -137,7 +137,8 @@ class TCustomPresentedScrollBox : public TPresentedControl {
 
   // --- Scrolling ---
   // Kept within 0..ContentSize − ViewportSize in each direction the box scrolls (0 in the
-  // other). A programmatic change stops a running animated scroll.
+  // other) and on whole device pixels (units × the root's SceneScale). A programmatic change
+  // stops a running animated scroll.
   TPointF ViewportPosition() const { return Model()->ViewportPosition(); }
   void SetViewportPosition(TPointF position);
   // The visible part of the content: the viewport less the scroll bars shown.
@@ -207,6 +208,10 @@ class TCustomPresentedScrollBox : public TPresentedControl {
   // Whether a control added to the box goes into the content.
   bool GoesToContent(TFmxObject* object) const;
   TPointF ClampPosition(TPointF position) const;
+  // A clamped position moved onto whole device pixels of the root's scene scale (inside the
+  // range): a fractional offset, as a dragged thumb leaves, would blur every text and edge in
+  // the content.
+  TPointF SnapToPixels(TPointF position) const;
   // The content size, the content's size and the viewport position brought up to date.
   void UpdateContent();
   // Sets the position without stopping an animated scroll (the animation's own steps).

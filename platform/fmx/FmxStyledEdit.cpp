@@ -104,7 +104,13 @@ TTextLayout& TStyledEdit::PreparedLayout() {
   const TRectF content = ContentRect();
   const TTextSettings& settings = ResultingTextSettings();
   fLayout.BeginUpdate();
-  fLayout.SetText(DisplayText());
+  // Asked for many times a keystroke: the text (long, perhaps) is handed over only when it changed.
+  if (!fLaidAny || fLaidRevision != fEditModel->TextRevision() || fLaidPassword != fEditModel->Password()) {
+    fLayout.SetText(DisplayText());
+    fLaidRevision = fEditModel->TextRevision();
+    fLaidPassword = fEditModel->Password();
+    fLaidAny = true;
+  }
   fLayout.SetFont(settings.Font());
   fLayout.SetColor(settings.FontColor());
   fLayout.SetWordWrap(false);

@@ -72,6 +72,9 @@ class TStyledEdit : public TStyledPresentation {
   TWeak<TFontObject> fFont;
   TTextSettings fResulting;
   TTextLayout fLayout, fPromptLayout;
+  // What fLayout's text was made from: a text revision of the model, in a password edit or not.
+  unsigned fLaidRevision = 0;
+  bool fLaidPassword = false, fLaidAny = false;
   float fScroll = 0;
 };
 

@@ -108,4 +108,16 @@ TColorAnimation* AddStateColorAnimation(TComponent* owner, TFmxObject* target, c
   return AddTriggered<TColorAnimation>(owner, target, property, off, on, state, duration);
 }
 
+TRectangle* AddFocusRing(TComponent* owner, TFmxObject* parent, TAlignLayout align, float radius) {
+  auto* ring = AddStylePart<TRectangle>(owner, parent, u"focus", align);
+  ring->SetXRadius(radius);
+  ring->SetYRadius(radius);
+  ring->Fill().SetKind(TBrushKind::None);
+  ring->Stroke().SetColor(FocusRingColor);
+  ring->Stroke().SetThickness(FocusRingThickness);
+  ring->SetOpacity(0);
+  AddStateAnimation(owner, ring, u"Opacity", 0, 1, u"IsFocused", 0.1f);
+  return ring;
+}
+
 }  // namespace fmx

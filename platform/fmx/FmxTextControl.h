@@ -123,4 +123,12 @@ TFloatAnimation* AddStateAnimation(TComponent* owner, TFmxObject* target, const 
 TColorAnimation* AddStateColorAnimation(TComponent* owner, TFmxObject* target, const String& property,
                                         TAlphaColor off, TAlphaColor on, const String& state, float duration);
 
+// The keyboard focus mark of the default looks: a ring of the accent colour, thick enough to be
+// told from the one-unit borders that follow the mouse.
+inline constexpr TAlphaColor FocusRingColor = 0xFF0078D7u;
+inline constexpr float FocusRingThickness = 2;
+// A "focus" part in `parent`: a rectangle without fill whose FocusRingThickness stroke (inside
+// its bounds) shows only while the control has the focus.
+TRectangle* AddFocusRing(TComponent* owner, TFmxObject* parent, TAlignLayout align, float radius);
+
 }  // namespace fmx

@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/fmx/FmxGlyphRenderer.h"
+
 namespace fmx {
 
 // --- UTF-16 and UTF-8 offsets ---------------------------------------------------------------
@@ -58,11 +60,13 @@ PangoFontMap* FontMap() {
 
 PangoContext* NewContext(bool rtl) {
   PangoContext* context = pango_font_map_create_context(FontMap());
-  // Unhinted metrics and unrounded glyph positions: text measured at one scale keeps its
-  // proportions when the canvas draws it at another.
+  // Unhinted metrics and unrounded glyph positions: letters keep their designed spacing, and
+  // text measured at one scale keeps its proportions when the canvas draws it at another. The
+  // outlines are hinted lightly (vertically only), which keeps horizontal stems sharp on
+  // baselines that the drawing puts on whole pixels.
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
@@ -126,6 +130,35 @@ PangoFontDescription* Describe(const TFont& font) {
   return d;
 }
 
+// The UTF-16 index nearest (x, y) (pango units) in `layout`, whose text `offsets` converted.
+int IndexAt(PangoLayout* layout, const TUtf8Offsets& offsets, int x, int y) {
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(layout, x, y, &index, &trailing);
+  // `trailing` counts the characters of the grapheme when the point is on its trailing half.
+  const std::string& utf8 = offsets.Utf8();
+  const char* at = utf8.data() + std::clamp(index, 0, int(utf8.size()));
+  for (int k = 0; k < trailing && at < utf8.data() + utf8.size(); ++k) at = g_utf8_next_char(at);
+  return offsets.ToUtf16(int(at - utf8.data()));
+}
+
+// The horizontal extent (pango units) of the bytes [start, end) of `line`; false when empty.
+bool XSpan(PangoLayoutLine* line, int start, int end, int& x0, int& x1) {
+  if (start >= end) return false;
+  int* ranges = nullptr;
+  int n = 0;
+  pango_layout_line_get_x_ranges(line, start, end, &ranges, &n);
+  if (n > 0) {
+    x0 = ranges[0];
+    x1 = ranges[1];
+    for (int i = 1; i < n; ++i) {
+      x0 = std::min(x0, ranges[2 * i]);
+      x1 = std::max(x1, ranges[2 * i + 1]);
+    }
+  }
+  g_free(ranges);
+  return n > 0;
+}
+
 void Insert(PangoAttrList* list, PangoAttribute* a, guint start, guint end) {
   a->start_index = start;
   a->end_index = end;
@@ -144,6 +177,23 @@ void InsertDecorations(PangoAttrList* list, TFontStyles style, guint start, guin
 String TTextLayout::ResolveFamily(const String& family) { return FromUtf8(ResolvedFamilyUtf8(family)); }
 
 // --- TTextLayout ----------------------------------------------------------------------------
+
+// A piece of a long line (see PiecesFrom): its own layout, placed on the line.
+struct TTextLayout::TPiece {
+  int Start = 0, Length = 0;  // UTF-16 units of the text
+  PangoLayout* Layout = nullptr;
+  TUtf8Offsets Offsets;
+  PangoRectangle Logical{};  // pango units, from the piece's own origin
+  int Baseline = 0;          // pango units below the piece's top
+  int X = 0, Y = 0;          // the piece's origin from the line's, in pango units
+
+  TPiece() = default;
+  TPiece(const TPiece&) = delete;
+  TPiece& operator=(const TPiece&) = delete;
+  ~TPiece() {
+    if (Layout) g_object_unref(Layout);
+  }
+};
 
 TTextLayout::TTextLayout() {
   fFont.OnChanged = [this](TObject*) { Invalidate(); };
@@ -233,6 +283,31 @@ void TTextLayout::ClearAttributes() {
 }
 
 void TTextLayout::MakeLayout() {
+  if (WantsPieces()) {
+    if (fLayout) g_object_unref(fLayout);
+    fLayout = nullptr;
+    fOffsets = TUtf8Offsets();
+    MakePieces();
+  } else {
+    fPieces.clear();
+    fPiecedText.clear();
+    MakeWholeLayout();
+  }
+
+  // Pango aligns lines inside a set width itself; otherwise the block is placed in the box here.
+  auto place = [](TTextAlign a, float box, float size) {
+    return a == TTextAlign::Leading ? 0.0f : a == TTextAlign::Center ? (box - size) / 2 : box - size;
+  };
+  float left = 0;
+  if (!fWordWrap && fTrimming == TTextTrimming::None) {
+    TTextAlign a = fHorizontalAlign;
+    if (fRightToLeft && a != TTextAlign::Center) a = a == TTextAlign::Leading ? TTextAlign::Trailing : TTextAlign::Leading;
+    left = place(a, fMaxSize.cx, fLogical.Width()) - fLogical.Left;
+  }
+  fOffset = TPointF(left, place(fVerticalAlign, fMaxSize.cy, fLogical.Height()) - fLogical.Top);
+}
+
+void TTextLayout::MakeWholeLayout() {
   if (fLayout && fLayoutRtl != fRightToLeft) {
     g_object_unref(fLayout);
     fLayout = nullptr;
@@ -290,18 +365,6 @@ void TTextLayout::MakeLayout() {
   pango_layout_get_extents(fLayout, nullptr, &logical);
   fLogical = TRectF(FromPango(logical.x), FromPango(logical.y), FromPango(logical.x + logical.width),
                     FromPango(logical.y + logical.height));
-
-  // Pango aligns lines inside a set width itself; otherwise the block is placed in the box here.
-  auto place = [](TTextAlign a, float box, float size) {
-    return a == TTextAlign::Leading ? 0.0f : a == TTextAlign::Center ? (box - size) / 2 : box - size;
-  };
-  float left = 0;
-  if (!limitWidth) {
-    TTextAlign a = fHorizontalAlign;
-    if (fRightToLeft && a != TTextAlign::Center) a = a == TTextAlign::Leading ? TTextAlign::Trailing : TTextAlign::Leading;
-    left = place(a, fMaxSize.cx, fLogical.Width()) - fLogical.Left;
-  }
-  fOffset = TPointF(left, place(fVerticalAlign, fMaxSize.cy, fLogical.Height()) - fLogical.Top);
 }
 
 TPointF TTextLayout::Origin() const { return fTopLeft + fOffset; }
@@ -324,11 +387,24 @@ void TTextLayout::RenderLayout(TCanvas& canvas) {
   if (!std::isfinite(o.X) || !std::isfinite(o.Y)) return;
   cairo_save(cr);
   cairo_new_path(cr);
-  cairo_move_to(cr, o.X, o.Y);
   const float opacity = std::isnan(fOpacity) ? 0.0f : std::clamp(fOpacity, 0.0f, 1.0f);
   cairo_set_source_rgba(cr, GetR(fColor) / 255.0, GetG(fColor) / 255.0, GetB(fColor) / 255.0,
                         GetA(fColor) / 255.0 * opacity);
-  pango_cairo_show_layout(cr, fLayout);
+  if (fPieces.empty()) {
+    cairo_move_to(cr, o.X, o.Y);
+    ShowLayoutGlyphs(cr, fLayout);
+  } else {
+    // Only the pieces in the clip; ink may reach past a piece's logical box by about an em.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    const double overhang = std::min(double(fFont.Size()), 10000.0);
+    for (const std::unique_ptr<TPiece>& piece : fPieces) {
+      const double x = o.X + FromPango(piece->X);
+      if (x - overhang > right || x + FromPango(piece->Logical.width) + overhang < left) continue;
+      cairo_move_to(cr, x, o.Y + FromPango(piece->Y));
+      ShowLayoutGlyphs(cr, piece->Layout);
+    }
+  }
   cairo_restore(cr);
 }
 
@@ -336,13 +412,13 @@ int TTextLayout::PositionAtPoint(TPointF p) {
   Update();
   if (fText.empty()) return 0;
   const TPointF o = Origin();
-  int index = 0, trailing = 0;
-  pango_layout_xy_to_index(fLayout, ToPango(double(p.X) - o.X), ToPango(double(p.Y) - o.Y), &index, &trailing);
-  // `trailing` counts the characters of the grapheme when the point is on its trailing half.
-  const std::string& utf8 = fOffsets.Utf8();
-  const char* at = utf8.data() + std::clamp(index, 0, int(utf8.size()));
-  for (int k = 0; k < trailing && at < utf8.data() + utf8.size(); ++k) at = g_utf8_next_char(at);
-  return fOffsets.ToUtf16(int(at - utf8.data()));
+  const int x = ToPango(double(p.X) - o.X), y = ToPango(double(p.Y) - o.Y);
+  if (fPieces.empty()) return IndexAt(fLayout, fOffsets, x, y);
+  // The piece under the point; points before the first piece or past the last belong to them.
+  size_t i = 0;
+  while (i + 1 < fPieces.size() && x >= fPieces[i + 1]->X) ++i;
+  const TPiece& piece = *fPieces[i];
+  return piece.Start + IndexAt(piece.Layout, piece.Offsets, x - piece.X, y - piece.Y);
 }
 
 std::vector<TRectF> TTextLayout::RegionForRange(TTextRange range) {
@@ -350,6 +426,7 @@ std::vector<TRectF> TTextLayout::RegionForRange(TTextRange range) {
   const int length = int(fText.size());
   const int pos = std::clamp(range.Pos, 0, length);
   const int end = std::clamp(range.Pos + std::max(range.Length, 0), pos, length);
+  if (!fPieces.empty()) return PieceRegionForRange(pos, end);
   const TPointF o = Origin();
   std::vector<TRectF> region;
   if (pos == end) {
@@ -363,26 +440,195 @@ std::vector<TRectF> TTextLayout::RegionForRange(TTextRange range) {
   PangoLayoutIter* it = pango_layout_get_iter(fLayout);
   do {
     PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
-    const int s = std::max(startByte, line->start_index);
-    const int e = std::min(endByte, line->start_index + line->length);
-    if (s >= e) continue;
-    int* ranges = nullptr;
-    int n = 0;
-    pango_layout_line_get_x_ranges(line, s, e, &ranges, &n);
-    if (n > 0) {
-      int x0 = ranges[0], x1 = ranges[1];
-      for (int i = 1; i < n; ++i) {
-        x0 = std::min(x0, ranges[2 * i]);
-        x1 = std::max(x1, ranges[2 * i + 1]);
-      }
-      int y0 = 0, y1 = 0;
-      pango_layout_iter_get_line_yrange(it, &y0, &y1);
-      region.emplace_back(o.X + FromPango(x0), o.Y + FromPango(y0), o.X + FromPango(x1), o.Y + FromPango(y1));
-    }
-    g_free(ranges);
+    int x0 = 0, x1 = 0;
+    if (!XSpan(line, std::max(startByte, line->start_index), std::min(endByte, line->start_index + line->length), x0,
+               x1))
+      continue;
+    int y0 = 0, y1 = 0;
+    pango_layout_iter_get_line_yrange(it, &y0, &y1);
+    region.emplace_back(o.X + FromPango(x0), o.Y + FromPango(y0), o.X + FromPango(x1), o.Y + FromPango(y1));
   } while (pango_layout_iter_next_line(it));
   pango_layout_iter_free(it);
   return region;
+}
+
+// --- Pieces of a long line ------------------------------------------------------------------
+
+namespace {
+
+// Characters that pieces laid out side by side would show wrongly: line and paragraph breaks
+// (pango starts a new line at them), right-to-left letters and direction controls (the
+// bidirectional order spans the whole line).
+bool SpansPieces(Char c) {
+  if (c < 0x0590) return c == u'\n' || c == u'\r';  // the common case, checked for every character
+  return c == 0x2028 || c == 0x2029 || c <= 0x08FF ||
+         (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+         // the high halves of the right-to-left planes' letters (U+10800..U+10FFF, U+1E800..U+1EFFF)
+         c == 0xD802 || c == 0xD803 || c == 0xD83A || c == 0xD83B;
+}
+
+// Whether pango shapes text[i - 1] and text[i] independently, so that a piece may end between
+// them: not inside a surrogate pair, a sequence of astral characters (emoji with modifiers,
+// flags), a joined pair, a base and its marks, a virama and the consonant it joins, or a Hangul
+// syllable's jamo.
+bool CanCutBefore(const String& text, int i) {
+  const Char before = text[size_t(i) - 1], after = text[size_t(i)];
+  if (IsLowSurrogate(after) || IsHighSurrogate(before) || (IsLowSurrogate(before) && IsHighSurrogate(after)))
+    return false;
+  if (before == 0x200C || before == 0x200D || after == 0x200C || after == 0x200D) return false;
+  if ((after >= 0xFE00 && after <= 0xFE0F) || (after >= 0x1160 && after <= 0x11FF)) return false;
+  if (g_unichar_combining_class(before) == 9) return false;  // a virama
+  const GUnicodeType type = g_unichar_type(after);
+  return type != G_UNICODE_NON_SPACING_MARK && type != G_UNICODE_SPACING_MARK && type != G_UNICODE_ENCLOSING_MARK;
+}
+
+// Where the piece that starts at `start` ends, for a region ending at `to`: after the last space
+// between a quarter and the whole of PieceLength from the start, else at the last place a cut may
+// go there, else at the first one beyond.
+int PieceEnd(const String& text, int start, int to) {
+  if (to - start <= TTextLayout::PieceLength) return to;
+  const int least = start + TTextLayout::PieceLength / 4, most = start + TTextLayout::PieceLength;
+  int afterSpace = -1, anywhere = -1;
+  for (int i = least; i <= most; ++i) {
+    if (!CanCutBefore(text, i)) continue;
+    (text[size_t(i) - 1] == u' ' ? afterSpace : anywhere) = i;
+  }
+  if (afterSpace > 0) return afterSpace;
+  if (anywhere > 0) return anywhere;
+  for (int i = most + 1; i < to; ++i)
+    if (CanCutBefore(text, i)) return i;
+  return to;
+}
+
+template <class TPieces>
+size_t PieceIndexAt(const TPieces& pieces, int index) {
+  const auto it = std::upper_bound(pieces.begin(), pieces.end(), index,
+                                   [](int i, const auto& piece) { return i < piece->Start; });
+  return it == pieces.begin() ? 0 : size_t(it - pieces.begin() - 1);
+}
+
+}  // namespace
+
+bool TTextLayout::WantsPieces() const {
+  if (int(fText.size()) < PiecesFrom || fWordWrap || fTrimming != TTextTrimming::None || fRightToLeft ||
+      !fAttributes.empty())
+    return false;
+  return std::none_of(fText.begin(), fText.end(), SpansPieces);
+}
+
+int TTextLayout::PieceCount() {
+  Update();
+  return int(fPieces.size());
+}
+
+std::vector<std::unique_ptr<TTextLayout::TPiece>> TTextLayout::CutPieces(int from, int to) const {
+  std::vector<std::unique_ptr<TPiece>> pieces;
+  PangoFontDescription* desc = Describe(fFont);
+  for (int start = from; start < to;) {
+    const int end = PieceEnd(fText, start, to);
+    auto piece = std::make_unique<TPiece>();
+    piece->Start = start;
+    piece->Length = end - start;
+    piece->Offsets = TUtf8Offsets(fText.substr(size_t(start), size_t(end - start)));
+    piece->Layout = pango_layout_new(SharedContext(false));
+    pango_layout_set_auto_dir(piece->Layout, FALSE);
+    const std::string& utf8 = piece->Offsets.Utf8();
+    pango_layout_set_text(piece->Layout, utf8.data(), int(utf8.size()));
+    pango_layout_set_font_description(piece->Layout, desc);
+    PangoAttrList* attrs = pango_attr_list_new();
+    InsertDecorations(attrs, fFont.Style(), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
+    pango_layout_set_attributes(piece->Layout, attrs);
+    pango_attr_list_unref(attrs);
+    pango_layout_get_extents(piece->Layout, nullptr, &piece->Logical);
+    piece->Baseline = pango_layout_get_baseline(piece->Layout);
+    pieces.push_back(std::move(piece));
+    start = end;
+  }
+  pango_font_description_free(desc);
+  return pieces;
+}
+
+void TTextLayout::MakePieces() {
+  const int length = int(fText.size());
+  const int oldLength = int(fPiecedText.size());
+  if (fPieces.empty() || !(fPiecedFont == fFont)) {
+    fPieces = CutPieces(0, length);
+  } else {
+    // What changed lies between the start and the end the old and the new text have in common.
+    const int shorter = std::min(length, oldLength);
+    int head = 0;
+    while (head < shorter && fPiecedText[size_t(head)] == fText[size_t(head)]) ++head;
+    int tail = 0;
+    while (tail < shorter - head && fPiecedText[size_t(oldLength - 1 - tail)] == fText[size_t(length - 1 - tail)])
+      ++tail;
+    if (head < oldLength || head < length) {
+      // The pieces from the one with the last character before the change to the one with its
+      // last old character; a stretch too short for a piece of its own takes a neighbour in.
+      size_t first = PieceIndexAt(fPieces, std::max(head - 1, 0));
+      size_t last = std::max(first, PieceIndexAt(fPieces, std::max(oldLength - tail - 1, 0)));
+      const int delta = length - oldLength;
+      const auto endOf = [this](size_t i) { return fPieces[i]->Start + fPieces[i]->Length; };
+      while (endOf(last) + delta - fPieces[first]->Start < PieceLength / 4 && (last + 1 < fPieces.size() || first > 0))
+        (last + 1 < fPieces.size() ? ++last : --first);
+      std::vector<std::unique_ptr<TPiece>> fresh = CutPieces(fPieces[first]->Start, endOf(last) + delta);
+      for (size_t i = last + 1; i < fPieces.size(); ++i) fPieces[i]->Start += delta;
+      fPieces.erase(fPieces.begin() + std::ptrdiff_t(first), fPieces.begin() + std::ptrdiff_t(last + 1));
+      fPieces.insert(fPieces.begin() + std::ptrdiff_t(first), std::make_move_iterator(fresh.begin()),
+                     std::make_move_iterator(fresh.end()));
+    }
+  }
+  fPiecedText = fText;
+  fPiecedFont = fFont;
+  PlacePieces();
+}
+
+void TTextLayout::PlacePieces() {
+  // One line: the pieces side by side on a common baseline, as pango would put their runs.
+  int baseline = 0;
+  for (const std::unique_ptr<TPiece>& piece : fPieces) baseline = std::max(baseline, piece->Baseline);
+  int x = 0, top = 0, bottom = 0;
+  bool first = true;
+  for (const std::unique_ptr<TPiece>& piece : fPieces) {
+    piece->X = x - piece->Logical.x;
+    piece->Y = baseline - piece->Baseline;
+    const int pieceTop = piece->Y + piece->Logical.y, pieceBottom = pieceTop + piece->Logical.height;
+    top = first ? pieceTop : std::min(top, pieceTop);
+    bottom = first ? pieceBottom : std::max(bottom, pieceBottom);
+    first = false;
+    x += piece->Logical.width;
+  }
+  fLogical = TRectF(0, FromPango(top), FromPango(x), FromPango(bottom));
+}
+
+const TTextLayout::TPiece& TTextLayout::PieceAt(int index) const { return *fPieces[PieceIndexAt(fPieces, index)]; }
+
+std::vector<TRectF> TTextLayout::PieceRegionForRange(int pos, int end) {
+  // The line's full height, as one layout's line gives it to its caret and its ranges.
+  const TPointF o = Origin();
+  const float top = o.Y + fLogical.Top, bottom = o.Y + fLogical.Bottom;
+  if (pos == end) {
+    const TPiece& piece = PieceAt(pos);
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(piece.Layout, piece.Offsets.ToByte(pos - piece.Start), &strong, nullptr);
+    const float x = o.X + FromPango(piece.X + strong.x);
+    return {TRectF(x, top, x, bottom)};
+  }
+  bool any = false;
+  int x0 = 0, x1 = 0;
+  for (size_t i = PieceIndexAt(fPieces, pos); i < fPieces.size() && fPieces[i]->Start < end; ++i) {
+    const TPiece& piece = *fPieces[i];
+    const int s = std::max(pos, piece.Start) - piece.Start, e = std::min(end, piece.Start + piece.Length) - piece.Start;
+    int left = 0, right = 0;
+    if (s >= e || !XSpan(pango_layout_get_line_readonly(piece.Layout, 0), piece.Offsets.ToByte(s),
+                         piece.Offsets.ToByte(e, true), left, right))
+      continue;
+    x0 = any ? std::min(x0, piece.X + left) : piece.X + left;
+    x1 = any ? std::max(x1, piece.X + right) : piece.X + right;
+    any = true;
+  }
+  if (!any) return {};
+  return {TRectF(o.X + FromPango(x0), top, o.X + FromPango(x1), bottom)};
 }
 
 }  // namespace fmx

@@ -3,6 +3,7 @@
 // lengths are UTF-16 units of Text; pango's UTF-8 byte offsets stay inside.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/fmx/FmxGraphics.h"
@@ -44,6 +45,14 @@ class TUtf8Offsets {
 class TTextLayout {
  public:
   static constexpr float MaxLayoutSize = 100000;
+  // A long single line (this many UTF-16 units or more, unwrapped, untrimmed, without
+  // attributes, in left-to-right text on one line) is laid out in pieces of at most about
+  // PieceLength units, cut after spaces where it can be. A change of the text lays out again
+  // only the pieces it touches, and drawing shows only the pieces in the clip, so typing into a
+  // long text costs about what typing into a short one does. Measurements, caret places and hit
+  // tests span the pieces as they would one layout.
+  static constexpr int PiecesFrom = 512;
+  static constexpr int PieceLength = 256;
 
   TTextLayout();
   ~TTextLayout();
@@ -90,7 +99,8 @@ class TTextLayout {
   TRectF TextRect();
   float TextWidth() { return TextRect().Width(); }
   float TextHeight() { return TextRect().Height(); }
-  // Draws with the canvas's current matrix (and clip).
+  // Draws with the canvas's current matrix (and clip), every glyph at its unrounded position
+  // and each line's baseline on a whole device pixel (see FmxGlyphRenderer.h).
   void RenderLayout(TCanvas& canvas);
 
   // The caret index (0..Length, never inside a surrogate pair or a cluster) nearest to `p`;
@@ -102,16 +112,33 @@ class TTextLayout {
 
   // How many times the text was laid out (for checking that updates batch).
   int LayoutCount() const { return fLayoutCount; }
+  // How many pieces the text is laid out in now (0: one layout, not in pieces).
+  int PieceCount();
 
   // The family text in `family` is drawn with: the installed family of that name (matched
   // case-insensitively, once listed from the font map) or TFont::FallbackFamily().
   static String ResolveFamily(const String& family);
 
  private:
+  struct TPiece;
+
   void Invalidate();
   void Update();  // lays out again when something changed
   TPointF Origin() const;  // where pango's layout origin lies
   void MakeLayout();
+  void MakeWholeLayout();
+  // Whether the text is laid out in pieces (see PiecesFrom).
+  bool WantsPieces() const;
+  // Brings the pieces up to the text: the ones a change touched are cut and laid out again,
+  // all of them after a change of the font.
+  void MakePieces();
+  // Pieces for text[from, to) of the text, laid out.
+  std::vector<std::unique_ptr<TPiece>> CutPieces(int from, int to) const;
+  // The places of the pieces along the line, their common baseline and fLogical.
+  void PlacePieces();
+  // The piece holding the UTF-16 index (the last one for the end of the text).
+  const TPiece& PieceAt(int index) const;
+  std::vector<TRectF> PieceRegionForRange(int pos, int end);
 
   TPointF fTopLeft;
   TSizeF fMaxSize{MaxLayoutSize, MaxLayoutSize};
@@ -129,9 +156,12 @@ class TTextLayout {
   int fUpdating = 0;
   bool fDirty = true;
   int fLayoutCount = 0;
-  PangoLayout* fLayout = nullptr;
+  PangoLayout* fLayout = nullptr;  // the whole text's, while not in pieces
   bool fLayoutRtl = false;  // the reading order of fLayout's context
-  TUtf8Offsets fOffsets;
+  TUtf8Offsets fOffsets;    // fLayout's
+  std::vector<std::unique_ptr<TPiece>> fPieces;
+  String fPiecedText;  // the text and the font the pieces were made for
+  TFont fPiecedFont;
   TRectF fLogical;  // pango's logical extents, relative to the layout origin
   TPointF fOffset;  // the alignment offset of the layout origin from TopLeft
 };

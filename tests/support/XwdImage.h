@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 // The dump of the root window: 16 or 32 bits a pixel, or 24 (packed) when windows of another
@@ -37,9 +37,13 @@ struct TXwdImage {
     return BytesPerPixel >= 2 && BytesPerPixel <= 4;
   }
 
+  // In one block: a screen dump is megabytes, which a character at a time reads slowly under the
+  // sanitizers.
   bool LoadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    return Load(std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
+    std::ostringstream bytes;
+    bytes << f.rdbuf();
+    return Load(bytes.str());
   }
 
   // 0xRRGGBB, each channel scaled from its mask's width to 8 bits.

@@ -581,6 +581,57 @@ TEST(EditClipboardTest, CopyCutAndPaste) {
   }
 }
 
+TEST(EditClipboardTest, PastingEntersWhatTypingTheTextWould) {
+  struct Case {
+    const char* what;
+    std::function<void(TCustomEdit&)> setup;
+    String clipboard, textAfter;
+  };
+  // Each starts with "12" and the caret at its end; a paste that enters nothing is refused.
+  const auto digits = [](TCustomEdit& e) { e.SetFilterChar(u"0123456789"); };
+  const std::vector<Case> cases = {
+      {"FilterChar drops what it refuses", digits, u"3a4-5", u"12345"},
+      {"nothing it takes is refused", digits, u"abc", u"12"},
+      {"control characters are dropped", nullptr, u"3\t4\x01" u"5\x7F", u"12345"},
+      {"line breaks are dropped", nullptr, u"3\r\n4\n5", u"12345"},
+      {"the char case applies before the filter",
+       [](TCustomEdit& e) {
+         e.SetCharCase(TEditCharCase::ecUpperCase);
+         e.SetFilterChar(u"ABC12");
+       },
+       u"abcd", u"12ABC"},
+      {"MaxLength takes what fits", [](TCustomEdit& e) { e.SetMaxLength(4); }, u"345", u"1234"},
+      {"MaxLength counts what the filter left",
+       [](TCustomEdit& e) {
+         e.SetMaxLength(4);
+         e.SetFilterChar(u"0123456789");
+       },
+       u"a3b4c5", u"1234"},
+      {"a full edit refuses", [](TCustomEdit& e) { e.SetMaxLength(2); }, u"3", u"12"},
+      {"MaxLength keeps a surrogate pair whole", [](TCustomEdit& e) { e.SetMaxLength(4); }, u"3\U0001F600", u"123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEditTree pasted, typed;
+    for (TEditTree* t : {&pasted, &typed}) {
+      t->edit->SetText(u"12");
+      if (c.setup) c.setup(*t->edit);
+      t->Focus();
+      t->edit->SetCaretPosition(2);
+      t->log.clear();
+    }
+    pasted.ui.Platform().SetClipboardText(c.clipboard);
+    pasted.ui.Press(Word(u'V'), {ssCtrl});
+    EXPECT_EQ(pasted.edit->Text(), c.textAfter);
+    EXPECT_EQ(pasted.edit->CaretPosition(), int(c.textAfter.size()));
+    const bool changed = c.textAfter != u"12";
+    EXPECT_EQ(pasted.log, changed ? TLog{"Tracking:" + ToUtf8(c.textAfter)} : TLog{});
+    // The keys give the same text, one character at a time.
+    for (Char ch : c.clipboard) typed.root->HandleKeyDown(0, ch, {});
+    EXPECT_EQ(typed.edit->Text(), pasted.edit->Text());
+  }
+}
+
 TEST(EditClipboardTest, CutAndPasteAreUserChanges) {
   TEditTree t;
   t.edit->SetText(u"abc");
@@ -702,6 +753,34 @@ TEST_F(EditMouseTest, LongTextScrollsToKeepTheCaretInView) {
 
   t.edit->SetText(u"short");
   EXPECT_EQ(presentation->ScrollOffset(), 0) << "text that fits does not scroll";
+}
+
+// A text far longer than the field (laid out in pieces): clicks land the caret where they were,
+// typing at the end keeps it in view.
+TEST_F(EditMouseTest, AVeryLongTextKeepsClicksCaretAndTypingTogether) {
+  String text;
+  while (text.size() < 3000) text += u"Sphere -2.25 Cylinder +0.50 Axis 175 ";
+  t.edit->SetText(text);
+  t.Focus();
+  t.ui.Press(vk::End);
+  const TRectF content = t.edit->ContentRect();
+  for (int round = 0; round < 2; ++round) {
+    for (const float share : {0.1f, 0.37f, 0.5f, 0.83f}) {
+      const float x = content.Left + content.Width() * share;
+      t.ui.Click(*t.edit, At(x));
+      const TRectF caret = presentation->CaretRect();
+      EXPECT_NEAR(caret.Left, x, 5) << share << ": within half a character of the click";
+      EXPECT_GT(t.edit->CaretPosition(), round == 0 ? 2900 : 0);
+    }
+    t.ui.Press(vk::Home);
+    EXPECT_EQ(presentation->ScrollOffset(), 0);
+  }
+  t.ui.Press(vk::End);
+  t.ui.Type(u"77");
+  EXPECT_EQ(t.edit->Text(), text + u"77");
+  EXPECT_EQ(t.edit->CaretPosition(), int(text.size()) + 2);
+  EXPECT_LE(presentation->CaretRect().Right, content.Right);
+  EXPECT_GE(presentation->CaretRect().Left, content.Right - 12) << "at the end of the field";
 }
 
 // --- Caret and flasher -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // scroll bars of the styled presentation, hit testing and painting of scrolled content.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -516,6 +517,41 @@ TEST_F(ScrollBoxTest, BarAndBoxMoveTogether) {
   bar->SetValue(10);
   EXPECT_NEAR(box->ViewportPosition().Y, 150, 0.01) << "the user may not scroll";
   EXPECT_NEAR(bar->Value(), 150, 0.01) << "the bar goes back";
+}
+
+// A thumb dragged to any point, and every step of an animated scroll, leave the content on
+// whole device pixels, so its texts and edges stay sharp.
+TEST_F(ScrollBoxTest, ThePositionLandsOnWholeDevicePixels) {
+  for (const float scale : {1.0f, 1.5f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    root->SetSceneScale(scale);
+    auto* box = TallBox();
+    TScrollBar* bar = Look(box)->VScrollBar();
+    const auto whole = [scale](float units) { return std::fabs(units * scale - std::round(units * scale)) < 1e-3f; };
+    const TRectF thumb = bar->ThumbRect();
+    const TPointF grab = bar->LocalToAbsolute(thumb.CenterPoint());
+    const float travel = bar->TrackRect().Height() - thumb.Height();
+    for (const float share : {0.1237f, 0.333f, 0.5019f, 0.999f}) {
+      SCOPED_TRACE(share);
+      root->HandleMouseMove({}, grab);
+      root->HandleMouseDown(TMouseButton::mbLeft, {}, grab);
+      root->HandleMouseMove({ssLeft}, grab + TPointF{0, travel * share});
+      root->HandleMouseUp(TMouseButton::mbLeft, {}, grab + TPointF{0, travel * share});
+      const float y = box->ViewportPosition().Y;
+      EXPECT_TRUE(whole(y)) << y;
+      EXPECT_NEAR(y, 300 * share, 0.5f / scale + 0.01f) << "the nearest pixel to where the thumb went";
+      EXPECT_TRUE(whole(box->Content()->AbsoluteRect().Top)) << box->Content()->AbsoluteRect().Top;
+      EXPECT_EQ(bar->Value(), y) << "the thumb shows where the content is";
+      box->SetViewportPosition({});
+    }
+    changes.clear();
+    box->ScrollTo({0, 299.7f}, true);
+    ui->Settle();
+    ASSERT_GT(changes.size(), 2u);
+    for (const TChange& c : changes) EXPECT_TRUE(whole(c.New.Y)) << c.New.Y;
+    EXPECT_LE(box->ViewportPosition().Y, 300);
+    box->Free();
+  }
 }
 
 TEST_F(ScrollBoxTest, StylePartsLetTheMouseThroughButTheBars) {

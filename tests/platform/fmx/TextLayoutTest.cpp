@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
 #include "platform/fmx/FmxBitmap.h"
 
 namespace fmx {
@@ -323,6 +329,251 @@ TEST(TextLayoutTest, RenderDrawsInsideTheTextRectWithOpacity) {
   layout.RenderLayout(bitmap.Canvas());
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 100; ++x) ASSERT_EQ(bitmap.Pixel(x, y), TAlphaColors::White) << x << "," << y;
+}
+
+// The ink's mean column in a rendering of "Password" with the text's left edge at `x` units.
+double InkCentre(float x, float scale) {
+  TBitmap bitmap(int(90 * scale), int(24 * scale));
+  bitmap.Clear(TAlphaColors::White);
+  TCanvas canvas(bitmap.Surface(), scale);
+  TTextLayout layout;
+  layout.SetText(u"Password");
+  layout.SetTopLeft({x, 4});
+  layout.RenderLayout(canvas);
+  double sum = 0, weight = 0;
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int px = 0; px < bitmap.Width(); ++px) {
+      const int ink = 255 - GetR(bitmap.Pixel(px, y));
+      sum += double(ink) * px;
+      weight += ink;
+    }
+  return weight > 0 ? sum / weight : 0;
+}
+
+// Letters stand where the layout measured them, between pixels too: even spacing, and no
+// letter jumps alone to the next pixel when the text moves by a fraction.
+TEST(TextLayoutTest, GlyphsAreLaidOutAndDrawnAtUnroundedPositions) {
+  TTextLayout layout;
+  layout.SetText(u"Password");
+  int fractional = 0;
+  for (int i = 1; i < 8; ++i) {
+    const float x = layout.RegionForRange({i, 0})[0].Left;
+    fractional += std::fabs(x - std::round(x)) > 0.01f;
+  }
+  EXPECT_GE(fractional, 4) << "the caret stops between letters are not rounded";
+
+  for (const float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    const double at0 = InkCentre(10, scale);
+    for (const float shift : {0.25f, 0.5f, 0.75f})
+      EXPECT_NEAR(InkCentre(10 + shift, scale) - at0, shift * scale, 0.08) << "moved by " << shift;
+  }
+}
+
+// Baselines land on whole pixels, so a fractional vertical position draws the same sharp rows
+// as the nearest whole one.
+TEST(TextLayoutTest, BaselinesAreDrawnOnWholePixels) {
+  auto render = [](float top) {
+    TBitmap bitmap(60, 30);
+    bitmap.Clear(TAlphaColors::White);
+    TTextLayout layout;
+    layout.SetText(u"Eye");
+    layout.SetTopLeft({2, top});
+    layout.RenderLayout(bitmap.Canvas());
+    return bitmap;
+  };
+  auto same = [](const TBitmap& a, const TBitmap& b) {
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+  };
+  const TBitmap up = render(5), down = render(6);
+  ASSERT_FALSE(same(up, down));
+  for (int tenth = 1; tenth < 10; ++tenth) {
+    const TBitmap between = render(5 + tenth / 10.0f);
+    EXPECT_TRUE(same(between, up) || same(between, down)) << "top 5." << tenth;
+  }
+}
+
+// Under a rotation or a mirror, where quarter-pixel masks for upright text do not fit, the
+// outlines are filled where the matrix puts them.
+TEST(TextLayoutTest, TurnedAndMirroredTextIsDrawnToo) {
+  auto ink = [](const TMatrix& m) {
+    TBitmap bitmap(120, 120);
+    bitmap.Clear(TAlphaColors::White);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.SetMatrix(m);
+    TTextLayout layout;
+    layout.SetText(u"Eye");
+    layout.Font().SetSize(20);
+    layout.RenderLayout(canvas);
+    // All of it where the matrix takes the text's rectangle.
+    TRectF where = m.Transform(layout.TextRect());
+    where.Inflate(1, 1);
+    int sum = 0, astray = 0;
+    for (int y = 0; y < bitmap.Height(); ++y)
+      for (int x = 0; x < bitmap.Width(); ++x) {
+        const int ink = 255 - GetR(bitmap.Pixel(x, y));
+        sum += ink;
+        astray += ink > 0 && !where.Contains(TPointF(x + 0.5f, y + 0.5f));
+      }
+    EXPECT_EQ(astray, 0);
+    return sum;
+  };
+  const int upright = ink(TMatrix::CreateTranslation(30, 30));
+  ASSERT_GT(upright, 50 * 255);
+  for (const TMatrix& m : {TMatrix::CreateRotation(0.5f) * TMatrix::CreateTranslation(40, 20),
+                           TMatrix::CreateScaling(-1, 1) * TMatrix::CreateTranslation(90, 30)})
+    EXPECT_NEAR(ink(m), upright, upright / 5);
+}
+
+// --- A long line in pieces ---------------------------------------------------------------------
+
+// A long field's worth of text: words, a stretch without spaces (digits, accents made of a letter
+// and a combining mark, emoji pairs), then words again.
+String LongLine() {
+  String text;
+  while (text.size() < 700) text += u"Sphere -2.25 Cylinder +0.50 Axis 175 ";
+  for (int i = 0; i < 150; ++i) text += i % 3 == 0 ? u"e\u0301" : i % 3 == 1 ? u"\U0001F600" : u"42";
+  while (text.size() < 1800) text += u"near vision add +2.00 ";
+  return text;
+}
+
+// The same text in one layout: an attribute, even over nothing, keeps a text in one piece.
+void KeepWhole(TTextLayout& layout) { layout.AddAttribute({0, 0}, {}); }
+
+// Measurements, carets, ranges and hit tests of `layout` against `whole` (the same text in one
+// layout), at every caret stop.
+void ExpectSameLine(TTextLayout& layout, TTextLayout& whole) {
+  ASSERT_EQ(layout.Text(), whole.Text());
+  EXPECT_NEAR(layout.TextRect().Left, whole.TextRect().Left, 0.01f);
+  EXPECT_NEAR(layout.TextRect().Top, whole.TextRect().Top, 0.01f);
+  EXPECT_NEAR(layout.TextRect().Bottom, whole.TextRect().Bottom, 0.01f);
+  // Pieces end after spaces, where pango kerns nothing: the widths agree to a hair.
+  EXPECT_NEAR(layout.TextWidth(), whole.TextWidth(), 0.05f);
+  const String& text = whole.Text();
+  const float y = whole.TextRect().CenterPoint().Y;
+  int failures = 0;
+  for (int i = 0; i <= int(text.size()) && failures < 5; ++i) {
+    if (i > 0 && i < int(text.size()) && IsLowSurrogate(text[size_t(i)])) continue;  // no caret stop
+    const TRectF caret = layout.RegionForRange({i, 0})[0], reference = whole.RegionForRange({i, 0})[0];
+    const bool same = std::fabs(caret.Left - reference.Left) < 0.05f && std::fabs(caret.Top - reference.Top) < 0.01f &&
+                      std::fabs(caret.Bottom - reference.Bottom) < 0.01f;
+    // Points a quarter and three quarters into the character after the stop.
+    const float width = i < int(text.size()) ? whole.RegionForRange({i, 1})[0].Width() : 10;
+    bool hits = true;
+    for (const float share : {0.25f, 0.75f}) {
+      const float x = reference.Left + share * width;
+      hits = hits && layout.PositionAtPoint({x, y}) == whole.PositionAtPoint({x, y});
+    }
+    if (!same || !hits) {
+      ++failures;
+      ADD_FAILURE() << "at " << i << ": caret " << caret.Left << " vs " << reference.Left
+                    << (hits ? "" : ", another character hit");
+    }
+  }
+  for (const TTextRange range : {TTextRange{0, 40}, TTextRange{250, 300}, TTextRange{690, 400}, TTextRange{1500, 500}}) {
+    const std::vector<TRectF> a = layout.RegionForRange(range), b = whole.RegionForRange(range);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NEAR(a[0].Left, b[0].Left, 0.05f) << range.Pos;
+    EXPECT_NEAR(a[0].Right, b[0].Right, 0.05f) << range.Pos;
+    EXPECT_NEAR(a[0].Top, b[0].Top, 0.01f) << range.Pos;
+    EXPECT_NEAR(a[0].Bottom, b[0].Bottom, 0.01f) << range.Pos;
+  }
+}
+
+TEST(TextLayoutTest, ALongLineInPiecesMeasuresHitTestsAndDrawsAsOneLayout) {
+  const String text = LongLine();
+  TTextLayout layout, whole;
+  for (TTextLayout* l : {&layout, &whole}) {
+    l->SetTopLeft({5, 3});
+    l->SetText(text);
+  }
+  KeepWhole(whole);
+  ASSERT_GT(layout.PieceCount(), 5);
+  ASSERT_EQ(whole.PieceCount(), 0);
+  ExpectSameLine(layout, whole);
+
+  // Drawn scrolled to a stretch that crosses pieces, the pixels are the one layout's, but for a
+  // glyph whose place differs by a hair and so falls into the next quarter-pixel phase.
+  auto render = [](TTextLayout& l, float x) {
+    TBitmap bitmap(300, 30);
+    bitmap.Clear(TAlphaColors::White);
+    l.SetTopLeft({x, 3});
+    l.RenderLayout(bitmap.Canvas());
+    return bitmap;
+  };
+  for (const float x : {0.0f, -1234.5f, -4000.25f, -layout.TextWidth() + 250}) {
+    SCOPED_TRACE(x);
+    const TBitmap a = render(layout, x), b = render(whole, x);
+    int inkA = 0, inkB = 0, worst = 0;
+    for (int py = 0; py < a.Height(); ++py)
+      for (int px = 0; px < a.Width(); ++px) {
+        const int ra = GetR(a.Pixel(px, py)), rb = GetR(b.Pixel(px, py));
+        inkA += 255 - ra;
+        inkB += 255 - rb;
+        worst = std::max(worst, std::abs(ra - rb));
+      }
+    EXPECT_GT(inkB, 100 * 255);
+    EXPECT_NEAR(inkA, inkB, inkB / 100);
+    EXPECT_LE(worst, 80) << "no more than a quarter pixel apart";
+  }
+}
+
+TEST(TextLayoutTest, EditsOfALongLineGiveWhatLayingItOutAfreshGives) {
+  TTextLayout layout;
+  String text = LongLine();
+  layout.SetText(text);
+  struct Edit {
+    const char* what;
+    std::function<void(String&)> apply;
+  };
+  const std::vector<Edit> edits = {
+      {"typing at the end", [](String& t) { t += u"7"; }},
+      {"typing in the middle", [](String& t) { t.insert(1200, u"x"); }},
+      {"typing at the start", [](String& t) { t.insert(0, u"="); }},
+      {"deleting inside the stretch without spaces", [](String& t) { t.erase(830, 3); }},
+      {"deleting across several pieces", [](String& t) { t.erase(300, 700); }},
+      {"pasting a long run", [](String& t) { t.insert(900, String(700, u'8')); }},
+      {"deleting almost all", [](String& t) { t.erase(10, t.size() - TTextLayout::PiecesFrom - 10); }},
+      {"replacing everything", [](String& t) { t = String(2000, u'w'); }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    e.apply(text);
+    layout.SetText(text);
+    ASSERT_GT(layout.PieceCount(), 1);
+    TTextLayout whole;
+    whole.SetText(text);
+    KeepWhole(whole);
+    ExpectSameLine(layout, whole);
+  }
+}
+
+TEST(TextLayoutTest, OnlyALongPlainLineIsLaidOutInPieces) {
+  const String longText = LongLine();
+  struct Case {
+    const char* what;
+    std::function<void(TTextLayout&)> setup;
+    bool pieces;
+  };
+  const std::vector<Case> cases = {
+      {"a long line", [&](TTextLayout& l) { l.SetText(longText); }, true},
+      {"a short one", [&](TTextLayout& l) { l.SetText(longText.substr(0, TTextLayout::PiecesFrom - 1)); }, false},
+      {"with a line break", [&](TTextLayout& l) { l.SetText(longText + u"\nmore"); }, false},
+      {"with right-to-left letters", [&](TTextLayout& l) { l.SetText(longText + u"\u05E9\u05DC\u05D5\u05DD"); }, false},
+      {"wrapped", [&](TTextLayout& l) { l.SetText(longText); l.SetWordWrap(true); }, false},
+      {"trimmed", [&](TTextLayout& l) { l.SetText(longText); l.SetTrimming(TTextTrimming::Character); }, false},
+      {"read right to left", [&](TTextLayout& l) { l.SetText(longText); l.SetRightToLeft(true); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextLayout layout;
+    c.setup(layout);
+    EXPECT_EQ(layout.PieceCount() > 0, c.pieces);
+  }
 }
 
 TEST(TextLayoutTest, CanvasTextUsesTheCanvasFontAndFill) {

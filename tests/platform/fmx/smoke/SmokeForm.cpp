@@ -1,9 +1,10 @@
 // A small real form for the smoke test under Xvfb: borderless, 365 x 656 at (100, 80), a header
-// band of #245677 over a white client and one focused edit. It talks to the test through its
-// standard output: "hit-test=on" (or off) and "first-frame" once its first frame is on the
-// screen (after writing that frame as a PNG file), and "text=..." whenever the edit's text
-// changes; F2 and F3 try window sizes and a message box (see AddWindowChecks). It ends on
-// SIGTERM (SDL turns it into a quit request) or after its lifetime, printing "exit".
+// band of #245677 over a white client, one focused edit and, next in the tab order, a button
+// and a check box. It talks to the test through its standard output: "hit-test=on" (or off)
+// and "first-frame" once its first frame is on the screen (after writing that frame as a PNG
+// file), "text=..." whenever the edit's text changes, and "focus=<name>" when the button or the
+// check box takes the focus; F2 and F3 try window sizes and a message box (see AddWindowChecks).
+// It ends on SIGTERM (SDL turns it into a quit request) or after its lifetime, printing "exit".
 //
 // Usage: fmx_smoke_form <png path> [lifetime in seconds, default 30]
 #include <cstdio>
@@ -12,6 +13,8 @@
 
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/FmxButtons.h"
+#include "platform/fmx/FmxCheckBox.h"
 #include "platform/fmx/FmxDialogs.h"
 #include "platform/fmx/FmxEdit.h"
 #include "platform/fmx/FmxScreen.h"
@@ -123,6 +126,7 @@ class TSmokeForm : public TForm {
     fEdit->OnChangeTracking = [this](TObject*) { Say("text=" + ToUtf8(fEdit->Text())); };
     AddObject(fEdit);
     SetActiveControl(fEdit);
+    AddFocusTargets();
 
     auto* lifetime = Create<TTimer>(this);
     lifetime->SetInterval(gLifetimeMs);
@@ -132,6 +136,23 @@ class TSmokeForm : public TForm {
   }
 
  private:
+  // The controls Tab reaches after the edit, each saying when it takes the focus (the runner
+  // then looks for its focus ring on the screen).
+  void AddFocusTargets() {
+    auto* button = Create<TButton>(this);
+    button->SetName(u"btnCalculate");
+    button->SetText(u"Calculate");
+    button->SetBounds(20, 140, 100, 26);
+    button->OnEnter = [](TObject*) { Say("focus=btnCalculate"); };
+    AddObject(button);
+    auto* check = Create<TCheckBox>(this);
+    check->SetName(u"chkBothEyes");
+    check->SetText(u"Both eyes");
+    check->SetBounds(20, 180, 120, 20);
+    check->OnEnter = [](TObject*) { Say("focus=chkBothEyes"); };
+    AddObject(check);
+  }
+
   TEdit* fEdit = nullptr;
   bool fReported = false;
 };

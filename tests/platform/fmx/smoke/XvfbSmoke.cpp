@@ -1,17 +1,17 @@
 // The smoke test of real windows: under a private Xvfb (24-bit, then 16-bit colour, so the
 // frame's copy into a 5-6-5 window surface is seen on a real X server), the smoke form takes
 // SDL's hit test for its frameless window and shows its first frame; the frame it saved and the screen (xwd -root) both have the header colour
-// where the header is and white below it; "44" typed with xdotool reaches the focused edit; a
-// message box shows its edge and default ring, takes the keyboard and gives it back; sizes past
-// what a frame holds are fitted without the program hanging; SIGTERM ends the program cleanly,
-// also while a box is up. Exits 77 (skipped) when Xvfb, xdotool or xwd is missing. With
-// LUMETRIX_SMOKE_SHOTS naming a folder, screens of the box are kept there as PNG files.
+// where the header is and white below it; "44" typed with xdotool reaches the focused edit; Tab
+// takes the focus to the button and then the check box, and the screen shows each one's focus
+// ring; a message box shows its edge and default ring, takes the keyboard and gives it back;
+// sizes past what a frame holds are fitted without the program hanging; SIGTERM ends the
+// program cleanly, also while a box is up. Exits 77 (skipped) when Xvfb, xdotool or xwd is
+// missing. With LUMETRIX_SMOKE_SHOTS naming a folder, screens of the box are kept there as PNG files.
 //
 // Usage: fmx_smoke_runner <fmx_smoke_form> [fonts.conf]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -190,6 +190,72 @@ void CheckClosingWithABoxUp(const xvfb::TXvfb& server, const std::string& form, 
     Fail(depth + ": ending with a box up was not clean (exit code " + std::to_string(code) + ")");
 }
 
+// --- The focus ring ---------------------------------------------------------------------------
+
+// A point on the focus ring of each control Tab reaches after the edit (form coordinates, see
+// SmokeForm.cpp: the ring lies along the button's edge and round the check box's box), and the
+// ring's colour (the default looks' FocusRingColor).
+struct TFocusTarget {
+  const char* Name;
+  int X, Y;
+};
+const TFocusTarget kFocusTargets[] = {{"btnCalculate", 20 + 1, 140 + 13}, {"chkBothEyes", 20 + 1, 180 + 10}};
+constexpr std::uint32_t kFocusRing = 0x0078D7;
+
+// The screen now, or nothing when it cannot be dumped.
+std::optional<TXwdImage> DumpScreen(const xvfb::TXvfb& server, const std::string& xwd, const std::string& dir) {
+  const std::string dump = dir + "/focus.xwd";
+  TXwdImage screen;
+  if (!server.DumpScreen(xwd, dump) || !screen.LoadFile(dump)) return std::nullopt;
+  return screen;
+}
+
+// Tab from the edit to each target in turn: the target says it has the focus, its ring shows on
+// the screen (within a few frames: the ring fades in) where nothing of the ring's colour was
+// before, and the ring of the control the focus left is gone.
+void CheckFocusRings(const xvfb::TXvfb& server, xvfb::TChild& app, const std::string& xdotool,
+                     const std::string& xwd, const std::string& dir, int tolerance, const std::string& depth) {
+  const TFocusTarget* left = nullptr;
+  for (const TFocusTarget& target : kFocusTargets) {
+    const std::string where = depth + ": " + target.Name;
+    const std::optional<TXwdImage> before = DumpScreen(server, xwd, dir);
+    if (!before) {
+      Fail(where + ": xwd could not dump the screen");
+      return;
+    }
+    if (NearRgb(before->At(kFormX + target.X, kFormY + target.Y), kFocusRing, 40))
+      Fail(where + ": the focus ring shows before the focus arrives");
+    xvfb::TChild tab;
+    if (!tab.Start({xdotool, "search", "--sync", "--name", "^Lumetrix smoke form$", "windowfocus", "--sync", "key",
+                    "Tab"},
+                   server.ClientEnv(), false) ||
+        tab.Wait(xvfb::In(20000)) != 0) {
+      Fail(where + ": xdotool could not press Tab");
+      return;
+    }
+    if (!app.WaitForLine(std::string("focus=") + target.Name, xvfb::In(15000))) {
+      Fail(where + ": Tab did not bring the focus");
+      return;
+    }
+    std::optional<TXwdImage> after;
+    auto ringShows = [&](const TFocusTarget& t) {
+      return NearRgb(after->At(kFormX + t.X, kFormY + t.Y), kFocusRing, tolerance + 12);
+    };
+    for (const xvfb::TDeadline end = xvfb::In(5000); xvfb::TClock::now() < end; ::usleep(100 * 1000)) {
+      after = DumpScreen(server, xwd, dir);
+      if (after && ringShows(target) && !(left && ringShows(*left))) break;
+    }
+    if (!after) {
+      Fail(where + ": xwd could not dump the screen");
+      return;
+    }
+    if (!ringShows(target))
+      Fail(where + ": no focus ring on the screen (" + Hex(after->At(kFormX + target.X, kFormY + target.Y)) + ")");
+    if (left && ringShows(*left)) Fail(where + ": the ring of " + left->Name + " stays when the focus leaves it");
+    left = &target;
+  }
+}
+
 void RunAtDepth(int depth, const std::string& form, const std::string& fonts, const std::string& xdotool,
                 const std::string& xwd) {
   const std::string name = std::to_string(depth) + "-bit";
@@ -237,6 +303,8 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   // The box's grey comes back from a 16-bit screen less exactly than the pure colours above.
   CheckBoxAndKeyboard(app, server, xdotool, xwd, dir, depth == 16 ? 16 : 0, name);
   CheckHugeSizes(app, server, xdotool, name);
+  // Last, as it moves the focus off the edit that the checks above type into.
+  CheckFocusRings(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
 
   app.Signal(SIGTERM);
   const bool ended = app.WaitForLine("exit", xvfb::In(15000));
@@ -245,7 +313,7 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   CheckClosingWithABoxUp(server, form, env, xdotool, dir, name);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
-  if (gFailures == 0) std::printf("%s: first frame, screen and typing as expected\n", name.c_str());
+  if (gFailures == 0) std::printf("%s: first frame, screen, typing and focus rings as expected\n", name.c_str());
 }
 
 }  // namespace
