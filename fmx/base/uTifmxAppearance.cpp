@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/utils/iGLOBAL.h"
 #include "base/utils/uTiAutotracking.h"
@@ -329,6 +330,31 @@ void ApplyShapeAppearanceFill(TifmxShapeAppearance aAppearance, fmx::TBrush& aFi
 
 void ApplyShapeAppearanceStroke(TifmxShapeAppearance /*aAppearance*/, fmx::TStrokeBrush& aStroke) {
   aStroke.SetKind(fmx::TBrushKind::None);
+}
+
+namespace {
+
+constexpr const char16_t* kTextAppearanceNames[] = {
+    u"Custom", u"Body", u"BodyBold", u"BodyLight", u"BodySmall", u"EditContent", u"EditInfo",
+    u"DialogHeaderTitle", u"MenuTitle", u"SectionHeader", u"PrimaryHeaderTitle", u"PrimaryHeaderSubtitle",
+    u"PrimaryHeaderSubtitleBold", u"HeaderTitle", u"HeaderSubtitle", u"HintDetails", u"HintTitle"};
+static_assert(std::size(kTextAppearanceNames) == size_t(TifmxTextAppearance::HintTitle) + 1);
+
+constexpr const char16_t* kIconColorNames[] = {u"Default", u"Custom", u"Primary", u"PrimaryHeader",
+                                               u"HUD", u"Dropdown", u"Success", u"Warning",
+                                               u"WarningInverted", u"Error", u"ErrorInverted", u"Destructive"};
+static_assert(std::size(kIconColorNames) == size_t(TifmxIconColor::Destructive) + 1);
+
+}  // namespace
+
+const TEnumInfo& TifmxTextAppearanceInfo() {
+  static const TEnumInfo info{u"TifmxTextAppearance", {std::begin(kTextAppearanceNames), std::end(kTextAppearanceNames)}};
+  return info;
+}
+
+const TEnumInfo& TifmxIconColorInfo() {
+  static const TEnumInfo info{u"TifmxIconColor", {std::begin(kIconColorNames), std::end(kIconColorNames)}};
+  return info;
 }
 
 TAlphaColor IconColorValue(TifmxIconColor aIconColor) {

@@ -17,6 +17,7 @@
 #include "platform/fmx/FmxTextSettings.h"
 #include "platform/fmx/FmxTypes.h"
 #include "platform/rtl/SysInterfaces.h"
+#include "platform/rtl/SysRtti.h"
 
 // --- Colour sets -------------------------------------------------------------------------------
 
@@ -54,6 +55,10 @@ enum class TifmxIconColor : std::uint8_t {
   Default, Custom, Primary, PrimaryHeader, HUD, Dropdown, Success, Warning, WarningInverted, Error,
   ErrorInverted, Destructive
 };
+
+// The identifiers of the enumerations by ordinal, for the controls that publish them.
+const TEnumInfo& TifmxTextAppearanceInfo();
+const TEnumInfo& TifmxIconColorInfo();
 
 // A control that tells the base form's focus indicator which absolute rectangle to surround.
 struct IifmxHighlightBounds : virtual IInterface {
