@@ -4,6 +4,7 @@
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxCaretRectangle.h"
 #include "fmx/base/uTifmxIcon.h"
+#include "fmx/base/uTifmxLabel.h"
 
 std::vector<TUnit> FrameworkUnits() {
   return {
@@ -11,7 +12,8 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxAppearance.Win", uTifmxAppearanceWin_Initialize, uTifmxAppearanceWin_Finalize},
       {u"uTifmxAppearance", uTifmxAppearance_Initialize, uTifmxAppearance_Finalize},
       {u"uTifmxCaretRectangle", uTifmxCaretRectangle_Initialize, uTifmxCaretRectangle_Finalize},
-      // The icon: its published properties.
+      // The icon and the labels: their published properties.
       {u"uTifmxIcon", uTifmxIcon_Initialize, nullptr},
+      {u"uTifmxLabel", uTifmxLabel_Initialize, nullptr},
   };
 }
