@@ -3,6 +3,7 @@
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxCaretRectangle.h"
+#include "fmx/base/uTifmxPresentedScrollBox.h"
 
 std::vector<TUnit> FrameworkUnits() {
   return {
@@ -10,5 +11,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxAppearance.Win", uTifmxAppearanceWin_Initialize, uTifmxAppearanceWin_Finalize},
       {u"uTifmxAppearance", uTifmxAppearance_Initialize, uTifmxAppearance_Finalize},
       {u"uTifmxCaretRectangle", uTifmxCaretRectangle_Initialize, uTifmxCaretRectangle_Finalize},
+      // The scroll box's styled presentation.
+      {u"uTifmxPresentedScrollBox", uTifmxPresentedScrollBox_Initialize, uTifmxPresentedScrollBox_Finalize},
   };
 }
