@@ -5,6 +5,7 @@
 #include "fmx/base/uTifmxCaretRectangle.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
+#include "fmx/base/uTifmxPresentedScrollBox.h"
 
 std::vector<TUnit> FrameworkUnits() {
   return {
@@ -15,5 +16,7 @@ std::vector<TUnit> FrameworkUnits() {
       // The icon and the labels: their published properties.
       {u"uTifmxIcon", uTifmxIcon_Initialize, nullptr},
       {u"uTifmxLabel", uTifmxLabel_Initialize, nullptr},
+      // The scroll box's styled presentation.
+      {u"uTifmxPresentedScrollBox", uTifmxPresentedScrollBox_Initialize, uTifmxPresentedScrollBox_Finalize},
   };
 }

@@ -21,7 +21,7 @@ TifmxLabel::~TifmxLabel() { StopColorAutorun(); }
 
 const TPublishedClass& TifmxLabel::PublishedClass() {
   static const TPublishedClass& published =
-      RegisterPublished<TifmxLabel>(u"TifmxLabel", [](TPublishedBuilder<TifmxLabel>& p) {
+      RegisterPublished<TifmxLabel, fmx::TTextControl>(u"TifmxLabel", [](TPublishedBuilder<TifmxLabel>& p) {
         p.AddEnum(u"Appearance", TifmxTextAppearanceInfo(), &TifmxLabel::Appearance, &TifmxLabel::SetAppearance)
             .AddString(u"iValue", &TifmxLabel::GetiValue, &TifmxLabel::SetiValue);
       });

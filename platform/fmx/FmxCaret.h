@@ -9,12 +9,17 @@
 
 #include "platform/fmx/FmxControl.h"
 #include "platform/fmx/FmxTypes.h"
+#include "platform/rtl/SysInterfaces.h"
 #include "platform/rtl/SysObjects.h"
 
 namespace fmx {
 
 class TCaret;
 class TTimer;
+
+// What a flasher answers, so that code above the layer tells the control that draws a caret
+// from the controls a user sees. A flasher a factory makes should answer it; TCaretRectangle does.
+struct IFlasher : virtual IInterface {};
 
 // Makes the flasher of a caret: a control the caret places in its control (as a child, not
 // stored, locked, not hit-testable) and shows or hides.
@@ -90,7 +95,7 @@ class TCaret : public TPersistent {
 
 // The default flasher: a solid rectangle in the caret's display colour that blinks, one phase
 // each Interval, while it is visible.
-class TCaretRectangle : public TControl {
+class TCaretRectangle : public TControl, public IFlasher {
  public:
   TCaretRectangle(TComponent* owner, TCaret& caret);
 
@@ -113,3 +118,5 @@ class TCaretRectangle : public TControl {
 };
 
 }  // namespace fmx
+
+DECLARE_INTERFACE_GUID(fmx::IFlasher, "{1A9163B4-47FD-45D6-A54F-70158CB01777}", u"IFlasher");

@@ -49,8 +49,17 @@ TFmxObject* MakeCheckBoxStyle(TComponent* owner) {
 }
 
 TCheckBox::TCheckBox(TComponent* owner) : TTextControl(owner) {
+  PublishedClass();
   RegisterCheckBoxStyle();
   SetCanFocus(true);
+}
+
+const TPublishedClass& TCheckBox::PublishedClass() {
+  static const TPublishedClass& published =
+      RegisterPublished<TCheckBox, TTextControl>(u"TCheckBox", [](TPublishedBuilder<TCheckBox>& p) {
+        p.AddBoolean(u"IsChecked", &TCheckBox::IsChecked, &TCheckBox::SetIsChecked);
+      });
+  return published;
 }
 
 void TCheckBox::SetIsChecked(bool checked) {

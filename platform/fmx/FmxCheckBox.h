@@ -12,6 +12,8 @@ namespace fmx {
 class TCheckBox : public TTextControl {
  public:
   explicit TCheckBox(TComponent* owner);
+  // Publishes IsChecked, after the text control's properties.
+  static const TPublishedClass& PublishedClass();
 
   bool IsChecked() const { return fIsChecked; }
   // Silent on an equal value; a change starts the "IsChecked" trigger, repaints and raises

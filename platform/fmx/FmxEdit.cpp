@@ -335,9 +335,22 @@ TCustomEdit::TCustomEdit(TComponent* owner, std::unique_ptr<TCustomEditModel> mo
       OnValidating(EditModelOf(*this).OnValidating),
       OnValidate(EditModelOf(*this).OnValidate),
       fEditModel(&EditModelOf(*this)) {
+  PublishedClass();
   SetCanFocus(true);
   SetCursor(TCursor::crIBeam);
   RegisterEditDefaults();
+}
+
+const TPublishedClass& TCustomEdit::PublishedClass() {
+  static const TPublishedClass& published =
+      RegisterPublished<TCustomEdit>(u"TCustomEdit", [](TPublishedBuilder<TCustomEdit>& p) {
+        p.AddInteger(u"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength)
+            .AddBoolean(u"Password", &TCustomEdit::Password, &TCustomEdit::SetPassword)
+            .AddBoolean(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly)
+            .AddString(u"Text", &TCustomEdit::Text, &TCustomEdit::SetText)
+            .AddString(u"TextPrompt", &TCustomEdit::TextPrompt, &TCustomEdit::SetTextPrompt);
+      });
+  return published;
 }
 
 String TCustomEdit::DefinePresentationName() const {

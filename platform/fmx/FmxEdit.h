@@ -22,6 +22,7 @@
 #include "platform/fmx/FmxPresented.h"
 #include "platform/fmx/FmxTextLayout.h"
 #include "platform/fmx/FmxTextSettings.h"
+#include "platform/rtl/SysRtti.h"
 
 namespace fmx {
 
@@ -170,6 +171,8 @@ class TCustomEditModel : public TDataModel {
 class TCustomEdit : public TPresentedControl {
  public:
   explicit TCustomEdit(TComponent* owner);
+  // Publishes MaxLength, Password, ReadOnly, Text and TextPrompt.
+  static const TPublishedClass& PublishedClass();
 
   TCustomEditModel* Model() const { return fEditModel; }
 

@@ -68,20 +68,16 @@ TFmxObject* MakeExpanderStyle(TComponent* owner) {
 
 // --- TExpanderContent ------------------------------------------------------------------------
 
-TExpanderContent::TExpanderContent(TComponent* owner) : TControl(owner) {
-  SetHitTest(false);
-  SetStored(false);
-  SetLocked(true);
-}
+TExpanderContent::TExpanderContent(TComponent* owner) : TContent(owner) {}
 
 bool TExpanderContent::OwnTrigger(const TFmxObject* instance) const { return instance == this || IsChild(instance); }
 
 void TExpanderContent::StartTriggerAnimation(TFmxObject* instance, const String& trigger) {
-  if (OwnTrigger(instance)) TControl::StartTriggerAnimation(instance, trigger);
+  if (OwnTrigger(instance)) TContent::StartTriggerAnimation(instance, trigger);
 }
 
 void TExpanderContent::ApplyTriggerStates(TFmxObject* instance) {
-  if (OwnTrigger(instance)) TControl::ApplyTriggerStates(instance);
+  if (OwnTrigger(instance)) TContent::ApplyTriggerStates(instance);
 }
 
 // --- TExpander -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // expander, except on a shown check box, which toggles IsChecked.
 #pragma once
 
+#include "platform/fmx/FmxContent.h"
 #include "platform/fmx/FmxTextControl.h"
 
 namespace fmx {
@@ -18,7 +19,7 @@ namespace fmx {
 // The platform's TContent for an expander: a plain container that lets the mouse through to
 // the expander where it has no child. The controls in it are independent of the expander: the
 // expander's triggers ("IsMouseOver" of its header, "IsExpanded") are not passed to them.
-class TExpanderContent : public TControl {
+class TExpanderContent : public TContent {
  public:
   explicit TExpanderContent(TComponent* owner);
 

@@ -82,6 +82,8 @@ TSizeF TStyledCustomScrollBox::ViewportSize() const {
 TControl* TStyledCustomScrollBox::EnsureViewport() {
   if (TControl* viewport = fViewport.Get()) return viewport;
   auto* viewport = Create<TControl>(this);
+  // Named as the platform's style part is: a part of the look, not a control of its own.
+  viewport->SetStyleName(u"content");
   viewport->SetHitTest(false);
   viewport->SetClipChildren(true);
   viewport->SetStored(false);

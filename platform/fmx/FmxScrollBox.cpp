@@ -50,18 +50,14 @@ class TViewportAnimation : public TAnimation {
 
 // --- TScrollContent ----------------------------------------------------------------------------
 
-TScrollContent::TScrollContent(TCustomPresentedScrollBox* scrollBox) : TControl(scrollBox), fScrollBox(scrollBox) {
-  SetHitTest(false);
-  SetStored(false);
-  SetLocked(true);
-}
+TScrollContent::TScrollContent(TCustomPresentedScrollBox* scrollBox) : TContent(scrollBox), fScrollBox(scrollBox) {}
 
 void TScrollContent::DoRealign() {
   // The scroll box may resize the content from inside this pass, when the realign it cannot
   // start itself: the children are aligned again here for the new size.
   for (int pass = 0; pass < MaxContentPasses; ++pass) {
     const TSizeF size = Size();
-    TControl::DoRealign();
+    TContent::DoRealign();
     if (Dying(fScrollBox)) return;
     fScrollBox->ContentChanged();
     if (Size() == size) return;
@@ -397,7 +393,25 @@ void TCustomPresentedScrollBox::SetScrollDirections(TScrollDirections value) {
   UpdateContent();
 }
 
-// --- The fixed-direction boxes -------------------------------------------------------------------
+// --- The published box and the fixed-direction boxes ----------------------------------------------
+
+TPresentedScrollBox::TPresentedScrollBox(TComponent* owner) : TCustomPresentedScrollBox(owner) { PublishedClass(); }
+
+const TPublishedClass& TPresentedScrollBox::PublishedClass() {
+  using C = TPresentedScrollBox;
+  static const TPublishedClass& published = RegisterPublished<C>(u"TPresentedScrollBox", [](TPublishedBuilder<C>& p) {
+    p.AddBoolean(u"AutoCalculateContentSize", &C::AutoCalculateContentSize, &C::SetAutoCalculateContentSize)
+        .AddBoolean(u"AutoHide", &C::AutoHide, &C::SetAutoHide)
+        .AddBoolean(u"Bounces", &C::Bounces, &C::SetBounces)
+        .AddEnum(u"ControlType", TEnumInfo{u"TControlType", {u"Styled", u"Platform"}}, &C::ControlType,
+                 &C::SetControlType)
+        .AddBoolean(u"DisableMouseWheel", &C::DisableMouseWheel, &C::SetDisableMouseWheel)
+        .AddEnum(u"ScrollDirections", TEnumInfo{u"TScrollDirections", {u"Both", u"Horizontal", u"Vertical"}},
+                 &C::ScrollDirections, &C::SetScrollDirections)
+        .AddBoolean(u"ShowScrollBars", &C::ShowScrollBars, &C::SetShowScrollBars);
+  });
+  return published;
+}
 
 TPresentedVertScrollBox::TPresentedVertScrollBox(TComponent* owner) : TCustomPresentedScrollBox(owner) {
   Model()->SetScrollDirections(TScrollDirections::Vertical);

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/fmx/FmxContent.h"
 #include "platform/fmx/FmxPresented.h"
 #include "platform/fmx/FmxScrollBar.h"
+#include "platform/rtl/SysRtti.h"
 
 namespace fmx {
 
@@ -41,7 +43,7 @@ void RegisterPresentedScrollBox();
 
 // The content: its children are the scroll box's; its size is the content size (at least the
 // viewport's); the scroll box moves it to -ViewportPosition inside the viewport.
-class TScrollContent : public TControl {
+class TScrollContent : public TContent {
  public:
   explicit TScrollContent(TCustomPresentedScrollBox* scrollBox);
   TCustomPresentedScrollBox* ScrollBox() const { return fScrollBox; }
@@ -231,7 +233,10 @@ class TCustomPresentedScrollBox : public TPresentedControl {
 
 class TPresentedScrollBox : public TCustomPresentedScrollBox {
  public:
-  explicit TPresentedScrollBox(TComponent* owner) : TCustomPresentedScrollBox(owner) {}
+  explicit TPresentedScrollBox(TComponent* owner);
+  // Publishes AutoCalculateContentSize, AutoHide, Bounces, ControlType, DisableMouseWheel,
+  // ScrollDirections and ShowScrollBars.
+  static const TPublishedClass& PublishedClass();
 };
 
 // Scrolls vertically only; the content is as wide as the viewport.

@@ -33,7 +33,12 @@ TFmxObject* TStyleFactoryList::Build(const String& name, TComponent* owner) cons
   if (i < 0 || !fItems[size_t(i)].second) return nullptr;
   // A copy, so a factory that registers or unregisters styles cannot pull itself away mid-call.
   TStyleFactory factory = fItems[size_t(i)].second;
-  return factory(owner);
+  const String registeredName = fItems[size_t(i)].first;
+  TFmxObject* style = factory(owner);
+  // The tree carries the name it was found under, as the platform's style objects do, so that
+  // its root tells itself apart from the controls it dresses.
+  if (style && style->StyleName().empty()) style->SetStyleName(registeredName);
+  return style;
 }
 
 // --- Program-wide registries -----------------------------------------------------------------

@@ -28,8 +28,9 @@ class TStyleFactoryList {
   // Whether the name was there.
   bool Remove(const String& name);
   bool Contains(const String& name) const { return IndexOf(name) >= 0; }
-  // A fresh tree from the factory, or nullptr for an unknown name or an empty factory.
-  // What the factory raises propagates.
+  // A fresh tree from the factory, or nullptr for an unknown name or an empty factory; a root
+  // the factory left unnamed takes the name it is registered under as its StyleName. What the
+  // factory raises propagates.
   TFmxObject* Build(const String& name, TComponent* owner) const;
   int Count() const { return int(fItems.size()); }
   const String& Name(int index) const { return fItems[size_t(index)].first; }

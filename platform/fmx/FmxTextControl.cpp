@@ -23,8 +23,17 @@ String DelAmp(const String& text) {
 
 TTextControl::TTextControl(TComponent* owner)
     : TStyledControl(owner), fTextSettings(this), fDefaultTextSettings(this), fResultingTextSettings(this) {
+  PublishedClass();
   fTextSettings.OnChanged = [this](TObject*) { SettingsChanged(); };
   fResultingTextSettings.Assign(fDefaultTextSettings);
+}
+
+const TPublishedClass& TTextControl::PublishedClass() {
+  static const TPublishedClass& published =
+      RegisterPublished<TTextControl>(u"TTextControl", [](TPublishedBuilder<TTextControl>& p) {
+        p.AddString(u"Text", &TTextControl::Text, &TTextControl::SetText);
+      });
+  return published;
 }
 
 TTextControl::~TTextControl() = default;

@@ -12,6 +12,7 @@
 #include "platform/fmx/FmxShapes.h"
 #include "platform/fmx/FmxStyles.h"
 #include "platform/fmx/FmxTextSettings.h"
+#include "platform/rtl/SysRtti.h"
 
 namespace fmx {
 
@@ -26,6 +27,8 @@ class TTextControl : public TStyledControl {
  public:
   explicit TTextControl(TComponent* owner);
   ~TTextControl() override;
+  // Publishes Text.
+  static const TPublishedClass& PublishedClass();
 
   const String& Text() const { return fText; }
   // Silent on an equal text; otherwise the "text" part shows it and DoTextChanged runs.

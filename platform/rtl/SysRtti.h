@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -285,3 +286,63 @@ bool SetMethodProp(TObject* object, const String& name, F handler) {
   info->Set(object, TPropValue(std::any(std::move(handler))));
   return true;
 }
+
+// --- Values --------------------------------------------------------------------------------
+
+// A property value as Delphi's TValue carries it: empty, or one TPropValue with the kind of the
+// property it belongs to (a Boolean travels as an int64 of kind pkBoolean).
+class TValue {
+ public:
+  TValue() = default;
+  TValue(TPropKind kind, TPropValue value) : fKind(kind), fValue(std::move(value)) {}
+
+  static TValue From(const String& value) { return {pkString, value}; }
+  static TValue From(const char16_t* value) { return {pkString, String(value)}; }
+  static TValue From(bool value) { return {pkBoolean, std::int64_t(value)}; }
+  static TValue From(std::int64_t value) { return {pkInteger, value}; }
+  static TValue From(int value) { return {pkInteger, std::int64_t(value)}; }
+  static TValue From(double value) { return {pkFloat, value}; }
+  static TValue From(TObject* value) { return {pkClass, value}; }
+  // The value of one property of the object, read through its getter.
+  static TValue Of(TObject* object, const TPropInfo& info) { return {info.Kind, info.Get(object)}; }
+
+  bool IsEmpty() const { return !fValue.has_value(); }
+  // Meaningful only when not empty.
+  TPropKind Kind() const { return fKind; }
+  // nullptr when empty.
+  const TPropValue* Value() const { return fValue ? &*fValue : nullptr; }
+
+  // Reads the value as T: String, std::int64_t (any ordinal), bool (a Boolean only), double or
+  // TObject*; false (out untouched) when it is empty or holds something else.
+  template <class T>
+  bool TryAsType(T& out) const {
+    if (!fValue) return false;
+    if constexpr (std::is_same_v<T, bool>) {
+      const std::int64_t* v = std::get_if<std::int64_t>(&*fValue);
+      if (!v || fKind != pkBoolean) return false;
+      out = *v != 0;
+      return true;
+    } else {
+      const T* v = std::get_if<T>(&*fValue);
+      if (!v) return false;
+      out = *v;
+      return true;
+    }
+  }
+  template <class T>
+  bool IsType() const {
+    T probe{};
+    return TryAsType(probe);
+  }
+  // As TryAsType; EInvalidCast when the value is not a T.
+  template <class T>
+  T AsType() const {
+    T out{};
+    if (!TryAsType(out)) throw EInvalidCast(SysMessages::InvalidCast);
+    return out;
+  }
+
+ private:
+  TPropKind fKind = pkInteger;
+  std::optional<TPropValue> fValue;
+};

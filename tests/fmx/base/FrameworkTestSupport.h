@@ -1,14 +1,18 @@
 // The framework's tests run as the program does: a fresh headless platform, then the foundation's
 // units and the framework's, started for each test and stopped after it, so no scheme, cache,
-// caret factory or autorun leaks into the next test; TFrameworkUiTest adds a root and its driver.
+// caret factory or autorun leaks into the next test; TFrameworkUiTest adds a root and its driver,
+// TFrameworkFormTest forms.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "base/utils/FoundationUnits.h"
 #include "fmx/base/FrameworkUnits.h"
+#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxForms.h"
 #include "platform/fmx/FmxHeadless.h"
 #include "platform/fmx/FmxPlatform.h"
 #include "platform/fmx/FmxRoot.h"
@@ -69,6 +73,28 @@ class TFrameworkUiTest : public TFrameworkTest {
 
   std::unique_ptr<fmx::TRoot, TFree> root;
   std::unique_ptr<fmx::TUiDriver> ui;
+};
+
+// Forms on the running framework, made without an owner and freed before the units stop.
+class TFrameworkFormTest : public TFrameworkTest {
+ protected:
+  void TearDown() override {
+    for (TWeak<fmx::TCommonCustomForm>& form : fForms)
+      if (fmx::TCommonCustomForm* alive = form.Get()) alive->Free();
+    fForms.clear();
+    fmx::Application.Destroy();
+    TFrameworkTest::TearDown();
+  }
+
+  template <class F = fmx::TForm>
+  F* MakeForm() {
+    F* form = Create<F>(nullptr);
+    fForms.emplace_back(form);
+    return form;
+  }
+
+ private:
+  std::vector<TWeak<fmx::TCommonCustomForm>> fForms;
 };
 
 }  // namespace fmxbase::test

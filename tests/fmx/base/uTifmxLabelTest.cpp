@@ -82,7 +82,9 @@ TEST_F(TifmxLabelTest, DefaultsValueAndPublishedProperties) {
 
   std::vector<String> names;
   for (const TPropInfo* p : GetPropList(label)) names.push_back(p->Name);
-  EXPECT_EQ(names, (std::vector<String>{u"Appearance", u"iValue"}));
+  // The platform label's Text comes first, inherited, so name lookups (accessible texts) find it.
+  EXPECT_EQ(names, (std::vector<String>{u"Text", u"Appearance", u"iValue"}));
+  EXPECT_EQ(GetStrProp(label, u"Text"), u"Axis");
   EXPECT_TRUE(SetStrProp(label, u"iValue", u"Prism"));
   EXPECT_EQ(label->Text(), u"Prism");
   EXPECT_TRUE(SetEnumProp(label, u"Appearance", u"HeaderTitle"));
@@ -255,7 +257,7 @@ TEST_F(TifmxLabelTest, TheDataLabelShowsItsValueFormatted) {
 
   std::vector<String> names;
   for (const TPropInfo* p : GetPropList(label)) names.push_back(p->Name);
-  EXPECT_EQ(names, (std::vector<String>{u"Appearance", u"iValue", u"iDB", u"iDBLink"}));
+  EXPECT_EQ(names, (std::vector<String>{u"Text", u"Appearance", u"iValue", u"iDB", u"iDBLink"}));
   EXPECT_EQ(GetObjectProp(label, u"iDB"), label->iDB());
   EXPECT_EQ(GetObjectProp(label, u"iDBLink"), label->iDBLink());
   for (bool has : {Supports<IqarnDB>(label), Supports<IqarnDBLink>(label), Supports<IqarnUpdateData>(label)})

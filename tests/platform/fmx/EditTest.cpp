@@ -790,6 +790,8 @@ TEST(EditCaretTest, TheCaretShowsWhileTheEditIsFocusedAndEditable) {
   t.Focus();
   TControl* flasher = t.edit->Caret().Flasher();
   ASSERT_NE(flasher, nullptr);
+  EXPECT_TRUE(Supports<IFlasher>(flasher)) << "the default flasher answers the marker";
+  EXPECT_FALSE(Supports<IFlasher>(t.edit));
   EXPECT_EQ(flasher->Parent(), t.edit);
   EXPECT_FALSE(flasher->HitTest());
   EXPECT_FALSE(flasher->Stored());

@@ -60,6 +60,10 @@ TEST_F(ExpanderTest, DefaultsAsOnThePlatform) {
 
 TEST_F(ExpanderTest, ChildrenGoIntoTheContentBelowTheHeader) {
   TExpanderContent* content = ex->Content();
+  EXPECT_NE(dynamic_cast<TContent*>(content), nullptr) << "the platform's content class";
+  EXPECT_FALSE(content->HitTest());
+  EXPECT_FALSE(content->Stored());
+  EXPECT_TRUE(content->Locked());
   EXPECT_EQ(content->Children(), (std::vector<TFmxObject*>{a, b}));
   auto* c = Create<TButton>(root.get());
   ex->InsertObject(0, c);

@@ -101,6 +101,10 @@ TEST_F(ScrollBoxTest, ChildControlsLandInTheContentWhichLivesInTheClippingViewpo
   EXPECT_TRUE(box->ContentLayout()->ClipChildren());
   EXPECT_FALSE(box->Content()->ClipChildren());
   EXPECT_EQ(box->Content()->Position().Point(), TPointF{});
+  // Both are parts of the box, not controls of their own: the content is the platform's
+  // content class, the viewport is named as the platform's style part.
+  EXPECT_NE(dynamic_cast<TContent*>(box->Content()), nullptr);
+  EXPECT_EQ(box->ContentLayout()->StyleName(), u"content");
 }
 
 // Replacing the presentation keeps the children: the content goes back to the box and into

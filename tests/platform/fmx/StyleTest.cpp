@@ -193,6 +193,21 @@ TEST_F(StyleTest, StyleRootIsTheFirstChildLockedNotStoredAndAlignedAsContents) {
   EXPECT_TRUE(child->Stored());
 }
 
+TEST_F(StyleTest, AStyleRootCarriesTheNameItWasFoundUnderUnlessItHasOne) {
+  Default(u"probestyle", StyleMarked(u"default"));
+  probe->ApplyStyleLookup();
+  EXPECT_EQ(probe->ResourceLink()->StyleName(), u"probestyle");
+
+  Default(u"namedstyle", [](TComponent* owner) {
+    auto* root = Create<TLayout>(owner);
+    root->SetStyleName(u"ownname");
+    return root;
+  });
+  probe->SetStyleLookup(u"NAMEDSTYLE");
+  probe->ApplyStyleLookup();
+  EXPECT_EQ(probe->ResourceLink()->StyleName(), u"ownname");
+}
+
 TEST_F(StyleTest, FindStyleResourceSearchesOnlyTheStyleTreeIgnoringCase) {
   Default(u"probestyle", StyleMarked(u"default"));
   auto* own = Create<TRectangle>(root);

@@ -191,3 +191,32 @@ TEST(EnumInfo, NamesAndValues) {
   EXPECT_EQ(GetEnumValue(info, u"SKSQUARE"), 1);
   EXPECT_EQ(GetEnumValue(info, u"skOval"), -1);
 }
+
+TEST(Values, EmptyOrOneValueOfAPropertyKind) {
+  const TValue empty;
+  String text;
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_EQ(empty.Value(), nullptr);
+  EXPECT_FALSE(empty.TryAsType(text));
+  EXPECT_EQ(ErrorText<EInvalidCast>([&] { empty.AsType<String>(); }), u"Invalid class typecast");
+
+  TShape shape;
+  shape.Caption = u"round";
+  shape.Visible = true;
+  shape.Sides = 3;
+  const TValue caption = TValue::Of(&shape, *GetPropInfo(&shape, u"Caption"));
+  const TValue visible = TValue::Of(&shape, *GetPropInfo(&shape, u"Visible"));
+  const TValue sides = TValue::Of(&shape, *GetPropInfo(&shape, u"Sides"));
+  EXPECT_EQ(caption.Kind(), pkString);
+  EXPECT_EQ(caption.AsType<String>(), u"round");
+  EXPECT_FALSE(caption.IsType<bool>());
+  EXPECT_TRUE(visible.AsType<bool>());
+  EXPECT_EQ(visible.AsType<std::int64_t>(), 1) << "a Boolean is an ordinal";
+  EXPECT_EQ(sides.AsType<std::int64_t>(), 3);
+  EXPECT_FALSE(sides.IsType<bool>()) << "an integer is no Boolean";
+  EXPECT_FALSE(sides.IsType<String>());
+  EXPECT_EQ(TValue::From(2.5).AsType<double>(), 2.5);
+  EXPECT_EQ(TValue::From(static_cast<TObject*>(&shape)).AsType<TObject*>(), &shape);
+  EXPECT_EQ(TValue::From(u"x").Kind(), pkString);
+  EXPECT_EQ(TValue::From(false).Kind(), pkBoolean);
+}
