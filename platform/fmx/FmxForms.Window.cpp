@@ -80,6 +80,14 @@ void TCommonCustomForm::HandleScaleChanged(float scale) {
   InvalidateAll();
 }
 
+void TCommonCustomForm::HandleDpiChanged(int newDpi) {
+  HWND wnd = Wnd();
+  if (!wnd || newDpi <= 0 || UINT(newDpi) != GetDpiForWindow(wnd)) return;
+  // While WM_DPICHANGED runs the client still has its size in units from before; outside it
+  // the window already holds that size, and this changes nothing.
+  SetClientSize(ClientSize());
+}
+
 void TCommonCustomForm::HandleWorkAreaChanged() { SendMessageToAllWinWindows(WM_SETTINGCHANGE, SPI_SETWORKAREA, 0); }
 
 void TCommonCustomForm::HandleExposed() { InvalidateAll(); }

@@ -59,17 +59,27 @@ TRect FitWindowBounds(const TRect& bounds) {
 
 TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TRoot(owner) { Screen->AddForm(this); }
 
+TCommonCustomForm::TCommonCustomForm(TComponent* owner, TForeignWindow) : TRoot(owner), fForeign(true) {}
+
 TCommonCustomForm::~TCommonCustomForm() {
   Screen->RemoveForm(this);
-  // A form deleted without Free (its construction failed) still lets its window go.
-  if (fHandle) {
-    DestroyWinWindow(fHandle->Wnd());
-    fHandle.reset();
-  }
+  // A form deleted without Free (its construction failed) still lets its window go; a window of
+  // another toolkit is that toolkit's.
+  if (fHandle && !fForeign) DestroyWinWindow(fHandle->Wnd());
+  fHandle.reset();
+}
+
+void TCommonCustomForm::SetForeignHandle(std::unique_ptr<IPlatformWindow> handle) {
+  if (!fForeign) throw EInvalidOperation(u"Only a form that stands for a foreign window takes its handle");
+  fHandle = std::move(handle);
+  const float scale = fHandle ? fHandle->Scale() : 1;
+  fScale = scale > 0 ? scale : 1;
+  SetSceneScale(fScale);
 }
 
 void TCommonCustomForm::AfterConstruction() {
   TRoot::AfterConstruction();
+  if (fForeign) return;
   CreateHandle();
   UpdateMinimumSize();
   BeginLoading();
@@ -84,6 +94,10 @@ void TCommonCustomForm::AfterConstruction() {
 }
 
 void TCommonCustomForm::BeforeDestruction() {
+  if (fForeign) {
+    TRoot::BeforeDestruction();
+    return;
+  }
   DoDestroy();
   // The window goes while the tree is whole: WM_DESTROY handlers may still look at it.
   DestroyHandle();
@@ -133,7 +147,7 @@ TWindowParams TCommonCustomForm::WindowParams() const {
 }
 
 void TCommonCustomForm::CreateHandle() {
-  if (fHandle) return;
+  if (fHandle || fForeign) return;
   fHandle = Platform().CreatePlatformWindow(*this, WindowParams());
   const float scale = fHandle->Scale();
   fScale = scale > 0 ? scale : 1;
@@ -143,7 +157,7 @@ void TCommonCustomForm::CreateHandle() {
 }
 
 void TCommonCustomForm::DestroyHandle() {
-  if (!fHandle) return;
+  if (!fHandle || fForeign) return;
   DestroyWinWindow(fHandle->Wnd());
   fHandle.reset();
 }

@@ -171,6 +171,12 @@ class TCommonCustomForm : public TRoot {
   void HandleCloseRequest();
   // The window moved to a display of another scale: WM_DPICHANGED, new client size, new minimum.
   void HandleScaleChanged(float scale);
+  // The window's own DPI-change handling (IPlatformWindow::DpiChanged), for a hook that takes
+  // WM_DPICHANGED: the window is sized so the client keeps its size in units at `newDpi`, as
+  // following the message's suggested rectangle would. The layer takes a new scale before it
+  // sends the message (HandleScaleChanged), so `newDpi` is the window's; another is not and does
+  // nothing.
+  void HandleDpiChanged(int newDpi);
   // The work area of a display changed: WM_SETTINGCHANGE (SPI_SETWORKAREA) to every window.
   // Call it once for a change, on any form.
   void HandleWorkAreaChanged();
@@ -189,6 +195,15 @@ class TCommonCustomForm : public TRoot {
   TKeyEvent OnKeyDown, OnKeyUp;
 
  protected:
+  // A form object that stands for a window of another toolkit (as a parent for real forms): it
+  // is none of the screen's forms, makes and destroys no window, and its construction and
+  // destruction run none of a form's steps (no handle, design, OnCreate or OnDestroy). Its
+  // handle comes from SetForeignHandle and must leave the window alone when it is freed.
+  struct TForeignWindow {};
+  TCommonCustomForm(TComponent* owner, TForeignWindow);
+  // Frees the handle object such a form has and takes `handle` (may be null).
+  void SetForeignHandle(std::unique_ptr<IPlatformWindow> handle);
+
   // Builds the form's tree; runs inside the loading bracket of AfterConstruction.
   virtual void DesignForm() {}
   virtual void DoCreate();
@@ -249,6 +264,7 @@ class TCommonCustomForm : public TRoot {
   TFmxFormStates fFormState{TFmxFormState::WasNotShown};
   bool fVisible = false;
   bool fNeedsRecreate = false;
+  bool fForeign = false;      // stands for a window of another toolkit
   bool fPresenting = false;   // PaintAndPresent is running
   bool fPaintFailed = false;  // the last paint failed (and was reported)
   TObject* fSharedHint = nullptr;

@@ -57,6 +57,8 @@ void THeadlessWindow::Present(const TBitmap& frame, const std::vector<TRect>& di
   ++fPresents;
 }
 
+void THeadlessWindow::DpiChanged(int newDpi) { fForm.HandleDpiChanged(newDpi); }
+
 void THeadlessWindow::UserSetBounds(const TRect& bounds) {
   TRect r = bounds;
   r.Right = r.Left + std::max(r.Width(), fMinimumSize.cx);

@@ -40,6 +40,7 @@ class THeadlessWindow : public IPlatformWindow, private IWinWindowOwner {
   void Activate() override;
   void Present(const TBitmap& frame, const std::vector<TRect>& dirty) override;
   void SetTextInput(bool on) override { fTextInput = on; }
+  void DpiChanged(int newDpi) override;
 
   // --- For tests ---
   TCommonCustomForm& Form() const { return fForm; }

@@ -63,6 +63,13 @@ class IPlatformWindow {
   // Text input (the on-screen keyboard, input methods) is on only while an editable edit has
   // the focus.
   virtual void SetTextInput(bool on) = 0;
+  // The window's own handling of a new DPI, for a window hook that takes WM_DPICHANGED and
+  // passes the DPI on instead of following the message's suggested rectangle. A form's window
+  // keeps its client's size in units; a window of another toolkit does nothing.
+  virtual void DpiChanged(int /*newDpi*/) {}
 };
+
+// The platform's name for a window handle, as window hooks take it.
+using TWindowHandle = IPlatformWindow;
 
 }  // namespace fmx

@@ -222,6 +222,8 @@ void TSdlWindow::SetTextInput(bool on) {
   if (fPlatform) fPlatform->UpdateTextInput();
 }
 
+void TSdlWindow::DpiChanged(int newDpi) { fForm.HandleDpiChanged(newDpi); }
+
 SDL_HitTestResult TSdlWindow::HitTest(SDL_Point windowPoint) const {
   if (!fWindow) return SDL_HITTEST_NORMAL;
   int x = 0, y = 0;

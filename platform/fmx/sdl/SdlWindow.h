@@ -64,6 +64,7 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   void Present(const TBitmap& frame, const std::vector<TRect>& dirty) override;
   void SetTextInput(bool on) override;
   bool TextInput() const { return fTextInput; }
+  void DpiChanged(int newDpi) override;
 
   // --- What the window system reported (the event translation calls these before it tells
   //     the form) ---

@@ -1,0 +1,146 @@
+#include "fmx/base/uxfrmBase.Win.h"
+
+#include "fmx/base/uTifmxAppearance.Win.h"
+#include "fmx/base/uTifmxUIAutomation.h"
+#include "platform/fmx/FmxForms.h"
+#include "platform/rtl/SysCurrency.h"
+
+namespace {
+
+// The frame's resize border and the maximised window's inset, in device pixels at 100 %.
+constexpr double kFrameBorder = 8.0;
+// What the composition frame reaches into the client area: one pixel at the top.
+constexpr MARGINS kFrameMargins{0, 0, 1, 0};
+
+// `pixels` at the window's scale (its DPI ÷ 96), rounded.
+int Scaled(HWND aWnd, double aPixels) {
+  return int(Round(double(GetDpiForWindow(aWnd)) / USER_DEFAULT_SCREEN_DPI * aPixels));
+}
+
+// The kept procedure, looked up when it is called: the form's handling may have unhooked the
+// window (or destroyed it, which answers 0).
+LRESULT Default(HWND aWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (TifmxPlatformHookContext* context = HookContextOf(aWnd)) return context->DefProc(aWnd, uMsg, wParam, lParam);
+  return 0;
+}
+
+// The resize zones lie inside the window along its edges, the corners one and a half times as
+// wide as the edges; edges go top, left, bottom, right. Only the header shape itself drags the
+// window: a control on it takes its clicks.
+LRESULT FrameHitTest(HWND aWnd, IxfrmBaseWin& aForm, WPARAM wParam, LPARAM lParam) {
+  const int border = Scaled(aWnd, kFrameBorder);
+  const int corner = border * 3 / 2;
+  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  RECT r;
+  GetWindowRect(aWnd, &r);
+  const int dl = x - r.left, dr = r.right - x, dt = y - r.top, db = r.bottom - y;
+  if (dt < corner && dl < corner) return HTTOPLEFT;
+  if (dt < corner && dr < corner) return HTTOPRIGHT;
+  if (db < corner && dl < corner) return HTBOTTOMLEFT;
+  if (db < corner && dr < corner) return HTBOTTOMRIGHT;
+  if (dt < border) return HTTOP;
+  if (dl < border) return HTLEFT;
+  if (db < border) return HTBOTTOM;
+  if (dr < border) return HTRIGHT;
+  if (fmx::TControl* control = aForm.ObjectAtPoint(fmx::TPointF(float(x), float(y)));
+      control && control->Name() == FrameHeaderName)
+    return HTCAPTION;
+  return Default(aWnd, WM_NCHITTEST, wParam, lParam);
+}
+
+LRESULT FrameCalcSize(HWND aWnd, IxfrmBaseWin& aForm, WPARAM wParam, LPARAM lParam) {
+  if (!aForm.UsesCustomFrame() || wParam == 0) return Default(aWnd, WM_NCCALCSIZE, wParam, lParam);
+  // The whole window is client area. A maximised window reaches past the screen's edges by its
+  // frame, so its client keeps clear of them.
+  if (IsZoomed(aWnd)) {
+    const int inset = Scaled(aWnd, kFrameBorder);
+    RECT& client = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
+    client.left += inset;
+    client.top += inset;
+    client.right -= inset;
+    client.bottom -= inset;
+  }
+  return 0;
+}
+
+LRESULT FormWndProc(HWND aWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  TifmxPlatformHookContext* context = HookContextOf(aWnd);
+  if (!context) return DefWindowProcW(aWnd, uMsg, wParam, lParam);
+  // A form that is being destroyed is asked nothing (parts of it may be gone already), and every
+  // message goes on to the kept procedure, so the platform's own teardown still reaches it.
+  TObject* object = context->UserContext() ? context->UserContext()->ImplementingObject() : nullptr;
+  auto* component = dynamic_cast<TComponent*>(object);
+  IPtr<IxfrmBaseWin> form;
+  if ((component && component->ComponentState().Contains(csDestroying)) ||
+      !Supports<IxfrmBaseWin>(context->UserContext(), form))
+    return context->DefProc(aWnd, uMsg, wParam, lParam);
+
+  switch (uMsg) {
+    case WM_ACTIVATE: {
+      // A released form is only waiting to be freed.
+      auto* platformForm = dynamic_cast<fmx::TCommonCustomForm*>(object);
+      if (LOWORD(wParam) != WA_INACTIVE && platformForm &&
+          platformForm->FormState().Contains(fmx::TFmxFormState::Released))
+        return 0;
+      const LRESULT result = Default(aWnd, uMsg, wParam, lParam);
+      if (form->UsesCustomFrame()) DwmExtendFrameIntoClientArea(aWnd, &kFrameMargins);
+      return result;
+    }
+    case WM_SETTINGCHANGE:
+      try {
+        if (wParam == SPI_SETWORKAREA)
+          form->WorkAreaChanged();
+        else if (wParam == SPI_SETCLIENTAREAANIMATION)
+          InvalidateClientAreaAnimation();
+      } catch (...) {
+        Default(aWnd, uMsg, wParam, lParam);
+        throw;
+      }
+      return Default(aWnd, uMsg, wParam, lParam);
+    case WM_GETMINMAXINFO: {
+      const fmx::TSize minimum = form->GetMinimumSize();
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {minimum.cx, minimum.cy};
+      return 0;
+    }
+    case WM_GETOBJECT:
+      // The root provider for UI Automation (lParam UiaRootObjectId, only while
+      // UIAutomationEnabled is on) needs that library, and nothing loads it yet: the answer is 0
+      // and no provider is made. The platform's default is never asked.
+      return 0;
+    case WM_NCCALCSIZE:
+      return FrameCalcSize(aWnd, *form, wParam, lParam);
+    case WM_NCHITTEST:
+      if (!form->UsesCustomFrame()) return Default(aWnd, uMsg, wParam, lParam);
+      return FrameHitTest(aWnd, *form, wParam, lParam);
+    case WM_DPICHANGED:
+      form->DpiChanged(HIWORD(wParam));
+      return 0;
+    default:  // WM_DESTROY among them
+      return Default(aWnd, uMsg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+bool InstallFormHook(fmx::TWindowHandle* aHandle, const IPtr<IxfrmBaseWin>& aForm) {
+  const bool installed = InstallWindowHook(aHandle, &FormWndProc, IPtr<IInterface>(aForm));
+  if (aHandle && aForm && aForm->UsesCustomFrame()) {
+    const HWND wnd = aHandle->Wnd();
+    RECT r;
+    if (GetWindowRect(wnd, &r))
+      SetWindowPos(wnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED);
+  }
+  return installed;
+}
+
+bool RemoveFormHook(fmx::TWindowHandle* aHandle) {
+  if (!aHandle || !HookContextOf(aHandle->Wnd())) return false;
+  // Releasing the window's UI Automation root provider (no root provider for the window, then
+  // the context's provider disconnected) is for while that library is loaded, and nothing loads
+  // it yet; the context lets go of any provider it holds as it is freed.
+  return RemoveWindowHook(aHandle, &FormWndProc);
+}
+
+void FormDpiChanged(fmx::TWindowHandle* aHandle, int aNewDpi) {
+  if (aHandle) aHandle->DpiChanged(aNewDpi);
+}
