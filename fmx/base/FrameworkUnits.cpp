@@ -3,6 +3,7 @@
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxCaretRectangle.h"
+#include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
@@ -18,5 +19,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxLabel", uTifmxLabel_Initialize, nullptr},
       // The scroll box's styled presentation.
       {u"uTifmxPresentedScrollBox", uTifmxPresentedScrollBox_Initialize, uTifmxPresentedScrollBox_Finalize},
+      // The form-services provider a host may assign, released at the end.
+      {u"uTifmxFormServices", nullptr, uTifmxFormServices_Finalize},
   };
 }

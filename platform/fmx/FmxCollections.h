@@ -111,6 +111,11 @@ class TOwnedCollection : public TCollection {
  public:
   explicit TOwnedCollection(TPersistent* owner, std::function<void(TCollectionItem*)> onUpdate = {})
       : TCollection(&NewCollectionItem<T>), OnUpdate(std::move(onUpdate)), fOwner(owner) {}
+  // Items of a class derived from T (NewCollectionItem<TDerived>): a family of collections that
+  // share T's behaviour, as the rows and columns of a grid do.
+  TOwnedCollection(TPersistent* owner, TCollectionItemFactory itemClass,
+                   std::function<void(TCollectionItem*)> onUpdate = {})
+      : TCollection(itemClass), OnUpdate(std::move(onUpdate)), fOwner(owner) {}
 
   T* Add() { return static_cast<T*>(TCollection::Add()); }
   T* Insert(int index) { return static_cast<T*>(TCollection::Insert(index)); }

@@ -173,6 +173,21 @@ TEST_F(CollectionTest, AssignCopiesThroughTheItems) {
   EXPECT_THROW(items.Assign(&others), EConvertError) << "the items do not know each other";
 }
 
+// A collection of a derived item class keeps the base's interface and makes the derived items.
+class TMarkedItem : public TItem {};
+
+TEST(CollectionOwnerTest, ItemsOfADerivedClass) {
+  TPersistent owner;
+  int updates = 0;
+  TOwnedCollection<TItem> items(&owner, &NewCollectionItem<TMarkedItem>, [&](TCollectionItem*) { ++updates; });
+  TItem* item = items.Add();
+  EXPECT_NE(dynamic_cast<TMarkedItem*>(item), nullptr);
+  item->SetValue(4);
+  EXPECT_EQ(ValuesOf(items), (std::vector<int>{4}));
+  EXPECT_EQ(items.GetOwner(), &owner);
+  EXPECT_EQ(updates, 2);  // the new item, its value
+}
+
 TEST(CollectionLifetimeTest, ACollectionGoingAwayReportsNothing) {
   TPersistent owner;
   int updates = 0;
