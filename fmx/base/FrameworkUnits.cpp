@@ -6,6 +6,7 @@
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
+#include "fmx/base/uTiScreenScales.h"
 
 std::vector<TUnit> FrameworkUnits() {
   return {
@@ -18,5 +19,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxLabel", uTifmxLabel_Initialize, nullptr},
       // The scroll box's styled presentation.
       {u"uTifmxPresentedScrollBox", uTifmxPresentedScrollBox_Initialize, uTifmxPresentedScrollBox_Finalize},
+      // The screen scales and saved window bounds: the shared instance, made on first use.
+      {u"uTiScreenScales", nullptr, uTiScreenScales_Finalize},
   };
 }
