@@ -7,6 +7,7 @@
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
+#include "fmx/base/uTiScreenScales.h"
 
 std::vector<TUnit> FrameworkUnits() {
   return {
@@ -21,5 +22,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxPresentedScrollBox", uTifmxPresentedScrollBox_Initialize, uTifmxPresentedScrollBox_Finalize},
       // The form-services provider a host may assign, released at the end.
       {u"uTifmxFormServices", nullptr, uTifmxFormServices_Finalize},
+      // The screen scales and saved window bounds: the shared instance, made on first use.
+      {u"uTiScreenScales", nullptr, uTiScreenScales_Finalize},
   };
 }

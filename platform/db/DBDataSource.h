@@ -79,6 +79,10 @@ class TDataLink : public TPersistent {
   bool Editing() const { return fEditing; }
   bool ReadOnly() const { return fReadOnly; }
   void SetReadOnly(bool value);
+  // Set by a container that supplies the link's source itself: the owner of a fixed link leaves
+  // its source alone. Off by default.
+  bool DataSourceFixed() const { return fDataSourceFixed; }
+  void SetDataSourceFixed(bool value) { fDataSourceFixed = value; }
 
   // Asks the source to put its dataset into edit mode (unless read-only); whether the link is
   // editing afterwards.
@@ -107,7 +111,7 @@ class TDataLink : public TPersistent {
   void UpdateState();
 
   TDataSource* fDataSource = nullptr;
-  bool fActive = false, fEditing = false, fReadOnly = false, fUpdating = false;
+  bool fActive = false, fEditing = false, fReadOnly = false, fUpdating = false, fDataSourceFixed = false;
 };
 
 // A link to one field of the dataset, for a control that shows and edits that field.

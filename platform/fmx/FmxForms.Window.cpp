@@ -17,6 +17,11 @@ namespace fmx {
 // --- Entry points ------------------------------------------------------------------------------
 
 void TCommonCustomForm::HandleActivate(bool active) {
+  if (active && fDisabledByModal) {
+    // The window system gave the keyboard to a window under a modal form: it goes back there.
+    RaiseModalForm();
+    return;
+  }
   if (active == Active()) return;
   TWeak<TCommonCustomForm> self(this);
   SetActive(active);
@@ -91,6 +96,19 @@ void TCommonCustomForm::HandleDpiChanged(int newDpi) {
 void TCommonCustomForm::HandleWorkAreaChanged() { SendMessageToAllWinWindows(WM_SETTINGCHANGE, SPI_SETWORKAREA, 0); }
 
 void TCommonCustomForm::HandleExposed() { InvalidateAll(); }
+
+bool TCommonCustomForm::AcceptsInput(bool press) {
+  if (!fDisabledByModal) return true;
+  if (press) RaiseModalForm();
+  return false;
+}
+
+void TCommonCustomForm::CancelMouse() {
+  fMouseOverlay.Reset();
+  if (TCustomPopupForm* p = fHoverOverlay.Get()) static_cast<TCommonCustomForm*>(p)->CancelMouse();
+  fHoverOverlay.Reset();
+  TRoot::CancelMouse();
+}
 
 // --- Focus and text input ----------------------------------------------------------------------
 

@@ -376,6 +376,10 @@ void TCommonCustomForm::DoHide() {
 }
 
 void TCommonCustomForm::Activate() {
+  if (fDisabledByModal) {
+    RaiseModalForm();
+    return;
+  }
   if (fVisible && fHandle) fHandle->Activate();
 }
 
@@ -426,6 +430,71 @@ void TCommonCustomForm::Release() {
 
 void TCommonCustomForm::SetModalResult(TModalResult result) { TRoot::SetModalResult(result); }
 
+// --- Modal running -----------------------------------------------------------------------------
+
+namespace {
+
+// The forms running modally, innermost last.
+std::vector<TWeak<TCommonCustomForm>>& ModalForms() {
+  static std::vector<TWeak<TCommonCustomForm>> forms;
+  return forms;
+}
+
+}  // namespace
+
+// Disables the forms visible when a modal form starts (apart from it) until Release, as the
+// platform disables the other windows of the application for a modal window.
+class TModalInputLock {
+ public:
+  explicit TModalInputLock(TCommonCustomForm* modal) : fModal(modal) {
+    ModalForms().emplace_back(modal);
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TCommonCustomForm* f = Screen->Forms(i);
+      if (f != modal && f->Visible() && !f->fDisabledByModal) fDisabled.emplace_back(f);
+    }
+    for (const TWeak<TCommonCustomForm>& w : fDisabled) w.Get()->fDisabledByModal = true;
+    // What a form was doing with the mouse ends now, as no release will reach it.
+    try {
+      for (const TWeak<TCommonCustomForm>& w : fDisabled)
+        if (TCommonCustomForm* f = w.Get()) f->CancelMouse();
+    } catch (...) {
+      Release();
+      throw;
+    }
+  }
+  TModalInputLock(const TModalInputLock&) = delete;
+  TModalInputLock& operator=(const TModalInputLock&) = delete;
+  ~TModalInputLock() { Release(); }
+
+  void Release() {
+    if (fReleased) return;
+    fReleased = true;
+    for (const TWeak<TCommonCustomForm>& w : fDisabled)
+      if (TCommonCustomForm* f = w.Get()) f->fDisabledByModal = false;
+    auto& forms = ModalForms();
+    TCommonCustomForm* modal = fModal;
+    forms.erase(std::remove_if(forms.begin(), forms.end(),
+                               [modal](const TWeak<TCommonCustomForm>& w) { return !w.Get() || w.Get() == modal; }),
+                forms.end());
+  }
+
+ private:
+  TCommonCustomForm* fModal;  // compared only, never followed: it may be gone at Release
+  std::vector<TWeak<TCommonCustomForm>> fDisabled;
+  bool fReleased = false;
+};
+
+TCommonCustomForm* TCommonCustomForm::ModalForm() {
+  const auto& forms = ModalForms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+    if (TCommonCustomForm* f = it->Get()) return f;
+  return nullptr;
+}
+
+void TCommonCustomForm::RaiseModalForm() {
+  if (TCommonCustomForm* modal = ModalForm(); modal && modal != this) modal->Activate();
+}
+
 TModalResult TCommonCustomForm::ShowModal() {
   if (fVisible || fFormState.Contains(TFmxFormState::Modal))
     throw EInvalidOperation(u"Cannot make a visible window modal");
@@ -440,10 +509,12 @@ TModalResult TCommonCustomForm::ShowModal() {
   };
   TRoot::SetModalResult(mrNone);
   fFormState.Include(TFmxFormState::Modal);
+  TModalInputLock lock(this);
   try {
     Show();
     for (;;) {
       if (!self.Get()) {  // freed while it ran
+        lock.Release();
         giveBack();
         return mrCancel;
       }
@@ -466,6 +537,9 @@ TModalResult TCommonCustomForm::ShowModal() {
     throw;
   }
   fFormState.Exclude(TFmxFormState::Modal);
+  // The other forms take input again before this one goes, so the window system may hand the
+  // keyboard to any of them.
+  lock.Release();
   Hide();
   giveBack();
   return ModalResult();

@@ -141,6 +141,14 @@ class TCommonCustomForm : public TRoot {
   void SetModalResult(TModalResult result) override;
   // Frees the form from the main-thread queue (Released in FormState until then).
   void Release();
+  // While a form runs modally, the forms that were visible when it began (apart from it) take
+  // no keys, mouse or activation: their input is dropped, a key or button press on one raises
+  // the modal form instead, and activating one activates the modal form. Forms made or first
+  // shown while it runs (its boxes and popups) take input as usual. Ends when the modal form
+  // stops running, before the form that was active gets the keyboard back.
+  bool DisabledByModal() const { return fDisabledByModal; }
+  // The innermost form running modally; nullptr when none is.
+  static TCommonCustomForm* ModalForm();
 
   // --- Painting ---
   void Invalidate() { InvalidateAll(); }
@@ -182,6 +190,8 @@ class TCommonCustomForm : public TRoot {
   void HandleWorkAreaChanged();
   // The window must be painted again entirely.
   void HandleExposed();
+  // Also ends the routing of the mouse to an overlay popup.
+  void CancelMouse() override;
 
   // --- Popups shown as an overlay of this form (FmxPopups.h) ---
   const std::vector<TWeak<TCustomPopupForm>>& Overlays() const { return fOverlays; }
@@ -227,6 +237,8 @@ class TCommonCustomForm : public TRoot {
 
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
+  // False while a modal form disables this one; a press then raises the modal form.
+  bool AcceptsInput(bool press) override;
   void KeyDown(Word& key, Char& keyChar, TShiftState shift) override;
   void KeyUp(Word& key, Char& keyChar, TShiftState shift) override;
   // Overlay popups take the mouse first inside their rectangles; a press outside them closes
@@ -244,6 +256,9 @@ class TCommonCustomForm : public TRoot {
 
  private:
   friend class TCustomPopupForm;
+  friend class TModalInputLock;
+  // Activates the running modal form, when it is another one.
+  void RaiseModalForm();
   void AddOverlay(TCustomPopupForm* popup);
   void RemoveOverlay(TCustomPopupForm* popup);
   TCustomPopupForm* OverlayAt(TPointF client) const;
@@ -267,6 +282,7 @@ class TCommonCustomForm : public TRoot {
   bool fForeign = false;      // stands for a window of another toolkit
   bool fPresenting = false;   // PaintAndPresent is running
   bool fPaintFailed = false;  // the last paint failed (and was reported)
+  bool fDisabledByModal = false;
   TObject* fSharedHint = nullptr;
   TWeak<TComponent> fLastHinted;
   std::vector<TWeak<TCustomPopupForm>> fOverlays;

@@ -181,11 +181,13 @@ void TRoot::ReleasePress() {
 bool TRoot::KeyFromKeypad() { return gKeyFromKeypad; }
 
 void TRoot::HandleKeyDown(Word key, Char keyChar, TShiftState shift, bool fromKeypad) {
+  if (!AcceptsInput(true)) return;
   const TValueScope<bool> scope(gKeyFromKeypad, fromKeypad);
   KeyDown(key, keyChar, shift);
 }
 
 void TRoot::HandleKeyUp(Word key, Char keyChar, TShiftState shift, bool fromKeypad) {
+  if (!AcceptsInput(false)) return;
   const TValueScope<bool> scope(gKeyFromKeypad, fromKeypad);
   KeyUp(key, keyChar, shift);
 }
@@ -217,6 +219,7 @@ void TRoot::KeyUp(Word& key, Char& keyChar, TShiftState shift) {
 // --- Mouse entry points ------------------------------------------------------------------------
 
 void TRoot::HandleMouseDown(TMouseButton button, TShiftState shift, TPointF client) {
+  if (!AcceptsInput(true)) return;
   fMousePos = client;
   shift = WithButton(shift, button);
   const std::uint64_t now = Platform().NowMs();
@@ -237,22 +240,31 @@ void TRoot::HandleMouseDown(TMouseButton button, TShiftState shift, TPointF clie
 }
 
 void TRoot::HandleMouseMove(TShiftState shift, TPointF client) {
+  if (!AcceptsInput(false)) return;
   fMousePos = client;
   MouseMove(shift, client.X, client.Y);
 }
 
 void TRoot::HandleMouseUp(TMouseButton button, TShiftState shift, TPointF client) {
+  if (!AcceptsInput(false)) return;
   fMousePos = client;
   MouseUp(button, WithButton(shift, button), client.X, client.Y, true);
 }
 
 void TRoot::HandleMouseWheel(TShiftState shift, int wheelDelta, TPointF client) {
+  if (!AcceptsInput(false)) return;
   fMousePos = client;
   bool handled = false;
   MouseWheel(shift, wheelDelta, handled);
 }
 
 void TRoot::HandleMouseLeave() { MoveHover(nullptr); }
+
+void TRoot::CancelMouse() {
+  fCaptured.Reset();
+  ReleasePress();
+  MoveHover(nullptr);
+}
 
 // --- Mouse steps -------------------------------------------------------------------------------
 

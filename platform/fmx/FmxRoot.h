@@ -91,6 +91,9 @@ class TRoot : public TFmxObject {
   void HandleMouseWheel(TShiftState shift, int wheelDelta, TPointF client);
   // The pointer left the window: the hovered control is left.
   void HandleMouseLeave();
+  // The mouse is taken away from the tree (its window stops taking input): the capture and the
+  // press end without a click, and the hovered control is left.
+  virtual void CancelMouse();
   // Whether the key event being dispatched now came from the numeric keypad.
   static bool KeyFromKeypad();
 
@@ -124,6 +127,12 @@ class TRoot : public TFmxObject {
 
  protected:
   // --- Overridable steps (a form overrides these) ---
+  // Whether the window system's keys and mouse may reach the tree now; `press` is a key or a
+  // button going down. Asked by each Handle... input entry point before anything else.
+  virtual bool AcceptsInput(bool press) {
+    (void)press;
+    return true;
+  }
   // The form-level key handling: the focused control's KeyDown, then DialogKey along the tree,
   // then Tab/Shift+Tab navigation for a Tab still unhandled.
   virtual void KeyDown(Word& key, Char& keyChar, TShiftState shift);
