@@ -2,6 +2,7 @@
 
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxAppearance.h"
+#include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxCaretRectangle.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
@@ -18,5 +19,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxLabel", uTifmxLabel_Initialize, nullptr},
       // The scroll box's styled presentation.
       {u"uTifmxPresentedScrollBox", uTifmxPresentedScrollBox_Initialize, uTifmxPresentedScrollBox_Finalize},
+      // The buttons: their style resource and published properties.
+      {u"uTifmxButton", uTifmxButton_Initialize, uTifmxButton_Finalize},
   };
 }
