@@ -48,8 +48,7 @@ fmx::TFmxObject* MakeTifmxButtonStyle(TComponent* aOwner) {
   background->Fill().SetColor(0xFFADADADu);
   // Each starts from the property's current value, so a change of state fades from wherever the
   // look is now.
-  auto animate = [aOwner, background](auto* aAnimation, const char16_t* aName, const char16_t* aProperty,
-                                      float aDuration) {
+  auto animate = [background](auto* aAnimation, const char16_t* aName, const char16_t* aProperty, float aDuration) {
     aAnimation->SetStyleName(aName);
     aAnimation->SetPropertyName(aProperty);
     aAnimation->SetDuration(aDuration);
@@ -396,8 +395,8 @@ void TifmxButton::UpdateVisual(bool aAnimate) {
     animFill->SetStopValue(fill);
     animStroke->SetStopValue(stroke);
     animThickness->SetStopValue(thickness);
-    for (fmx::TAnimation* animation : {static_cast<fmx::TAnimation*>(animFill), static_cast<fmx::TAnimation*>(animStroke),
-                                       static_cast<fmx::TAnimation*>(animThickness)}) {
+    const std::initializer_list<fmx::TAnimation*> animations = {animFill, animStroke, animThickness};
+    for (fmx::TAnimation* animation : animations) {
       animation->SetDuration(duration);
       animation->Start();
     }
@@ -456,7 +455,8 @@ void TifmxButton::PassOn(bool aOn, TifmxButtonLinkState TifmxButton::* aState, T
 }
 
 void TifmxButton::WithdrawFrom(TifmxButton* aLinked) {
-  for (TifmxButtonLinkState TifmxButton::* state : {&TifmxButton::FLinkedHighlightState, &TifmxButton::FLinkedPressState}) {
+  using TMember = TifmxButtonLinkState TifmxButton::*;
+  for (TMember state : {TMember(&TifmxButton::FLinkedHighlightState), TMember(&TifmxButton::FLinkedPressState)}) {
     TifmxButtonLinkState& own = this->*state;
     if (!own.OutgoingActive) continue;
     own.OutgoingActive = false;

@@ -195,8 +195,8 @@ TEST_F(TifmxButtonTest, ColoursByStyleStateDefaultAndDestructive) {
       {S::CloseHUD, true, true, A::SidebarButtonDestructiveColors},
   };
   for (const auto& c : cases) {
-    const std::string what = ToUtf8(GetEnumName(TifmxButtonStyleInfo(), int(c.style))) + (c.isDefault ? " default" : "") +
-                             (c.destructive ? " destructive" : "");
+    const std::string what = ToUtf8(GetEnumName(TifmxButtonStyleInfo(), int(c.style))) +
+                             (c.isDefault ? " default" : "") + (c.destructive ? " destructive" : "");
     TifmxButton* b = Add(c.style);
     b->SetDefault(c.isDefault);
     b->SetDestructive(c.destructive);
@@ -268,7 +268,8 @@ TEST_F(TifmxButtonTest, FontAlignmentCornersAndTextMarginsByStyle) {
       {S::CloseHUD, false, true, styled, fmx::TTextAlign::Center, 7.5f, C{TCorner::TopRight}, 12},
   };
   for (const auto& c : cases) {
-    const std::string what = ToUtf8(GetEnumName(TifmxButtonStyleInfo(), int(c.style))) + (c.isDefault ? " default" : "");
+    const std::string what =
+        ToUtf8(GetEnumName(TifmxButtonStyleInfo(), int(c.style))) + (c.isDefault ? " default" : "");
     TifmxButton* b = Add(c.style);
     b->SetDefault(c.isDefault);
     ui->Settle();
@@ -750,7 +751,9 @@ TEST_F(TifmxButtonTest, AFewStylesInPixels) {
     int n = 0;
     for (int y = int(r.Top); y < int(r.Bottom); ++y)
       for (int x = int(r.Left); x < int(r.Right); ++x)
-        if (const TAlphaColor p = frame.Pixel(x, y); distance(p, background) * 10 >= full * 6 && distance(p, ink) * 10 <= full * 4) ++n;
+        if (const TAlphaColor p = frame.Pixel(x, y);
+            distance(p, background) * 10 >= full * 6 && distance(p, ink) * 10 <= full * 4)
+          ++n;
     return n;
   };
   auto textInk = [&](TifmxButton* b, const TifmxButtonColors& set) {

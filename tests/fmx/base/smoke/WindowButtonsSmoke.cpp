@@ -117,7 +117,8 @@ void CheckClose(const xvfb::TXvfb& server, const std::string& form, const std::v
   if (!ClickAt(xdotool, server, b->Close)) return Fail(run + ": xdotool could not click close");
   const bool ended = app.WaitForLine("exit", xvfb::In(15000));
   const int code = app.Wait(xvfb::In(15000));
-  if (!ended || code != 0) Fail(run + ": the close button did not end the program (exit code " + std::to_string(code) + ")");
+  if (!ended || code != 0)
+    Fail(run + ": the close button did not end the program (exit code " + std::to_string(code) + ")");
 }
 
 }  // namespace
