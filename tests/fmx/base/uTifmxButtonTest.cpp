@@ -394,6 +394,8 @@ TEST_F(TifmxButtonTest, CustomColoursApplyFromTheNextVisualUpdate) {
 
 TEST_F(TifmxButtonTest, TheColourAutorunFollowsTheScheme) {
   TifmxButton* b = Add(S::Push);
+  // A freed button's autorun is cancelled: the change below must not reach it.
+  Add(S::Push, 10, 60)->Free();
   TiAppearanceColors scheme;
   DefaultAppearanceColors(scheme);
   scheme[13] = 0xFF203040u;  // the field background, the Push button's fill
