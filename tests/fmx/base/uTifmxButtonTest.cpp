@@ -459,7 +459,7 @@ TEST_F(TifmxButtonTest, AMenuButtonIndentsItsTextUnlessItShowsAnIcon) {
   EXPECT_EQ(b->TextObject()->Margins().Left(), 12 + 28);
   b->SetIconName(TifmxIconName::Print);
   EXPECT_EQ(b->IconLayout()->Margins().Rect(), TRectF(8, 0, 0, 0));
-  EXPECT_EQ(b->TextObject()->Margins().Left(), 12) << "the icon made the visual update run";
+  EXPECT_EQ(b->TextObject()->Margins().Left(), 12) << "an icon that shows ends the indent at once";
   // A Custom icon without a path shows nothing: the layout hides and the indent comes back.
   TifmxButton* other = Add(S::Menu, 10, 60);
   other->SetIconName(TifmxIconName::Custom);
