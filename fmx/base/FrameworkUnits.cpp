@@ -2,6 +2,7 @@
 
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxAppearance.h"
+#include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxCaretRectangle.h"
 #include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxIcon.h"
@@ -24,5 +25,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxFormServices", nullptr, uTifmxFormServices_Finalize},
       // The screen scales and saved window bounds: the shared instance, made on first use.
       {u"uTiScreenScales", nullptr, uTiScreenScales_Finalize},
+      // The buttons: their style resource and published properties.
+      {u"uTifmxButton", uTifmxButton_Initialize, uTifmxButton_Finalize},
   };
 }

@@ -43,13 +43,17 @@ TFmxObject* MakeButtonStyle(TComponent* owner) {
   AddStateColorAnimation(owner, pressed, u"Stroke.Color", kPressedStroke & 0x00FFFFFFu, kPressedStroke,
                          u"IsPressed", kDuration / 2);
   AddFocusRing(owner, root, TAlignLayout::Client, kRadius);
-  auto* text = AddStylePart<TText>(owner, root, u"text", TAlignLayout::Client);
-  text->Margins().SetRect({4, 2, 4, 2});
+  AddButtonText(owner, root)->Margins().SetRect({4, 2, 4, 2});
+  return root;
+}
+
+TText* AddButtonText(TComponent* owner, TFmxObject* parent) {
+  auto* text = AddStylePart<TText>(owner, parent, u"text", TAlignLayout::Client);
   text->TextSettings().SetHorzAlign(TTextAlign::Center);
   text->TextSettings().SetVertAlign(TTextAlign::Center);
   text->TextSettings().SetWordWrap(false);
   text->TextSettings().SetTrimming(TTextTrimming::Character);
-  return root;
+  return text;
 }
 
 // --- TCustomButton ---------------------------------------------------------------------------
@@ -113,7 +117,7 @@ void TCustomButton::DialogKey(Word& key, TShiftState shift) {
 
 void TCustomButton::ApplyStyle() {
   TTextControl::ApplyStyle();
-  // The glyph shows an image-list image; there are none here.
+  // The glyph would show an image of the button's image list; buttons here have none.
   if (auto* glyph = FindStyleResource<TControl>(u"glyphstyle")) glyph->SetVisible(false);
 }
 

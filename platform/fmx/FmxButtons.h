@@ -2,8 +2,8 @@
 // and default/cancel keys; TButton; TSpeedButton, which never takes the focus. The default look
 // is the "buttonstyle" style: a rounded "background" rectangle whose colours follow the mouse
 // and the press, a "focus" ring along its edge while the button has the focus, and a centred
-// "text". Style parts the control reads: "background", "text", "glyphstyle" (hidden: no image
-// lists here) and "iconlayout".
+// "text". Style parts the control reads: "background", "text", "glyphstyle" (a glyph, kept
+// hidden: the buttons here show no images) and "iconlayout".
 #pragma once
 
 #include "platform/fmx/FmxTextControl.h"
@@ -66,5 +66,8 @@ class TSpeedButton : public TCustomButton {
 
 // The default "buttonstyle" tree.
 TFmxObject* MakeButtonStyle(TComponent* owner);
+// The "text" part of a button's look, a child of `parent`: client-aligned, centred both ways, on
+// one line, trimmed at a character; no margins.
+TText* AddButtonText(TComponent* owner, TFmxObject* parent);
 
 }  // namespace fmx

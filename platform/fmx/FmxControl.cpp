@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fmx/FmxActions.h"
 #include "platform/fmx/FmxEffect.h"
 #include "platform/fmx/FmxRoot.h"
 #include "platform/rtl/SysScope.h"
@@ -517,7 +518,10 @@ void TControl::MouseClick(TMouseButton button, TShiftState /*shift*/, float /*x*
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick)
+    OnClick(this);
+  else if (fActionLink)
+    fActionLink->Execute(this);
 }
 
 void TControl::DblClick() {
@@ -546,6 +550,31 @@ void TControl::DoMouseLeave() {
   fIsMouseOver = false;
   if (OnMouseLeave) OnMouseLeave(this);
   StartTrigger(u"IsMouseOver");
+}
+
+// --- Action ------------------------------------------------------------------------------------
+
+TBasicAction* TControl::Action() const { return fActionLink ? fActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* action) {
+  if (!action) {
+    fActionLink.reset();
+    return;
+  }
+  if (!fActionLink) fActionLink.reset(CreateActionLink());
+  if (fActionLink->Action() == action) return;
+  fActionLink->SetAction(action);
+  ActionChange(action, Loading(action));
+}
+
+TControlActionLink* TControl::CreateActionLink() { return new TControlActionLink(this); }
+
+void TControl::ActionChange(TBasicAction* sender, bool checkDefaults) {
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action) return;
+  if (!checkDefaults || Enabled()) SetEnabled(action->Enabled());
+  if (!checkDefaults || Hint().empty()) SetHint(action->Hint());
+  if (!checkDefaults || Visible()) SetVisible(action->Visible());
 }
 
 void TControl::EnabledChanged() {}

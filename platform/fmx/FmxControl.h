@@ -13,8 +13,10 @@
 
 namespace fmx {
 
+class TBasicAction;
 class TCanvas;
 class TControl;
+class TControlActionLink;
 
 using TKeyEvent = std::function<void(TObject* sender, Word& key, Char& keyChar, TShiftState shift)>;
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, float x, float y)>;
@@ -94,6 +96,14 @@ class TControl : public TFmxObject, public IControl {
   void SetHint(const String& hint) { fHint = hint; }
   bool ShowHint() const { return fShowHint; }
   void SetShowHint(bool show) { fShowHint = show; }
+  // --- Action ---
+  // The action the control follows (its caption, hint, enabled and visible states) and that a
+  // click runs when there is no OnClick; nullptr for none, also once the action is freed. The
+  // control is linked through the link CreateActionLink makes; nullptr drops the link.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* action);
+  TControlActionLink* ActionLink() const { return fActionLink.get(); }
+
   // Whether the control takes child controls at design time; only a flag here.
   bool AcceptsControls() const { return fAcceptsControls; }
   void SetAcceptsControls(bool accepts) { fAcceptsControls = accepts; }
@@ -196,7 +206,8 @@ class TControl : public TFmxObject, public IControl {
   virtual void MouseUp(TMouseButton button, TShiftState shift, float x, float y);
   virtual void MouseWheel(TShiftState shift, int wheelDelta, bool& handled);
   virtual void MouseClick(TMouseButton button, TShiftState shift, float x, float y);
-  virtual void Click();     // raises OnClick
+  // Raises OnClick; without one, runs the action when the control has one.
+  virtual void Click();
   virtual void DblClick();  // raises OnDblClick
   virtual void DoEnter();   // the focus arrived; raises OnEnter and the "IsFocused" trigger
   virtual void DoExit();    // the focus left; raises OnExit and the "IsFocused" trigger
@@ -204,6 +215,15 @@ class TControl : public TFmxObject, public IControl {
   virtual void DoMouseLeave();
   virtual void EnabledChanged();
   virtual void VisibleChanged();
+
+  // --- Action hooks ---
+  // The link SetAction uses, new for each first action (the platform's GetActionLinkClass).
+  virtual TControlActionLink* CreateActionLink();
+  // The action (`sender`) was assigned or changed: the control takes its enabled state, hint and
+  // visibility. With `checkDefaults` (an action assigned while it loads) only properties the
+  // control still has at their defaults are taken.
+  virtual void ActionChange(TBasicAction* sender, bool checkDefaults);
+  friend class TControlActionLink;
 
   // --- Layout hooks ---
   // Lays the children out; the default runs AlignObjects over the child controls.
@@ -272,6 +292,7 @@ class TControl : public TFmxObject, public IControl {
   mutable bool fAbsoluteMatrixValid = false;
   mutable TMatrix fAbsoluteMatrix;
   TCanvas* fTempCanvas = nullptr;
+  std::unique_ptr<TControlActionLink> fActionLink;
 };
 
 }  // namespace fmx

@@ -1,6 +1,7 @@
 // Interfaces of the display tree that code above the layer holds instead of classes: a control
-// (IControl, which every TControl answers) and an object that starts trigger animations
-// (ITriggerAnimation, which every TFmxObject answers). Components are not reference counted, so
+// (IControl, which every TControl answers), an object that starts trigger animations
+// (ITriggerAnimation, which every TFmxObject answers) and the marker of controls that edit or act
+// inside an edit (IEditControl). Components are not reference counted, so
 // holding one of these never keeps the object alive; weak references (TWeakInterface) tell
 // whether it still exists.
 #pragma once
@@ -23,7 +24,12 @@ struct ITriggerAnimation : virtual IInterface {
   virtual void StartTriggerAnimation(TFmxObject* instance, const String& trigger) = 0;
 };
 
+// A marker without methods: a control that answers it is an edit control, or a control such
+// as a button that works inside one.
+struct IEditControl : virtual IInterface {};
+
 }  // namespace fmx
 
 DECLARE_INTERFACE_GUID(fmx::IControl, "{09306DCB-A938-4F04-9A2B-14633408D29F}", u"IControl");
 DECLARE_INTERFACE_GUID(fmx::ITriggerAnimation, "{222202A8-BC86-48D0-B4A4-9885ECB0A132}", u"ITriggerAnimation");
+DECLARE_INTERFACE_GUID(fmx::IEditControl, "{A4BA5882-7C72-4047-A02E-C3914F3207B0}", u"IEditControl");

@@ -1,5 +1,6 @@
 #include "platform/fmx/FmxTextControl.h"
 
+#include "platform/fmx/FmxActions.h"
 #include "platform/fmx/FmxRoot.h"
 
 namespace fmx {
@@ -88,6 +89,12 @@ void TTextControl::FreeStyle() {
   const TTextSettings plain;
   fDefaultTextSettings.Assign(plain);
   TStyledControl::FreeStyle();
+}
+
+void TTextControl::ActionChange(TBasicAction* sender, bool checkDefaults) {
+  TStyledControl::ActionChange(sender, checkDefaults);
+  if (auto* action = dynamic_cast<TCustomAction*>(sender))
+    if (!checkDefaults || fText.empty()) SetText(action->Text());
 }
 
 // --- Style building ----------------------------------------------------------------------------

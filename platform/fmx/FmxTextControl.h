@@ -81,6 +81,8 @@ class TTextControl : public TStyledControl {
 
   void ApplyStyle() override;
   void FreeStyle() override;
+  // Also takes the action's caption as the text.
+  void ActionChange(TBasicAction* sender, bool checkDefaults) override;
 
  private:
   void SettingsChanged();

@@ -1,0 +1,110 @@
+#include "platform/fmx/FmxActions.h"
+
+#include <algorithm>
+
+#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxControl.h"
+#include "platform/rtl/SysFormat.h"
+
+namespace fmx {
+
+// --- TBasicAction ------------------------------------------------------------------------------
+
+TBasicAction::~TBasicAction() {
+  // A link clears its side as it leaves; the list shrinks each time.
+  while (!fClients.empty()) fClients.back()->SetAction(nullptr);
+}
+
+bool TBasicAction::Execute() {
+  if (!OnExecute) return false;
+  OnExecute(this);
+  return true;
+}
+
+void TBasicAction::Change() {
+  // A client's handler may take its link away from the action.
+  const std::vector<TActionLink*> clients = fClients;
+  for (TActionLink* link : clients)
+    if (std::find(fClients.begin(), fClients.end(), link) != fClients.end()) link->Change();
+}
+
+void TBasicAction::RegisterChanges(TActionLink* link) { fClients.push_back(link); }
+
+void TBasicAction::UnRegisterChanges(TActionLink* link) {
+  fClients.erase(std::remove(fClients.begin(), fClients.end(), link), fClients.end());
+}
+
+// --- TCustomAction -----------------------------------------------------------------------------
+
+TCustomAction::TCustomAction(TComponent* owner) : TBasicAction(owner) {
+  fSecondaryShortCuts.OnChange = [this](TObject*) { Change(); };
+}
+
+void TCustomAction::SetText(const String& text) {
+  if (text == fText) return;
+  fText = text;
+  Change();
+}
+
+void TCustomAction::SetHint(const String& hint) {
+  if (hint == fHint) return;
+  fHint = hint;
+  Change();
+}
+
+void TCustomAction::SetEnabled(bool enabled) {
+  if (enabled == fEnabled) return;
+  fEnabled = enabled;
+  Change();
+}
+
+void TCustomAction::SetVisible(bool visible) {
+  if (visible == fVisible) return;
+  fVisible = visible;
+  Change();
+}
+
+void TCustomAction::SetShortCut(TShortCut shortCut) {
+  if (shortCut == fShortCut) return;
+  fShortCut = shortCut;
+  Change();
+}
+
+bool TCustomAction::Execute() { return fEnabled && TBasicAction::Execute(); }
+
+bool TCustomAction::DoHint(String& hintStr) {
+  bool canShow = true;
+  if (OnHint) OnHint(hintStr, canShow);
+  return canShow;
+}
+
+// --- TActionLink -------------------------------------------------------------------------------
+
+TActionLink::~TActionLink() { SetAction(nullptr); }
+
+void TActionLink::SetAction(TBasicAction* action) {
+  if (action == fAction) return;
+  if (fAction) fAction->UnRegisterChanges(this);
+  fAction = action;
+  if (fAction) fAction->RegisterChanges(this);
+}
+
+bool TActionLink::Execute(TComponent* /*target*/) { return fAction && fAction->Execute(); }
+
+// --- TControlActionLink ------------------------------------------------------------------------
+
+void TControlActionLink::Change() {
+  if (TBasicAction* action = Action()) fClient->ActionChange(action, false);
+}
+
+bool TControlActionLink::DoShowHint(String& hintStr) {
+  auto* action = dynamic_cast<TCustomAction*>(Action());
+  if (!action) return true;
+  if (!action->DoHint(hintStr)) return false;
+  if (!Application->HintShortCuts() || action->ShortCut() == scNone || hintStr.empty()) return true;
+  if (const IPtr<IFMXMenuService> menu = TPlatformServices::Current().GetPlatformService<IFMXMenuService>())
+    hintStr = Format(u"%s (%s)", {hintStr, menu->ShortCutToText(action->ShortCut())});
+  return true;
+}
+
+}  // namespace fmx

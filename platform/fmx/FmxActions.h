@@ -1,0 +1,131 @@
+// Actions after the platform's System.Actions and FMX.ActnList: a command that several controls
+// share (TBasicAction runs OnExecute; TCustomAction adds a caption, a hint, shortcuts and the
+// enabled and visible states), and the action links through which a client control follows its
+// action. A control holds one link (TControl::SetAction); the action keeps the links of its
+// clients and tells each of them when it changes, and the link hands the change to its control.
+// Whichever goes first, the action or the control, leaves the other's list.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/fmx/FmxPlatformServices.h"
+#include "platform/rtl/SysObjects.h"
+#include "platform/rtl/SysStringList.h"
+
+namespace fmx {
+
+class TActionLink;
+class TControl;
+
+class TBasicAction : public TComponent {
+ public:
+  explicit TBasicAction(TComponent* owner) : TComponent(owner) {}
+  // Its clients lose the action.
+  ~TBasicAction() override;
+
+  // Raises OnExecute; false when there is none.
+  virtual bool Execute();
+  // Tells every client link that a property changed.
+  void Change();
+  int ClientCount() const { return int(fClients.size()); }
+
+  TNotifyEvent OnExecute;
+
+ private:
+  friend class TActionLink;
+  void RegisterChanges(TActionLink* link);
+  void UnRegisterChanges(TActionLink* link);
+
+  std::vector<TActionLink*> fClients;
+};
+
+// The handler may change the hint and clear canShow to keep it from showing.
+using THintEvent = std::function<void(String& hint, bool& canShow)>;
+
+class TCustomAction : public TBasicAction {
+ public:
+  explicit TCustomAction(TComponent* owner);
+
+  // Each setter is silent on an equal value and tells the clients of a change.
+  // The caption (FMX names it Text) that text controls show.
+  const String& Text() const { return fText; }
+  void SetText(const String& text);
+  const String& Caption() const { return fText; }
+  void SetCaption(const String& caption) { SetText(caption); }
+  const String& Hint() const { return fHint; }
+  void SetHint(const String& hint);
+  bool Enabled() const { return fEnabled; }
+  void SetEnabled(bool enabled);
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool visible);
+  // The key that runs the action; scNone for none.
+  TShortCut ShortCut() const { return fShortCut; }
+  void SetShortCut(TShortCut shortCut);
+  // Further keys that run the action, as the texts the menu service reads ("F2", "Ctrl+F12").
+  TStringList& SecondaryShortCuts() { return fSecondaryShortCuts; }
+  const TStringList& SecondaryShortCuts() const { return fSecondaryShortCuts; }
+
+  // Runs OnExecute while the action is enabled; false otherwise.
+  bool Execute() override;
+  // Whether the hint is to be shown: OnHint decides (it may change the hint); true without one.
+  virtual bool DoHint(String& hintStr);
+
+  THintEvent OnHint;
+
+ private:
+  String fText, fHint;
+  bool fEnabled = true;
+  bool fVisible = true;
+  TShortCut fShortCut = scNone;
+  TStringList fSecondaryShortCuts;
+};
+
+class TAction : public TCustomAction {
+ public:
+  explicit TAction(TComponent* owner) : TCustomAction(owner) {}
+};
+
+// The client's side of an action: registered with the action while it has one.
+class TActionLink : public TObject {
+ public:
+  TActionLink() = default;
+  TActionLink(const TActionLink&) = delete;
+  TActionLink& operator=(const TActionLink&) = delete;
+  // Leaves the action's clients.
+  ~TActionLink() override;
+
+  TBasicAction* Action() const { return fAction; }
+  void SetAction(TBasicAction* action);
+  // Runs the action; false without one or when it did not run.
+  virtual bool Execute(TComponent* target = nullptr);
+
+ protected:
+  friend class TBasicAction;
+  // The action's properties changed.
+  virtual void Change() {}
+
+ private:
+  TBasicAction* fAction = nullptr;
+};
+
+// The link of a control: the control shows the action's caption, hint and states.
+class TControlActionLink : public TActionLink {
+ public:
+  explicit TControlActionLink(TControl* client) : fClient(client) {}
+
+  TControl* Client() const { return fClient; }
+  // Asked before the control's hint shows; `hintStr` holds the control's hint and may be changed.
+  // Without a custom action true; otherwise what the action's DoHint says, and with the
+  // application's HintShortCuts the main shortcut follows a non-empty hint as "Save (Ctrl+S)".
+  virtual bool DoShowHint(String& hintStr);
+
+ protected:
+  // The control takes the action's properties (TControl::ActionChange).
+  void Change() override;
+
+ private:
+  TControl* fClient;
+};
+
+}  // namespace fmx

@@ -1,0 +1,152 @@
+// The framework's window buttons on a real frameless window under a private Xvfb: clicked with
+// xdotool, maximise maximises the form and, now showing "Restore", restores it; minimise
+// minimises it (the form's state and its window record; with no window manager on the private
+// server the X window itself stays mapped, which is only reported); close ends the program,
+// cleanly and at once. Exits 77 (skipped) when Xvfb or xdotool is missing.
+//
+// Usage: fmxbase_window_buttons_runner <fmxbase_window_buttons_form> [fonts.conf]
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/platform/fmx/smoke/XvfbSession.h"
+
+namespace {
+
+constexpr int kSkipped = 77;
+const char* const kFormName = "^Lumetrix window buttons$";
+
+int gFailures = 0;
+
+void Fail(const std::string& what) {
+  std::printf("FAILED: %s\n", what.c_str());
+  ++gFailures;
+}
+
+struct TPoint {
+  int X = 0, Y = 0;
+};
+struct TButtons {
+  TPoint Minimize, Maximize, Close;
+};
+
+// The next line of the program that starts with `prefix` (without it); nullopt at the deadline.
+std::optional<std::string> WaitForPrefix(xvfb::TChild& app, const std::string& prefix, xvfb::TDeadline deadline) {
+  while (std::optional<std::string> line = app.ReadLine(deadline))
+    if (line->compare(0, prefix.size(), prefix) == 0) return line->substr(prefix.size());
+  return std::nullopt;
+}
+
+// xdotool with `args` on the server, its output dropped; false when it fails.
+bool Xdotool(const std::string& xdotool, const xvfb::TXvfb& server, std::vector<std::string> args) {
+  args.insert(args.begin(), xdotool);
+  xvfb::TChild tool;
+  if (!tool.Start(args, server.ClientEnv(), true)) return false;
+  while (tool.ReadLine(xvfb::In(20000))) {
+  }
+  return tool.Wait(xvfb::In(20000)) == 0;
+}
+
+// A move away first: "mousemove --sync" to where the pointer already is waits for a move that
+// never comes.
+bool ClickAt(const std::string& xdotool, const xvfb::TXvfb& server, TPoint p) {
+  return Xdotool(xdotool, server,
+                 {"mousemove", "--sync", "0", "0", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y),
+                  "click", "1"});
+}
+
+// Starts the form and reads where its buttons are once its first frame is on the screen.
+std::optional<TButtons> StartForm(xvfb::TChild& app, const std::string& form, const std::vector<std::string>& env,
+                                  const std::string& run) {
+  if (!app.Start({form, "60"}, env, true)) {
+    Fail(run + ": cannot start " + form);
+    return std::nullopt;
+  }
+  const std::optional<std::string> where = WaitForPrefix(app, "buttons ", xvfb::In(30000));
+  TButtons b;
+  if (!where || std::sscanf(where->c_str(), "%d %d %d %d %d %d", &b.Minimize.X, &b.Minimize.Y, &b.Maximize.X,
+                            &b.Maximize.Y, &b.Close.X, &b.Close.Y) != 6) {
+    Fail(run + ": the form did not say where its buttons are");
+    return std::nullopt;
+  }
+  if (!app.WaitForLine("first-frame", xvfb::In(30000))) {
+    Fail(run + ": no first frame");
+    return std::nullopt;
+  }
+  return b;
+}
+
+void Stop(xvfb::TChild& app, const std::string& run) {
+  app.Signal(SIGTERM);
+  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
+  const int code = app.Wait(xvfb::In(15000));
+  if (!ended || code != 0) Fail(run + ": the form did not end cleanly (exit code " + std::to_string(code) + ")");
+}
+
+// Maximise, restore, then minimise, each by a click.
+void CheckStates(const xvfb::TXvfb& server, const std::string& form, const std::vector<std::string>& env,
+                 const std::string& xdotool) {
+  const std::string run = "maximise and minimise";
+  xvfb::TChild app;
+  const std::optional<TButtons> b = StartForm(app, form, env, run);
+  if (!b) return;
+  const struct {
+    const char* what;
+    TPoint at;
+    const char* said;
+  } clicks[] = {{"maximise", b->Maximize, "state=maximized iconic=0"},
+                {"restore", b->Maximize, "state=normal iconic=0"},
+                {"minimise", b->Minimize, "state=minimized iconic=1"}};
+  for (const auto& c : clicks) {
+    if (!ClickAt(xdotool, server, c.at)) return Fail(run + ": xdotool could not click " + c.what);
+    if (!app.WaitForLine(c.said, xvfb::In(15000))) return Fail(run + ": " + c.what + " did not say \"" + c.said + "\"");
+  }
+  const bool shown = Xdotool(xdotool, server, {"search", "--onlyvisible", "--name", kFormName});
+  std::printf("minimised: the X window is %s (no window manager runs on the private server)\n",
+              shown ? "still mapped" : "unmapped");
+  Stop(app, run);
+}
+
+void CheckClose(const xvfb::TXvfb& server, const std::string& form, const std::vector<std::string>& env,
+                const std::string& xdotool) {
+  const std::string run = "close";
+  xvfb::TChild app;
+  const std::optional<TButtons> b = StartForm(app, form, env, run);
+  if (!b) return;
+  if (!ClickAt(xdotool, server, b->Close)) return Fail(run + ": xdotool could not click close");
+  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
+  const int code = app.Wait(xvfb::In(15000));
+  if (!ended || code != 0)
+    Fail(run + ": the close button did not end the program (exit code " + std::to_string(code) + ")");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <fmxbase_window_buttons_form> [fonts.conf]\n", argv[0]);
+    return 2;
+  }
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    if (xvfb::FindProgram(tool).empty()) {
+      std::printf("skipped: %s not installed\n", tool);
+      return kSkipped;
+    }
+  }
+  std::string whyNot;
+  xvfb::TXvfb server;
+  if (!server.Start(1280, 1024, 24, whyNot)) {
+    std::printf("FAILED: %s\n", whyNot.c_str());
+    return 1;
+  }
+  std::vector<std::string> env = server.ClientEnv();
+  env.push_back("SDL_VIDEODRIVER=x11");
+  env.push_back("LSAN_OPTIONS=print_suppressions=0");
+  if (argc > 2) env.push_back(std::string("FONTCONFIG_FILE=") + argv[2]);
+  const std::string xdotool = xvfb::FindProgram("xdotool");
+  CheckStates(server, argv[1], env, xdotool);
+  CheckClose(server, argv[1], env, xdotool);
+  if (gFailures == 0) std::printf("window buttons: maximise, restore, minimise and close as expected\n");
+  return gFailures == 0 ? 0 : 1;
+}
