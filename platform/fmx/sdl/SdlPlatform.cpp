@@ -13,6 +13,7 @@
 #include "platform/fmx/sdl/SdlDesktopSettings.h"
 #include "platform/fmx/sdl/SdlEvents.h"
 #include "platform/fmx/sdl/SdlWindow.h"
+#include "platform/fmx/sdl/SdlX11Errors.h"
 
 namespace fmx {
 
@@ -93,6 +94,8 @@ std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked))
     return fail(u"No display: there is no window system to show windows on (set DISPLAY or WAYLAND_DISPLAY)", true);
+  // After SDL's start, which puts its own handler in place.
+  if (driver == "x11") InstallX11ErrorFilter();
   const Uint32 wake = SDL_RegisterEvents(1);
   if (wake == Uint32(-1)) return fail(u"SDL has no user event left for waking the loop", true);
   // SDL starts with text input on; it is on only while an edit wants it.

@@ -1,0 +1,29 @@
+#include "platform/fmx/sdl/SdlX11Errors.h"
+
+#include <X11/Xproto.h>
+
+namespace fmx {
+
+namespace {
+
+using TErrorHandler = int (*)(Display*, XErrorEvent*);
+TErrorHandler gPrevious = nullptr;
+
+int FilterX11Error(Display* display, XErrorEvent* error) {
+  if (IsHarmlessX11Error(*error)) return 0;
+  return gPrevious ? gPrevious(display, error) : 0;
+}
+
+}  // namespace
+
+bool IsHarmlessX11Error(const XErrorEvent& error) {
+  return error.error_code == BadWindow && error.request_code == X_SendEvent;
+}
+
+void InstallX11ErrorFilter() {
+  const TErrorHandler present = XSetErrorHandler(FilterX11Error);
+  // Already in front: keep the handler it forwards to.
+  if (present != FilterX11Error) gPrevious = present;
+}
+
+}  // namespace fmx
