@@ -73,6 +73,8 @@ namespace SysMessages {
 inline constexpr const char16_t* IntOverflow = u"Integer overflow";
 inline constexpr const char16_t* RangeError = u"Range check error";
 inline constexpr const char16_t* InvalidOp = u"Invalid floating point operation";
+inline constexpr const char16_t* ZeroDivide = u"Floating point division by zero";
+inline constexpr const char16_t* Overflow = u"Floating point overflow";
 inline constexpr const char16_t* InvalidCast = u"Invalid class typecast";
 inline constexpr const char16_t* DivByZero = u"Division by zero";
 }  // namespace SysMessages
