@@ -258,20 +258,19 @@ void TCustomPopupForm::HideWindow() {
 }
 
 void TCustomPopupForm::DoHide() {
-  TCustomForm::DoHide();
-  if (!fAutoFree) return;
-  // Freed once the event that hid it is over; shown again before that, it stays.
   TWeak<TCustomPopupForm> self(this);
+  TCustomForm::DoHide();
+  // However it was hidden (ClosePopup, Close, Hide), a popup that was open has closed.
+  if (self.Get() && OnClosePopup) OnClosePopup(this);
+  if (!self.Get() || !fAutoFree) return;
+  // Freed once the event that hid it is over; shown again before that, it stays.
   TThread::ForceQueue([self] {
     if (TCustomPopupForm* popup = self.Get(); popup && !popup->IsOpen()) popup->Free();
   });
 }
 
 void TCustomPopupForm::ClosePopup() {
-  if (!IsOpen()) return;
-  TWeak<TCustomPopupForm> self(this);
-  Hide();
-  if (self.Get() && OnClosePopup) OnClosePopup(this);
+  if (IsOpen()) Hide();
 }
 
 void TCustomPopupForm::Deactivated() {

@@ -97,7 +97,7 @@ class TCustomPopupForm : public TCustomForm {
   bool IsOpen() const { return Visible(); }
   // Shows the popup (placing it again).
   void Popup() { Show(); }
-  // Hides the popup; OnClosePopup follows.
+  // Hides the popup (OnClosePopup follows OnHide however the popup is hidden).
   void ClosePopup();
   // Places an open popup again (its target or owner moved).
   void ApplyPlacement();

@@ -473,10 +473,14 @@ TEST_F(PopupTest, TPopupOpensWithItselfAsTheContentAndGoesBackWhenItCloses) {
   EXPECT_FALSE(oldForm.Get()) << "the form freed itself";
 
   holder->SetIsOpen(true);
-  EXPECT_NE(holder->PopupForm(), nullptr) << "a new form";
+  ASSERT_NE(holder->PopupForm(), nullptr) << "a new form";
+  holder->PopupForm()->Close();  // hidden another way, it comes back all the same
+  EXPECT_EQ(holder->Parent(), fOwner);
+  EXPECT_EQ(closed, 2);
+  holder->Popup();
   holder->Free();  // open while freed
   EXPECT_EQ(Screen->PopupFormCount(), 0);
-  EXPECT_EQ(closed, 1) << "no events from a popup being freed";
+  EXPECT_EQ(closed, 2) << "no events from a popup being freed";
 }
 
 TEST_F(PopupTest, TPopupWithoutATargetIsPlacedAgainstItsParentControl) {
