@@ -11,7 +11,7 @@ jobs=$(nproc)
 # The Debian packages the build and the tests need; only the missing ones are installed.
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev libspdlog-dev nettle-dev
-          libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev
+          libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev libx11-dev
           xvfb xauth x11-apps xdotool)
 
 install_missing() {
