@@ -101,6 +101,7 @@ void TCommonCustomForm::BeforeDestruction() {
   DoDestroy();
   // The window goes while the tree is whole: WM_DESTROY handlers may still look at it.
   DestroyHandle();
+  ClosePopupsAsItGoes();
   TRoot::BeforeDestruction();
 }
 
@@ -352,7 +353,7 @@ void TCommonCustomForm::SetVisible(bool visible) {
   }
   fFormState.Exclude(TFmxFormState::Showing);
   fFormState.Exclude(TFmxFormState::WasNotShown);
-  if (fVisible && fFormStyle != TFormStyle::Popup) Activate();
+  if (fVisible && TakesKeyboardOnShow()) Activate();
 }
 
 void TCommonCustomForm::ShowWindow() {

@@ -95,11 +95,18 @@ void WindowEvent(TSdlPlatform& platform, TSdlWindow& window, const SDL_WindowEve
     }
     case SDL_WINDOWEVENT_LEAVE: form.HandleMouseLeave(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      // A popup never takes the keyboard (showing hands back what SDL gave it).
+      if (!window.TakesFocus()) break;
       // Window managers raise the window they give the keyboard to (click to focus).
       BringWinWindowToTop(window.Wnd());
       form.HandleActivate(true);
       break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: form.HandleActivate(false); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Lost and given back before this was seen (a popup window shown without a window
+      // manager): the form never lost the keyboard.
+      if (window.Sdl() && SDL_GetKeyboardFocus() == window.Sdl()) break;
+      form.HandleActivate(false);
+      break;
     case SDL_WINDOWEVENT_CLOSE: form.HandleCloseRequest(); break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
       const float scale = platform.DisplayScale(e.data1);

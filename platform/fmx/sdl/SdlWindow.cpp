@@ -7,6 +7,7 @@
 #include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxForms.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
+#include "platform/fmx/sdl/SdlPopupShow.h"
 
 namespace fmx {
 
@@ -157,7 +158,10 @@ bool TSdlWindow::Visible() const { return fWindow && (SDL_GetWindowFlags(fWindow
 void TSdlWindow::Show() {
   if (!fWindow) return;
   // SDL maps the window raised, so it goes on top of the stacking list too.
-  SDL_ShowWindow(fWindow);
+  if (fTakesFocus)
+    SDL_ShowWindow(fWindow);
+  else
+    ShowSdlPopupWindow(fWindow);
   SetWinWindowVisible(fWnd, Visible());
 }
 

@@ -44,6 +44,8 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   static TSdlWindow* FromId(Uint32 windowId);
 
   SDL_Window* Sdl() const { return fWindow; }
+  // False for a popup window: it leaves the keyboard where it is.
+  bool TakesFocus() const { return fTakesFocus; }
   Uint32 Id() const { return fId; }
   TCommonCustomForm& Form() const { return fForm; }
 

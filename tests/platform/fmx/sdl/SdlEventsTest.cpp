@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxPopups.h"
 #include "platform/fmx/sdl/SdlEvents.h"
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"
 
@@ -187,6 +188,24 @@ struct TSettingsHook {
     Previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
   }
 };
+
+// A popup leaves the keyboard with its owner: the keyboard SDL hands its window (showing it
+// without a window manager does) activates nothing.
+TEST_F(SdlEventsTest, APopupWindowGivenTheKeyboardStaysInactive) {
+  TForm& owner = NewForm<TForm>({100, 100, 400, 300}, TFmxFormBorderStyle::None);
+  owner.Show();
+  Deliver({WindowEvent(WindowOf(owner).Id(), SDL_WINDOWEVENT_FOCUS_GAINED)});
+  auto* popup = Create<TCustomPopupForm>(&owner, nullptr, nullptr, false);
+  popup->SetPlacement(TPlacement::Absolute);
+  popup->SetPlacementRectangle({350, 250, 350, 250});  // reaches past the owner
+  popup->Popup();
+  ASSERT_FALSE(popup->IsOverlay());
+  Deliver({WindowEvent(WindowOf(*popup).Id(), SDL_WINDOWEVENT_FOCUS_GAINED)});
+  EXPECT_FALSE(popup->Active());
+  EXPECT_TRUE(popup->IsOpen());
+  EXPECT_TRUE(owner.Active());
+  popup->Free();
+}
 
 TEST_F(SdlEventsTest, DisplayChangesReachTheWindowsOnce) {
   TRecordingForm& form = NewForm();
