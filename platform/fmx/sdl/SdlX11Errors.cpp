@@ -1,5 +1,6 @@
 #include "platform/fmx/sdl/SdlX11Errors.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
 namespace fmx {
@@ -10,14 +11,14 @@ using TErrorHandler = int (*)(Display*, XErrorEvent*);
 TErrorHandler gPrevious = nullptr;
 
 int FilterX11Error(Display* display, XErrorEvent* error) {
-  if (IsHarmlessX11Error(*error)) return 0;
+  if (IsHarmlessX11Error(error->error_code, error->request_code)) return 0;
   return gPrevious ? gPrevious(display, error) : 0;
 }
 
 }  // namespace
 
-bool IsHarmlessX11Error(const XErrorEvent& error) {
-  return error.error_code == BadWindow && error.request_code == X_SendEvent;
+bool IsHarmlessX11Error(int errorCode, int requestCode) {
+  return errorCode == BadWindow && requestCode == X_SendEvent;
 }
 
 void InstallX11ErrorFilter() {

@@ -7,7 +7,7 @@
 // for a SendEvent is dropped; every other error goes to the handler that was there before.
 #pragma once
 
-#include <X11/Xlib.h>
+// Xlib stays out of this header: its macros (None, Status, True...) clash with our names.
 
 namespace fmx {
 
@@ -16,7 +16,8 @@ namespace fmx {
 // for an X connection's error.
 void InstallX11ErrorFilter();
 
-// The filter's verdict, for tests: true when the error is the harmless one above.
-bool IsHarmlessX11Error(const XErrorEvent& error);
+// The filter's verdict on an error's code and request code, for tests: true when it is the
+// harmless one above.
+bool IsHarmlessX11Error(int errorCode, int requestCode);
 
 }  // namespace fmx

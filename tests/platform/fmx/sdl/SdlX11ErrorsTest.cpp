@@ -65,10 +65,7 @@ TEST(SdlX11ErrorsTest, OnlyABadWindowOfASendEventIsHarmless) {
     bool Harmless;
   } const cases[] = {{BadWindow, 25, true}, {BadWindow, 8, false}, {BadValue, 25, false}, {BadMatch, 42, false}};
   for (const TCase& c : cases) {
-    XErrorEvent error{};
-    error.error_code = c.Error;
-    error.request_code = c.Request;
-    EXPECT_EQ(IsHarmlessX11Error(error), c.Harmless) << int(c.Error) << "/" << int(c.Request);
+    EXPECT_EQ(IsHarmlessX11Error(c.Error, c.Request), c.Harmless) << int(c.Error) << "/" << int(c.Request);
   }
 }
 
