@@ -4,6 +4,7 @@
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxCaretRectangle.h"
+#include "fmx/base/uTifmxEdit.h"
 #include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
@@ -27,5 +28,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTiScreenScales", nullptr, uTiScreenScales_Finalize},
       // The buttons: their style resource and published properties.
       {u"uTifmxButton", uTifmxButton_Initialize, uTifmxButton_Finalize},
+      // The edit: its styled presentation.
+      {u"uTifmxEdit", uTifmxEdit_Initialize, uTifmxEdit_Finalize},
   };
 }
