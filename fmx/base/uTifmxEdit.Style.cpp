@@ -22,6 +22,10 @@ bool TifmxStyledEdit::GetHovered() {
 void TifmxStyledEdit::ApplyStyle() {
   fmx::TStyledEdit::ApplyStyle();
   FCommon->DefaultApplyStyle();
+  // Issues found before this look existed (a value written before the edit was shown, a
+  // restyle) reach it only by message: it hears of the current ones now.
+  if (const TiValidationIssueList& issues = FModel->Validation().IssuesUntracked(); issues.Count() > 0)
+    FCommon->DefaultMMValidationChanged(issues);
 }
 
 void TifmxStyledEdit::FreeStyle() {
