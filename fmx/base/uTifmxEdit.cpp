@@ -13,6 +13,12 @@ namespace {
 
 const String StyledPresentationName = u"ifmxEdit-Styled";
 
+TEnumInfo FmtTypeInfo() {
+  TEnumInfo info{u"TFmtType", {}};
+  for (int i = 0; i < FmtTypeCount; ++i) info.Names.push_back(FmtTypeIdent(TFmtType(i)));
+  return info;
+}
+
 bool IsKeypadSignedFormat(TFmtType aFmt) { return aFmt == fmtSPHERE || aFmt == fmtCYL || aFmt == fmtPRISM; }
 
 }  // namespace
@@ -20,6 +26,7 @@ bool IsKeypadSignedFormat(TFmtType aFmt) { return aFmt == fmtSPHERE || aFmt == f
 TifmxCustomEdit::TifmxCustomEdit(TComponent* aOwner)
     : fmx::TCustomEdit(aOwner, std::make_unique<TifmxEditModel>(this)),
       FModel(GetModel<TifmxEditModel>()) {
+  PublishedClass();
   // Selecting all on entering is iHighlightText's, not the layer's.
   SetAutoSelect(false);
   FPositiveColor = TextSettings().FontColor();
@@ -28,6 +35,24 @@ TifmxCustomEdit::TifmxCustomEdit(TComponent* aOwner)
 }
 
 TifmxCustomEdit::~TifmxCustomEdit() = default;
+
+const TPublishedClass& TifmxCustomEdit::PublishedClass() {
+  using C = TifmxCustomEdit;
+  static const TPublishedClass& published =
+      RegisterPublished<C, fmx::TCustomEdit>(u"TifmxCustomEdit", [](TPublishedBuilder<C>& p) {
+        p.AddString(u"iValue", &C::GetiValue, &C::SetiValue)
+            .AddEnum(u"iFMTType", FmtTypeInfo(), &C::GetiFMTType, &C::SetiFMTType)
+            .AddClass(u"iBase", &C::iBase, &C::SetiBase)
+            .AddClass(u"iFilter", &C::iFilter, &C::SetiFilter)
+            .AddBoolean(u"iHighlightText", &C::iHighlightText, &C::SetiHighlightText)
+            .AddBoolean(u"iValidateOnExit", &C::iValidateOnExit, &C::SetiValidateOnExit)
+            .AddBoolean(u"Required", &C::Required, &C::SetRequired)
+            .AddClass(u"iStyleOptions", [](C& c) { return &c.iStyleOptions(); }, &C::SetiStyleOptions)
+            .AddBoolean(u"ReadOnly", &C::ReadOnly, &C::SetReadOnly)
+            .AddInteger(u"iNegColor", &C::iNegColor, &C::SetiNegColor);
+      });
+  return published;
+}
 
 // --- Value protocol ----------------------------------------------------------------------------
 

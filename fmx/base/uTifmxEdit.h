@@ -11,6 +11,7 @@
 #include "fmx/base/uTifmxEditStyleCommon.h"
 #include "platform/fmx/FmxEdit.h"
 #include "platform/fmx/FmxInterfaces.h"
+#include "platform/rtl/SysRtti.h"
 
 class TifmxStyledEdit;
 
@@ -27,6 +28,9 @@ class TifmxCustomEdit : public fmx::TCustomEdit,
   // editable yet).
   explicit TifmxCustomEdit(TComponent* aOwner);
   ~TifmxCustomEdit() override;
+  // iValue, iFMTType, iBase, iFilter, iHighlightText, iValidateOnExit, Required, iStyleOptions,
+  // ReadOnly and iNegColor, after the layer's edit properties.
+  static const TPublishedClass& PublishedClass();
 
   TifmxEditModel* Model() const { return FModel; }
 

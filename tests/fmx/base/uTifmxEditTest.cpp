@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/utils/bUtils.h"
+#include "platform/rtl/SysRtti.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"
 
@@ -367,6 +368,21 @@ TEST_F(TifmxEditTest, TheEditAnswersTheFrameworksInterfaces) {
   edit->SetPasswordChar(0);
   EXPECT_FALSE(edit->Password());
   EXPECT_EQ(edit->GetDefaultSize(), (fmx::TSizeF{120, 40}));
+}
+
+// What a form design writes by name reaches the edit through its own setters.
+TEST_F(TifmxEditTest, PublishedPropertiesReachTheEdit) {
+  auto* fresh = Create<TifmxEdit>(root.get());
+  ASSERT_TRUE(SetOrdProp(fresh, u"ReadOnly", 0));
+  EXPECT_TRUE(fresh->iBase()->GetEditable()) << "ReadOnly and Editable are one state";
+  ASSERT_TRUE(SetEnumProp(fresh, u"iFMTType", u"fmtAXIS"));
+  EXPECT_EQ(fresh->GetiFMTType(), fmtAXIS);
+  ASSERT_TRUE(SetStrProp(fresh, u"iValue", u"90"));
+  EXPECT_EQ(fresh->Text(), u"090");
+  EXPECT_EQ(GetObjectProp(fresh, u"iFilter"), fresh->iFilter());
+  EXPECT_EQ(GetObjectProp(fresh, u"iStyleOptions"), &fresh->iStyleOptions());
+  ASSERT_TRUE(SetOrdProp(fresh, u"Required", 1));
+  EXPECT_TRUE(fresh->Required());
 }
 
 // --- A failing exit ----------------------------------------------------------------------------------
