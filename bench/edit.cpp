@@ -4,18 +4,28 @@
 // character per iteration, beside a bare repaint of the same window in the same run: into a
 // short number, and at the end of a long text (1,000 and 10,000 characters), whose cost must not
 // grow with the text. Goal: under 2 ms per keystroke in every case.
+//
+// Sphere fields: a sphere typed into the framework's edit (its filter, its typing-time
+// validation, its look's label updates) and the field left with Tab (validation, reformatting to
+// "+1.25", the look's update, the repaint), per keystroke and per exit, beside the layer's plain
+// edit doing the same in the same run. Goal: under 2 ms from key to repainted field.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "base/utils/FoundationUnits.h"
 #include "bench/BenchReporter.h"
+#include "fmx/base/FrameworkUnits.h"
+#include "fmx/base/uTifmxEdit.h"
 #include "platform/fmx/FmxEdit.h"
 #include "platform/fmx/FmxRoot.h"
 #include "platform/fmx/FmxTestDriver.h"
+#include "platform/rtl/SysInit.h"
 
 namespace {
 
@@ -106,10 +116,92 @@ void BM_BareRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRepaint)->Unit(benchmark::kMillisecond);
 
+// Two sphere fields of the calculator's kind (the framework's edit, or the layer's plain edit
+// for the reference), the first focused.
+template <class E>
+struct TSphereWindow {
+  TRoot* Root = Create<TRoot>(nullptr);
+  E* Field = Create<E>(Root);
+  E* Next = Create<E>(Root);
+
+  TSphereWindow() {
+    Root->SetClientSize({365, 140});
+    Field->SetBounds(16, 16, 180, 40);
+    Next->SetBounds(16, 80, 180, 40);
+    for (E* e : {Field, Next}) {
+      if constexpr (std::is_base_of_v<TifmxCustomEdit, E>) {
+        e->SetReadOnly(false);
+        e->SetiFMTType(fmtSPHERE);
+        e->iFilter()->SetFilterType(filterSphere);
+        e->SetTextPrompt(u"Sphere");
+      }
+      Root->AddObject(e);
+    }
+    Root->Realign();
+  }
+  ~TSphereWindow() { Root->Free(); }
+};
+
+// One digit of a sphere per iteration; the field starts again every three digits, outside the
+// timing.
+template <class E>
+void BM_SphereKeystroke(benchmark::State& state) {
+  TSphereWindow<E> window;
+  TUiDriver ui(*window.Root);
+  window.Field->SetFocus();
+  ui.Settle();
+  std::vector<double> ms;
+  int n = 0;
+  for (auto _ : state) {
+    if (n % 3 == 0) {
+      window.Field->SetText(u"");
+      ui.Settle();
+    }
+    const Char digit = u"125"[n++ % 3];
+    const auto start = std::chrono::steady_clock::now();
+    ui.Type(String(1, digit));
+    ms.push_back(ElapsedMs(start));
+  }
+  state.counters["median_ms"] = MedianMs(ms);
+}
+
+// Leaving a field that holds a freshly typed "125": the commit (for the framework's edit the
+// validation and the reformatting to "+1.25"), the focus move and the repaint.
+template <class E>
+void BM_SphereExit(benchmark::State& state) {
+  TSphereWindow<E> window;
+  TUiDriver ui(*window.Root);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.Field->SetFocus();
+    window.Field->SetText(u"");
+    ui.Type(u"125");
+    ui.Settle();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    ui.Tab();
+    ms.push_back(ElapsedMs(start));
+  }
+  if constexpr (std::is_base_of_v<TifmxCustomEdit, E>)
+    if (window.Field->Text() != u"+1.25") state.SkipWithError("the sphere was not reformatted");
+  state.counters["median_ms"] = MedianMs(ms);
+}
+
+BENCHMARK(BM_SphereKeystroke<TifmxEdit>)->Name("BM_SphereKeystroke/TifmxEdit")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SphereKeystroke<TEdit>)->Name("BM_SphereKeystroke/TEdit")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SphereExit<TifmxEdit>)->Name("BM_SphereExit/TifmxEdit")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SphereExit<TEdit>)->Name("BM_SphereExit/TEdit")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // The framework's edit needs the foundation and the framework running, as in the program.
+  TUnitList units;
+  units.Add(FoundationUnits());
+  units.Add(FrameworkUnits());
+  units.InitializeAll();
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double keystroke = reporter.Counter("BM_Keystroke", "median_ms");
@@ -122,6 +214,14 @@ int main(int argc, char** argv) {
     const double ms = reporter.Counter(std::string("BM_KeystrokeLongText/") + length, "median_ms");
     if (ms > 0) std::printf("keystroke at the end of %s characters: %.3f ms (goal < 2)\n", length, ms);
   }
+  for (const char* what : {"Keystroke", "Exit"}) {
+    const double framework = reporter.Counter(std::string("BM_Sphere") + what + "/TifmxEdit", "median_ms");
+    const double plain = reporter.Counter(std::string("BM_Sphere") + what + "/TEdit", "median_ms");
+    if (framework > 0 && plain > 0)
+      std::printf("sphere %s: %.3f ms in the framework's edit (goal < 2), %.1f x the layer's edit at %.3f ms\n",
+                  what[0] == 'K' ? "keystroke" : "exit", framework, framework / plain, plain);
+  }
   benchmark::Shutdown();
+  units.FinalizeAll();
   return 0;
 }

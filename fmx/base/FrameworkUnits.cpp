@@ -5,6 +5,7 @@
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxCaretRectangle.h"
 #include "fmx/base/uTifmxCheckBox.h"
+#include "fmx/base/uTifmxEdit.h"
 #include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
@@ -30,5 +31,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxButton", uTifmxButton_Initialize, uTifmxButton_Finalize},
       // The check box: its style resource and published properties.
       {u"uTifmxCheckBox", uTifmxCheckBox_Initialize, uTifmxCheckBox_Finalize},
+      // The edit: its styled presentation.
+      {u"uTifmxEdit", uTifmxEdit_Initialize, uTifmxEdit_Finalize},
   };
 }

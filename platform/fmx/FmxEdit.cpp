@@ -169,6 +169,10 @@ void TCustomEditModel::Change() {
     DoChangeTracking();
     fTextChanged = false;
   }
+  DoChange();
+}
+
+void TCustomEditModel::DoChange() {
   if (OnChange) OnChange(Owner());
 }
 
@@ -567,10 +571,18 @@ void TCustomEdit::DoEnter() {
 }
 
 void TCustomEdit::DoExit() {
+  CommitOnExit();
+  TPresentedControl::DoExit();
+  PresentationExit();
+}
+
+void TCustomEdit::CommitOnExit() {
   fSelecting = false;
   fPendingHigh = 0;
   fEditModel->Change();
-  TPresentedControl::DoExit();
+}
+
+void TCustomEdit::PresentationExit() {
   Caret().Hide();
   std::any none;
   SendPresentationMessage(PM_DO_EXIT, none);

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "platform/fmx/FmxCaret.h"
+#include "platform/fmx/FmxInterfaces.h"
 #include "platform/fmx/FmxPresented.h"
 #include "platform/fmx/FmxTextLayout.h"
 #include "platform/fmx/FmxTextSettings.h"
@@ -70,8 +71,10 @@ class TCustomEditModel : public TDataModel {
   virtual String DoValidating(const String& text);
   // At the commit: FilterChar, then the MaxLength truncation, then OnValidate.
   virtual String DoValidate(const String& text);
-  // The commit; nothing unless the text changed since the last one.
+  // The commit; nothing unless the text changed since the last one. Ends with DoChange.
   void Change();
+  // Raises OnChange; a descendant model adds what follows a commit.
+  virtual void DoChange();
   // Raises OnChangeTracking for a text change and marks the text as changed since the commit.
   void DoChangeTracking();
   // Raises OnTyping.
@@ -168,7 +171,7 @@ class TCustomEditModel : public TDataModel {
   std::unique_ptr<TCaret> fCaret;
 };
 
-class TCustomEdit : public TPresentedControl {
+class TCustomEdit : public TPresentedControl, public ITextSettings {
  public:
   explicit TCustomEdit(TComponent* owner);
   // Publishes MaxLength, Password, ReadOnly, Text and TextPrompt.
@@ -182,7 +185,7 @@ class TCustomEdit : public TPresentedControl {
   int MaxLength() const { return fEditModel->MaxLength(); }
   void SetMaxLength(int maxLength) { fEditModel->SetMaxLength(maxLength); }
   bool ReadOnly() const { return fEditModel->ReadOnly(); }
-  void SetReadOnly(bool readOnly) { fEditModel->SetReadOnly(readOnly); }
+  virtual void SetReadOnly(bool readOnly) { fEditModel->SetReadOnly(readOnly); }
   bool Password() const { return fEditModel->Password(); }
   void SetPassword(bool password) { fEditModel->SetPassword(password); }
   TEditCharCase CharCase() const { return fEditModel->CharCase(); }
@@ -193,7 +196,10 @@ class TCustomEdit : public TPresentedControl {
   void SetTextPrompt(const String& prompt) { fEditModel->SetTextPrompt(prompt); }
   TTextSettings& TextSettings() { return fEditModel->TextSettings(); }
   TStyledSettings StyledSettings() const { return fEditModel->StyledSettings(); }
-  void SetStyledSettings(TStyledSettings settings) { fEditModel->SetStyledSettings(settings); }
+  void SetStyledSettings(TStyledSettings settings) override { fEditModel->SetStyledSettings(settings); }
+  // ITextSettings: the model's.
+  TTextSettings& GetTextSettings() override { return TextSettings(); }
+  TStyledSettings GetStyledSettings() override { return StyledSettings(); }
   TVirtualKeyboardType KeyboardType() const { return fEditModel->KeyboardType(); }
   void SetKeyboardType(TVirtualKeyboardType type) { fEditModel->SetKeyboardType(type); }
   TReturnKeyType ReturnKeyType() const { return fEditModel->ReturnKeyType(); }
@@ -262,8 +268,13 @@ class TCustomEdit : public TPresentedControl {
   void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
   // Inherited (OnEnter) first, then AutoSelect and the caret.
   void DoEnter() override;
-  // The commit first, then inherited (OnExit), then the presentation hears of it.
+  // CommitOnExit, then inherited (OnExit), then PresentationExit.
   void DoExit() override;
+  // The steps of DoExit, for a descendant that runs them its own way: the commit (an edit in
+  // the middle of a mouse selection or a character pair stops there), and the caret and the
+  // presentation told that the focus left.
+  void CommitOnExit();
+  void PresentationExit();
 
   // The caret index nearest a local point, from the presentation's text layout; the caret
   // position itself without a presentation.

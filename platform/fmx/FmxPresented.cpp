@@ -87,6 +87,8 @@ std::optional<bool> TStyledPresentation::TriggerState(const String& name) const 
 TFmxObject* TStyledPresentation::GetStyleObject() {
   if (!fControl) return TStyledControl::GetStyleObject();
   fStyledWith = fControl->StyleLookup();
+  if (fStyledWith.empty())
+    if (TFmxObject* style = fControl->CreatePresentationStyle()) return style;
   if (TFmxObject* style = StyleFromBookOrDefaults(*this, fStyledWith)) return style;
   return StyleFromBookOrDefaults(*this, fControl->DefaultStyleLookupName());
 }
@@ -202,6 +204,15 @@ void TPresentedControl::DoRealign() {
   // Like a style: only inside a root, where the look is decided.
   if (Root()) LoadPresentation();
   TStyledControl::DoRealign();
+}
+
+void TPresentedControl::EnabledChanged() {
+  TStyledControl::EnabledChanged();
+  // Not worth making a presentation for: one made later reads the state itself.
+  if (TStyledPresentation* presentation = Presentation(); presentation && !Dying(this)) {
+    std::any enabled = AbsoluteEnabled();
+    presentation->ReceiveMessage(PM_ABSOLUTE_ENABLED_CHANGED, enabled);
+  }
 }
 
 void TPresentedControl::DoRemoveObject(TFmxObject* object) {

@@ -21,6 +21,7 @@ using TMessageID = Word;
 // The platform's message numbers that presentations answer.
 inline constexpr TMessageID PM_BASE = 1024;
 inline constexpr TMessageID PM_INIT = 1025;          // the presentation was just attached
+inline constexpr TMessageID PM_ABSOLUTE_ENABLED_CHANGED = 1036;  // std::any holds the control's AbsoluteEnabled
 inline constexpr TMessageID PM_DO_ENTER = 1050;      // the presented control took the focus
 inline constexpr TMessageID PM_DO_EXIT = 1051;       // the presented control lost the focus
 inline constexpr TMessageID PM_MOUSE_WHEEL = 1081;   // std::any holds a TPresentationWheel*
@@ -148,6 +149,9 @@ class TPresentedControl : public TStyledControl {
   void UnloadPresentation();
   // Sends a message to the presentation (loading it first); nothing without one.
   void SendPresentationMessage(TMessageID id, std::any& value);
+  // The look the styled presentation takes while the control has no StyleLookup: a fresh tree
+  // the presentation then owns, or nullptr for the default style by name (the default).
+  virtual TFmxObject* CreatePresentationStyle() { return nullptr; }
 
  protected:
   // The class name without its leading "T" plus "-Styled" or "-Platform" ("Edit-Styled").
@@ -156,6 +160,9 @@ class TPresentedControl : public TStyledControl {
   TFmxObject* GetStyleObject() override { return nullptr; }
   void PrepareForPaint() override;
   void DoRealign() override;
+  // The presentation hears of it (PM_ABSOLUTE_ENABLED_CHANGED), also when an ancestor's state
+  // changed.
+  void EnabledChanged() override;
   // A presentation taken away (or freed) by someone else is no longer the model's receiver.
   void DoRemoveObject(TFmxObject* object) override;
 

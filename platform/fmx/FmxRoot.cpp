@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "platform/fmx/FmxMessages.h"
 #include "platform/fmx/FmxPlatform.h"
@@ -87,7 +88,29 @@ TControl* TRoot::ObjectAtPoint(TPointF screenPoint) {
 
 // --- Focus -------------------------------------------------------------------------------------
 
+template <class F>
+void TRoot::AsFocusMove(F&& move) {
+  ++fFocusMoves;
+  try {
+    move();
+  } catch (...) {
+    if (--fFocusMoves == 0) fExitError = nullptr;
+    throw;
+  }
+  if (--fFocusMoves == 0 && fExitError) std::rethrow_exception(std::exchange(fExitError, nullptr));
+}
+
+void TRoot::RaiseAfterFocusMove(std::exception_ptr error) {
+  if (!error) return;
+  if (fFocusMoves == 0) std::rethrow_exception(error);
+  if (!fExitError) fExitError = std::move(error);
+}
+
 void TRoot::SetFocused(TControl* control) {
+  AsFocusMove([&] { MoveFocus(control); });
+}
+
+void TRoot::MoveFocus(TControl* control) {
   if (Dying(this)) return;
   if (control && (control->Root() != this || !control->CanFocusNow())) return;  // refused
   TControl* old = InTree(fFocused.Get());
@@ -368,13 +391,15 @@ void TRoot::ControlStateChanged(TControl* control) {
   if (TControl* f = fFocused.Get(); lost(f, true)) {
     // The move with its messages and DoExit; the control lost the focus whatever DoExit does.
     TWeak<TControl> oldWeak(f);
-    fFocused.Reset();
-    TMessageManager::DefaultManager().SendMessage(this, TFormChangingFocusControl{oldWeak, {}, false});
-    if (!Dying(f)) f->DoExit();
-    if (!fFocused.Get()) {
-      TMessageManager::DefaultManager().SendMessage(this, TFormChangingFocusControl{oldWeak, {}, true});
-      FocusChanged();
-    }
+    AsFocusMove([&] {
+      fFocused.Reset();
+      TMessageManager::DefaultManager().SendMessage(this, TFormChangingFocusControl{oldWeak, {}, false});
+      if (!Dying(f)) f->DoExit();
+      if (!fFocused.Get()) {
+        TMessageManager::DefaultManager().SendMessage(this, TFormChangingFocusControl{oldWeak, {}, true});
+        FocusChanged();
+      }
+    });
   }
   if (TControl* h = fHovered.Get(); lost(h, false)) MoveHover(nullptr);
   if (TControl* c = fCaptured.Get(); lost(c, false)) fCaptured.Reset();

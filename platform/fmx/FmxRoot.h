@@ -4,6 +4,7 @@
 // focus-change messages, and painting of the invalid parts into the root's frame.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,10 @@ class TRoot : public TFmxObject {
   // (IsChanged true); FocusChanged. A control that cannot take the focus now is refused (no
   // change). When DoExit raises, the focus stays where it was and the exception propagates.
   virtual void SetFocused(TControl* control);
+  // For a control whose exit went through to the end although a step of it failed: the focus
+  // move goes on, and `error` is raised once the move under way is complete (the first such
+  // error of a move counts). Outside a move it is raised at once.
+  void RaiseAfterFocusMove(std::exception_ptr error);
   // The control the root focuses when it becomes active with nothing focused.
   TControl* ActiveControl() const { return InTree(fActiveControl.Get()); }
   void SetActiveControl(TControl* control);
@@ -166,6 +171,12 @@ class TRoot : public TFmxObject {
   void MoveHover(TControl* next);
   // Ends the pressed state of the control the left button went down on.
   void ReleasePress();
+  // SetFocused's move, inside the bracket that raises a postponed exit error at its end.
+  void MoveFocus(TControl* control);
+  // Runs `move` as a focus move: an error handed to RaiseAfterFocusMove meanwhile is raised
+  // when the outermost move returns (and dropped when the move itself raises).
+  template <class F>
+  void AsFocusMove(F&& move);
 
   TSizeF fClientSize{640, 480};
   TSizeF fLastAlignSize;
@@ -185,6 +196,8 @@ class TRoot : public TFmxObject {
   TPointF fLastClickPos;
   TMouseButton fLastClickButton = TMouseButton::mbLeft;
   TPointF fMousePos;  // client point of the last mouse event (the wheel goes there)
+  int fFocusMoves = 0;  // focus moves under way
+  std::exception_ptr fExitError;
 };
 
 }  // namespace fmx

@@ -240,7 +240,7 @@ void TStyledEdit::AfterPaint() {
   TTextLayout& layout = PreparedLayout();
   const float opacity = AbsoluteOpacity();
   if (fEditModel->Text().empty()) {
-    if (!fEditModel->TextPrompt().empty()) {
+    if (DrawsPrompt() && !fEditModel->TextPrompt().empty()) {
       fPromptLayout.BeginUpdate();
       fPromptLayout.SetText(fEditModel->TextPrompt());
       fPromptLayout.SetFont(fResulting.Font());

@@ -57,6 +57,9 @@ class TStyledEdit : public TStyledPresentation {
   virtual void RealignContent();
   // Moves the caret to the model's caret position, scrolling it into view.
   virtual void UpdateCaret();
+  // Whether an empty edit shows its prompt in the content area; a look that shows the prompt
+  // its own way says no.
+  virtual bool DrawsPrompt() const { return true; }
 
  private:
   // The layout brought up to date with the text, the settings and the content area.

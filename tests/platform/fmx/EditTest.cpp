@@ -374,6 +374,31 @@ TEST(EditModelTest, EveryChangeSendsItsMessage) {
   TPresentationProxyFactory::Unregister(u"LoggingEdit-Styled");
 }
 
+// DoChange is the commit's last step: a model that overrides it runs after the reformatted text
+// is stored, once per commit, and only for a commit that had something to commit.
+TEST(EditModelTest, DoChangeEndsEachCommit) {
+  struct TModel : TReformatModel {
+    using TReformatModel::TReformatModel;
+    void DoChange() override {
+      changes.push_back(ToUtf8(Text()));
+      TReformatModel::DoChange();
+    }
+    TLog changes;
+  };
+  struct TEditWithModel : TCustomEdit {
+    explicit TEditWithModel(TComponent* owner) : TCustomEdit(owner, std::make_unique<TModel>(this)) {}
+  };
+  std::unique_ptr<TRoot, TFree> root(Create<TRoot>(nullptr));
+  auto* edit = Create<TEditWithModel>(root.get());
+  auto& model = *edit->GetModel<TModel>();
+  TLog events;
+  edit->OnChange = [&](TObject*) { events.push_back("OnChange"); };
+  edit->SetText(u"125");
+  model.Change();
+  EXPECT_EQ(model.changes, (TLog{"+1.25"}));
+  EXPECT_EQ(events, (TLog{"OnChange"}));
+}
+
 TEST(EditModelTest, TheEditRegistersItsPresentationAndStyleWhenMissing) {
   TPresentationProxyFactory::Unregister(u"Edit-Styled");
   TDefaultStyles::Unregister(u"editstyle");

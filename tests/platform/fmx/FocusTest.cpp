@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/fmx/InputTestTree.h"
+#include "tests/support/ErrorText.h"
 
 namespace fmx::inputtest {
 namespace {
@@ -190,6 +191,49 @@ TEST(FocusTest, ARaisingExitKeepsTheFocus) {
   a->RaiseOnExit = false;
   tree.Root().SetFocused(b);
   EXPECT_EQ(tree.Root().Focused(), b);
+}
+
+// A control that exits fully although its exit failed lets the move finish; the error comes
+// out of the call that moved the focus, once the move is complete, and only once.
+TEST(FocusTest, AnErrorReportedAfterTheExitComesOutOnceTheMoveIsComplete) {
+  struct Case {
+    const char* name;
+    void (*move)(TProbeTree& tree, TProbe& a, TProbe& b);
+    TLog log;
+    bool bFocused;
+  };
+  const Case cases[] = {
+      {"focus moved", [](TProbeTree& tree, TProbe&, TProbe& b) { tree.Root().SetFocused(&b); },
+       {"before:A>B", "exit:A", "enter:B", "after:A>B", "changed"}, true},
+      {"focused control hidden", [](TProbeTree&, TProbe& a, TProbe&) { a.SetVisible(false); },
+       {"before:A>-", "exit:A", "after:A>-", "changed"}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TProbeTree tree;
+    TProbe* a = tree.AddFocusable("A");
+    TProbe* b = tree.AddFocusable("B");
+    tree.Root().SetFocused(a);
+    a->ReportAfterExit = true;
+    tree.Log.clear();
+
+    EXPECT_EQ(ErrorText<EInvalidOperation>([&] { k.move(tree, *a, *b); }), u"Left with an error");
+    EXPECT_EQ(tree.Log, k.log);
+    EXPECT_FALSE(a->IsFocused());
+    EXPECT_EQ(b->IsFocused(), k.bFocused);
+
+    // Nothing is left over for the next move.
+    a->ReportAfterExit = false;
+    a->SetVisible(true);
+    EXPECT_NO_THROW(tree.Root().SetFocused(a));
+    EXPECT_NO_THROW(tree.Root().SetFocused(b));
+  }
+  // Outside a move the error is raised at once.
+  TProbeTree tree;
+  EXPECT_EQ(ErrorText<EInvalidOperation>([&] {
+              tree.Root().RaiseAfterFocusMove(std::make_exception_ptr(EInvalidOperation(u"At once")));
+            }),
+            u"At once");
 }
 
 TEST(FocusTest, FocusLeavesAControlThatCanNoLongerHaveIt) {

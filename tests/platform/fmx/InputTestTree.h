@@ -29,6 +29,8 @@ class TProbe : public TControl {
   Word ConsumeDialogKey = 0;
   bool HandlesWheel = false;
   bool RaiseOnExit = false;
+  // Exits fully, then hands an error to the root to raise after the focus move.
+  bool ReportAfterExit = false;
   bool LogMoves = false;
   // KeyFromKeypad() as it read during the last KeyDown / KeyUp.
   bool KeypadAtKeyDown = false, KeypadAtKeyUp = false;
@@ -62,6 +64,7 @@ class TProbe : public TControl {
     Write("exit:" + Me());
     if (RaiseOnExit) throw EInvalidOperation(u"Stay here");
     TControl::DoExit();
+    if (ReportAfterExit) Root()->RaiseAfterFocusMove(std::make_exception_ptr(EInvalidOperation(u"Left with an error")));
   }
   void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override {
     Write("down:" + Me() + (shift.Contains(ssDouble) ? ":double" : ""));

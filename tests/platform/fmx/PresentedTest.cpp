@@ -309,4 +309,31 @@ TEST_F(PresentedTest, ThePresentationAnswersWithTheControlsStates) {
   EXPECT_FALSE(p->IsFocused()) << "the control has the focus, not its presentation";
 }
 
+// Also a change of an ancestor's state reaches the presentation, with the control's absolute
+// state.
+TEST_F(PresentedTest, EnabledChangesReachThePresentationWithTheAbsoluteState) {
+  auto* panel = Create<TLayout>(root.get());
+  panel->SetParent(root.get());
+  control->SetParent(panel);
+  std::vector<bool> states;
+  TPresentationProxyFactory::Register(u"ProbeControl-Styled", [&](TPresentedControl& c, TDataModel& m) {
+    struct TEnabledProbe : TStyledPresentation {
+      TEnabledProbe(TPresentedControl* c, TDataModel* m, std::vector<bool>* s) : TStyledPresentation(c, m), states(s) {}
+      void ReceiveMessage(TMessageID id, std::any& value) override {
+        if (id == PM_ABSOLUTE_ENABLED_CHANGED) states->push_back(std::any_cast<bool>(value));
+      }
+      std::vector<bool>* states;
+    };
+    return static_cast<TStyledPresentation*>(Create<TEnabledProbe>(&c, &m, &states));
+  });
+  ASSERT_TRUE(control->LoadPresentation());
+  states.clear();
+
+  panel->SetEnabled(false);
+  control->SetEnabled(false);
+  panel->SetEnabled(true);
+  control->SetEnabled(true);
+  EXPECT_EQ(states, (std::vector<bool>{false, false, false, true}));
+}
+
 }  // namespace
