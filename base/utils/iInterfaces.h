@@ -288,6 +288,27 @@ class TqarnBase : public TqarnPersistent {
   TNotifyEvent FOnSetEditable;
 };
 
+// IqarnBase answered by the TqarnBase a control holds: the one forwarding that every control
+// owning one (edits, check boxes, multi-controls) shares.
+struct TqarnBaseForwarding : virtual IqarnBase {
+  int GetBigTabOrder() override { return ForwardediBase().GetBigTabOrder(); }
+  void SetBigTabOrder(int aValue) override { ForwardediBase().SetBigTabOrder(aValue); }
+  bool GetBigTabStop() override { return ForwardediBase().GetBigTabStop(); }
+  void SetBigTabStop(bool aValue) override { ForwardediBase().SetBigTabStop(aValue); }
+  bool GetEditable() override { return ForwardediBase().GetEditable(); }
+  void SetEditable(bool aValue) override { ForwardediBase().SetEditable(aValue); }
+  TiShowFocusType GetShowFocusType() override { return ForwardediBase().GetShowFocusType(); }
+  void SetShowFocusType(TiShowFocusType aValue) override { ForwardediBase().SetShowFocusType(aValue); }
+  bool GetTabOnEnter() override { return ForwardediBase().GetTabOnEnter(); }
+  void SetTabOnEnter(bool aValue) override { ForwardediBase().SetTabOnEnter(aValue); }
+  String GetOldValue() override { return ForwardediBase().GetOldValue(); }
+  void SetOldValue(const String& aValue) override { ForwardediBase().SetOldValue(aValue); }
+  void InitializeEditable() override { ForwardediBase().InitializeEditable(); }
+
+ protected:
+  virtual TqarnBase& ForwardediBase() = 0;
+};
+
 // The data settings of a data-aware control.
 class TqarnDB : public TqarnPersistent {
  public:

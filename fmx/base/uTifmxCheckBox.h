@@ -34,7 +34,7 @@ class TifmxCheckBox : public TifmxResourceStyled<fmx::TCheckBox>,
                       public IiBindable<String>,
                       public IqarnValue,
                       public IqarnInitialValue,
-                      public IqarnBase {
+                      public TqarnBaseForwarding {
  public:
   // Data type cbtTF; the base starts not editable, so a new check box is disabled.
   explicit TifmxCheckBox(TComponent* aOwner);
@@ -74,20 +74,6 @@ class TifmxCheckBox : public TifmxResourceStyled<fmx::TCheckBox>,
   // --- IqarnInitialValue ---
   String GetiInitialValue() override { return iInitialValue(); }
   void SetiInitialValue(const String& aValue) override;
-  // --- IqarnBase: straight to the base ---
-  int GetBigTabOrder() override { return FqarnBase->GetBigTabOrder(); }
-  void SetBigTabOrder(int aValue) override { FqarnBase->SetBigTabOrder(aValue); }
-  bool GetBigTabStop() override { return FqarnBase->GetBigTabStop(); }
-  void SetBigTabStop(bool aValue) override { FqarnBase->SetBigTabStop(aValue); }
-  bool GetEditable() override { return FqarnBase->GetEditable(); }
-  void SetEditable(bool aValue) override { FqarnBase->SetEditable(aValue); }
-  TiShowFocusType GetShowFocusType() override { return FqarnBase->GetShowFocusType(); }
-  void SetShowFocusType(TiShowFocusType aValue) override { FqarnBase->SetShowFocusType(aValue); }
-  bool GetTabOnEnter() override { return FqarnBase->GetTabOnEnter(); }
-  void SetTabOnEnter(bool aValue) override { FqarnBase->SetTabOnEnter(aValue); }
-  String GetOldValue() override { return FqarnBase->GetOldValue(); }
-  void SetOldValue(const String& aValue) override { FqarnBase->SetOldValue(aValue); }
-  void InitializeEditable() override { FqarnBase->InitializeEditable(); }
 
   // The colour update runs after every trigger animation.
   void StartTriggerAnimation(fmx::TFmxObject* aInstance, const String& aTrigger) override;
@@ -111,6 +97,8 @@ class TifmxCheckBox : public TifmxResourceStyled<fmx::TCheckBox>,
   void KeyDown(fmx::Word& aKey, Char& aKeyChar, fmx::TShiftState aShift) override;
 
  private:
+  TqarnBase& ForwardediBase() override { return *FqarnBase; }
+
   // The box's fill and stroke and the check mark for the state; the text in the body colour.
   void UpdateColors();
   void StopColorAutorun();

@@ -29,7 +29,7 @@ struct TifmxSelectionState {
 };
 
 // Owned and freed by the model that made it: its interfaces are not reference counted.
-class TifmxEditCommon : public TObject, public IqarnGetiBase, public IqarnFilter, public IqarnBase {
+class TifmxEditCommon : public TObject, public IqarnGetiBase, public IqarnFilter, public TqarnBaseForwarding {
  public:
   using TProc = std::function<void()>;
 
@@ -79,20 +79,6 @@ class TifmxEditCommon : public TObject, public IqarnGetiBase, public IqarnFilter
   void SetInvertList(bool aValue) override { FqarnFilter->SetInvertList(aValue); }
   void SetFilterType(TFilterType aValue) override { FqarnFilter->SetFilterType(aValue); }
   bool IsValidChar(Char aValue) override { return FqarnFilter->IsValidChar(aValue); }
-  // --- IqarnBase ---
-  int GetBigTabOrder() override { return FqarnBase->GetBigTabOrder(); }
-  void SetBigTabOrder(int aValue) override { FqarnBase->SetBigTabOrder(aValue); }
-  bool GetBigTabStop() override { return FqarnBase->GetBigTabStop(); }
-  void SetBigTabStop(bool aValue) override { FqarnBase->SetBigTabStop(aValue); }
-  bool GetEditable() override { return FqarnBase->GetEditable(); }
-  void SetEditable(bool aValue) override { FqarnBase->SetEditable(aValue); }
-  TiShowFocusType GetShowFocusType() override { return FqarnBase->GetShowFocusType(); }
-  void SetShowFocusType(TiShowFocusType aValue) override { FqarnBase->SetShowFocusType(aValue); }
-  bool GetTabOnEnter() override { return FqarnBase->GetTabOnEnter(); }
-  void SetTabOnEnter(bool aValue) override { FqarnBase->SetTabOnEnter(aValue); }
-  String GetOldValue() override { return FqarnBase->GetOldValue(); }
-  void SetOldValue(const String& aValue) override { FqarnBase->SetOldValue(aValue); }
-  void InitializeEditable() override { FqarnBase->InitializeEditable(); }
 
   // --- IInterface, not counted ---
   int QueryInterface(const TGUID& iid, TInterfaceCaster caster, void** out) override;
@@ -101,6 +87,7 @@ class TifmxEditCommon : public TObject, public IqarnGetiBase, public IqarnFilter
   TObject* ImplementingObject() override { return this; }
 
  private:
+  TqarnBase& ForwardediBase() override { return *FqarnBase; }
   void OnBaseSetEditable(TObject* Sender);
   TqarnBase* MakeBase();
 
