@@ -128,6 +128,7 @@ void TCommonCustomForm::UpdateTextInput() {
 // --- Keys --------------------------------------------------------------------------------------
 
 void TCommonCustomForm::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
+  CancelHint();
   if (OnKeyDown) {
     OnKeyDown(this, key, keyChar, shift);
     if (key == 0 && keyChar == 0) return;
@@ -183,6 +184,7 @@ void TCommonCustomForm::CloseOverlaysOutside(TPointF client) {
 
 void TCommonCustomForm::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
   const TPointF client{x, y};
+  CancelHint();
   if (TCustomPopupForm* p = OverlayAt(client)) {
     fMouseOverlay = p;
     const TPointF local = client - p->OwnerRect().TopLeft();
