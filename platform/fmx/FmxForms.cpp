@@ -105,6 +105,7 @@ void TCommonCustomForm::BeforeDestruction() {
   fSharedHint.reset();
   // The window goes while the tree is whole: WM_DESTROY handlers may still look at it.
   DestroyHandle();
+  ClosePopupsAsItGoes();
   TRoot::BeforeDestruction();
 }
 
@@ -356,7 +357,7 @@ void TCommonCustomForm::SetVisible(bool visible) {
   }
   fFormState.Exclude(TFmxFormState::Showing);
   fFormState.Exclude(TFmxFormState::WasNotShown);
-  if (fVisible && fFormStyle != TFormStyle::Popup) Activate();
+  if (fVisible && TakesKeyboardOnShow()) Activate();
 }
 
 void TCommonCustomForm::ShowWindow() {

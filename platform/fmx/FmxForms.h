@@ -251,15 +251,18 @@ class TCommonCustomForm : public TRoot {
   // What showing and hiding do to the window; a popup that is drawn in its owner overrides them.
   virtual void ShowWindow();
   virtual void HideWindow();
+  // Whether showing the form gives it the keyboard (a popup never takes it).
+  virtual bool TakesKeyboardOnShow() const { return fFormStyle != TFormStyle::Popup; }
 
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
   // False while a modal form disables this one; a press then raises the modal form.
   bool AcceptsInput(bool press) override;
+  // OnKeyDown, then the last opened popup of this form (FmxPopups.h), then the tree.
   void KeyDown(Word& key, Char& keyChar, TShiftState shift) override;
   void KeyUp(Word& key, Char& keyChar, TShiftState shift) override;
-  // Overlay popups take the mouse first inside their rectangles; a press outside them closes
-  // them.
+  // Overlay popups take the mouse first inside their rectangles; a press elsewhere deactivates
+  // the popups it is outside of.
   void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
   void MouseMove(TShiftState shift, float x, float y) override;
   void MouseUp(TMouseButton button, TShiftState shift, float x, float y, bool doClick = true) override;
@@ -279,7 +282,22 @@ class TCommonCustomForm : public TRoot {
   void AddOverlay(TCustomPopupForm* popup);
   void RemoveOverlay(TCustomPopupForm* popup);
   TCustomPopupForm* OverlayAt(TPointF client) const;
-  void CloseOverlaysOutside(TPointF client);
+  // --- This form's part in the popups' rules (FmxPopups.h) ---
+  // A press in this form, outside its overlays: every open popup that is neither this form nor
+  // one this form was opened from is deactivated.
+  void DeactivatePopupsOutside();
+  // This form lost the keyboard: the popups opened from it (and from those) are deactivated.
+  void DeactivateOwnPopups();
+  // Offers the key to the last opened popup of this form; true when the key is used up (or this
+  // form went).
+  bool OfferKeyToPopup(Word& key, Char& keyChar, TShiftState shift);
+  // The popups opened from this form close (as it hides, when it is a popup itself).
+  void ClosePopups();
+  // This form is going: marked so (csDestroying, as its destruction would do next), so that a
+  // popup closing gives nothing back to a control of it, then its popups close.
+  void ClosePopupsAsItGoes();
+  // This form moved: its popup windows that drag with it are placed again.
+  void MovePopups();
   TRect CenteredBounds() const;
   // The body of PaintAndPresent: the overlays' pictures, the frame, the window.
   void PresentPending();

@@ -205,7 +205,7 @@ void TRoot::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
       if (key == 0) break;
     }
   }
-  if (key == vk::Tab) {
+  if (key == vk::Tab && NavigatesWithTab()) {
     const bool forward = !shift.Contains(ssShift);
     if (TControl* next = FindNextTabStop(InTree(fFocused.Get()), forward)) SetFocused(next);
     key = 0;

@@ -37,6 +37,7 @@ class TRoot : public TFmxObject {
   TSizeF ClientSize() const { return fClientSize; }
   void SetClientSize(TSizeF size);
   TBounds& Padding() { return fPadding; }
+  const TBounds& Padding() const { return fPadding; }
   // Device pixels per unit (the window's scale).
   float SceneScale() const { return fSceneScale; }
   void SetSceneScale(float scale);
@@ -137,6 +138,8 @@ class TRoot : public TFmxObject {
   // then Tab/Shift+Tab navigation for a Tab still unhandled.
   virtual void KeyDown(Word& key, Char& keyChar, TShiftState shift);
   virtual void KeyUp(Word& key, Char& keyChar, TShiftState shift);
+  // Whether KeyDown moves the focus for an unhandled Tab (a popup leaves Tab to its owner).
+  virtual bool NavigatesWithTab() const { return true; }
   // Client coordinates. MouseDown finds the control under the point, captures it and passes the
   // press on (it focuses itself if it can); MouseUp releases the capture and clicks when the
   // release is over the pressed control (`doClick`).
