@@ -55,6 +55,7 @@ class HelpButtonTest : public TFrameworkFormTest {
   }
   // Hovers the button (its target's hint shows) and clicks it.
   void OpenCard() {
+    ui->Hover(*other);
     ui->Hover(*button);
     ui->Advance(500);
     ui->Click(*button);
@@ -225,6 +226,20 @@ TEST_F(HelpButtonTest, TheCardStaysInsideTheWorkAreaWhereverTheWindowIs) {
     ui->Settle();
     ASSERT_FALSE(CardOpen());
   }
+
+  // A window on a second display: the card keeps to that display's work area.
+  fmx::TDisplay second = display;
+  second.Index = 1;
+  second.Primary = false;
+  second.Bounds = {1920, 0, 3840, 1080};
+  second.WorkArea = {1920, 0, 3840, 1040};
+  Headless().SetDisplays({display, second});
+  form->SetBounds(2100, 100, 400, 300);
+  target->SetBoundsRect({150, 40, 310, 70});
+  OpenCard();
+  ASSERT_TRUE(CardOpen());
+  EXPECT_GE(CardOnScreen().Left, 1920);
+  EXPECT_NEAR((CardOnScreen().Left + CardOnScreen().Right) / 2, 2100 + 230, 0.5);
 }
 
 // --- The card's content --------------------------------------------------------------------------
