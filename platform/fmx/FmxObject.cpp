@@ -270,7 +270,8 @@ TFmxObject* TFmxObject::Clone(TComponent* owner) const {
   };
   std::unique_ptr<TFmxObject, TFree> clone(CreateClone(owner));
   // A class that inherits its parent class's CreateClone would be copied as that class.
-  if (!clone || typeid(*clone) != typeid(*this)) throw EInvalidOperation(ClassName() + u" cannot be cloned");
+  const TFmxObject* made = clone.get();
+  if (!made || typeid(*made) != typeid(*this)) throw EInvalidOperation(ClassName() + u" cannot be cloned");
   AssignClone(*clone);
   for (TFmxObject* child : fChildren)
     if (child->Stored() && child->Owner() != this) clone->AddObject(child->Clone(owner));
