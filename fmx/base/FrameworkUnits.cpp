@@ -9,6 +9,7 @@
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
 #include "fmx/base/uTiScreenScales.h"
+#include "fmx/base/uxfrmBase.h"
 
 std::vector<TUnit> FrameworkUnits() {
   return {
@@ -27,5 +28,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTiScreenScales", nullptr, uTiScreenScales_Finalize},
       // The buttons: their style resource and published properties.
       {u"uTifmxButton", uTifmxButton_Initialize, uTifmxButton_Finalize},
+      // The base form: the Form Inspector's hooks, emptied at the end.
+      {u"uxfrmBase", nullptr, uxfrmBase_Finalize},
   };
 }
