@@ -11,6 +11,7 @@
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
 #include "fmx/base/uTiScreenScales.h"
+#include "fmx/base/uxfrmBase.h"
 
 std::vector<TUnit> FrameworkUnits() {
   return {
@@ -33,5 +34,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxCheckBox", uTifmxCheckBox_Initialize, uTifmxCheckBox_Finalize},
       // The edit: its styled presentation.
       {u"uTifmxEdit", uTifmxEdit_Initialize, uTifmxEdit_Finalize},
+      // The base form: the Form Inspector's hooks, emptied at the end.
+      {u"uxfrmBase", nullptr, uxfrmBase_Finalize},
   };
 }
