@@ -15,6 +15,7 @@
 #include "fmx/base/uTifmxEdit.Style.h"
 #include "fmx/base/uTifmxEdit.h"
 #include "platform/fmx/FmxShapes.h"
+#include "platform/rtl/SysRtti.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"
 
@@ -240,6 +241,37 @@ TEST_F(TifmxMultiControlGroupTest, CellsFormatOnLeavingAndShareOneInfoLine) {
   EXPECT_EQ(InfoText(), "");
   EXPECT_EQ(group->Height(), 40);
   EXPECT_EQ(Label().TextSettings().FontColor(), A::FieldSmallTextColor().Normal);
+}
+
+// A group given a new height after its look was built keeps it: the frame takes the height, and
+// an info line adds to it instead of snapping the group back to the frame it had.
+TEST_F(TifmxMultiControlGroupTest, AGroupResizedAfterItsLookWasBuiltKeepsItsHeight) {
+  RefractionGroup();
+  group->SetHeight(60);
+  ui->Settle();
+  EXPECT_EQ(Look().ContentHeight(), 52);
+  EXPECT_EQ(group->GetCellSizes(0, 0).Y, 52);
+  axis->SetiValue(u"200");
+  ui->Settle();
+  ASSERT_EQ(InfoText(), "Axis Invalid Axis");
+  EXPECT_EQ(group->Height(), 60 + Look().Info()->Height());
+  EXPECT_EQ(Look().Info()->Position().Y(), 60);
+  axis->SetiValue(u"90");
+  ui->Settle();
+  EXPECT_EQ(group->Height(), 60);
+}
+
+TEST_F(TifmxMultiControlGroupTest, PublishedPropertiesReachTheGroup) {
+  group = Group(2, 1, {200, 40});
+  TifmxEdit* field = Field(group, u"Sphere", fmtSPHERE, filterSphere);
+  ASSERT_TRUE(SetStrProp(group, u"TextPrompt", u"Near"));
+  EXPECT_EQ(group->TextPrompt(), u"Near");
+  ASSERT_TRUE(SetOrdProp(group, u"ReadOnly", 0));
+  EXPECT_TRUE(group->iBase()->GetEditable());
+  EXPECT_FALSE(field->ReadOnly());
+  EXPECT_EQ(GetObjectProp(group, u"iBase"), group->iBase());
+  ASSERT_TRUE(SetEnumProp(group, u"ExpandStyle", u"AddColumns"));
+  EXPECT_EQ(group->ExpandStyle(), TExpandStyle::AddColumns);
 }
 
 TEST_F(TifmxMultiControlGroupTest, ARequiredEmptyFieldShowsRequired) {
