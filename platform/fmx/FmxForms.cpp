@@ -145,6 +145,7 @@ TWindowParams TCommonCustomForm::WindowParams() const {
                 fBorderStyle == TFmxFormBorderStyle::None;
   p.Popup = fFormStyle == TFormStyle::Popup;
   p.StayOnTop = fFormStyle == TFormStyle::StayOnTop;
+  if (TCommonCustomForm* parent = ParentForm()) p.Owner = parent->Handle();
   // A new window takes the scale of the display it opens on; a re-created one keeps its own.
   p.Scale = fFormState.Contains(TFmxFormState::Recreating) ? fScale : Screen->DisplayFromRect(fBounds).Scale;
   if (p.Scale <= 0) p.Scale = 1;
@@ -272,6 +273,18 @@ void TCommonCustomForm::SetBorderStyle(TFmxFormBorderStyle style) {
 void TCommonCustomForm::SetFormStyle(TFormStyle style) {
   if (style == fFormStyle) return;
   fFormStyle = style;
+  if (!fHandle) return;
+  if (Loading(this))
+    fNeedsRecreate = true;
+  else
+    RecreateHandle();
+}
+
+void TCommonCustomForm::SetParentForm(TCommonCustomForm* form) {
+  if (form == ParentForm()) return;
+  for (TCommonCustomForm* f = form; f; f = f->ParentForm())
+    if (f == this) throw EInvalidOperation(u"A form cannot stay above itself");
+  fParentForm = form;
   if (!fHandle) return;
   if (Loading(this))
     fNeedsRecreate = true;

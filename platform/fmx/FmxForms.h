@@ -118,6 +118,12 @@ class TCommonCustomForm : public TRoot {
   void SetFormStyle(TFormStyle style);
   const String& Caption() const { return fCaption; }
   void SetCaption(const String& caption);
+  // The form whose window this form's window stays above (its owner window); nullptr for none,
+  // also once that form is gone. Changing it re-creates an allocated handle (at the end of
+  // loading when set while loading). A form cannot be its own parent form, nor that of one of
+  // its parent forms: EInvalidOperation.
+  TCommonCustomForm* ParentForm() const { return fParentForm.Get(); }
+  void SetParentForm(TCommonCustomForm* form);
   TFmxFormStates FormState() const { return fFormState; }
   // The parameters the window is created with (from the attributes above). A form without a
   // system frame is resizable: its own hit testing offers the edges.
@@ -311,6 +317,7 @@ class TCommonCustomForm : public TRoot {
   TFmxFormBorderStyle fBorderStyle = TFmxFormBorderStyle::Sizeable;
   TFormStyle fFormStyle = TFormStyle::Normal;
   String fCaption;
+  TWeak<TCommonCustomForm> fParentForm;
   TFmxFormStates fFormState{TFmxFormState::WasNotShown};
   bool fVisible = false;
   bool fNeedsRecreate = false;
