@@ -5,6 +5,7 @@
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxCaretRectangle.h"
 #include "fmx/base/uTifmxFormServices.h"
+#include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
@@ -24,6 +25,8 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxPresentedScrollBox", uTifmxPresentedScrollBox_Initialize, uTifmxPresentedScrollBox_Finalize},
       // The form-services provider a host may assign, released at the end.
       {u"uTifmxFormServices", nullptr, uTifmxFormServices_Finalize},
+      // The hint settings: the shared instance, made on first use.
+      {u"uTifmxHint", nullptr, uTifmxHint_Finalize},
       // The screen scales and saved window bounds: the shared instance, made on first use.
       {u"uTiScreenScales", nullptr, uTiScreenScales_Finalize},
       // The buttons: their style resource and published properties.

@@ -40,8 +40,8 @@ void TCommonCustomForm::HandleActivate(bool active) {
   if (!self.Get()) return;
   fFormState.Exclude(TFmxFormState::ActivationEvent);
   UpdateTextInput();
-  // A form that loses the keyboard closes its popups, as a press outside them would.
-  if (!active) CloseOverlaysOutside({-1e9f, -1e9f});
+  // A form that loses the keyboard deactivates its popups, as a press outside them would.
+  if (!active) DeactivateOwnPopups();
 }
 
 void TCommonCustomForm::DoActivate() {
@@ -61,6 +61,7 @@ void TCommonCustomForm::HandleBoundsChanged(const TRect& reported) {
   if (bounds == fBounds) return;
   fBounds = bounds;
   ApplyClientSizeFromBounds();
+  MovePopups();
 }
 
 void TCommonCustomForm::HandleStateChanged(TWindowState state) {
@@ -128,10 +129,12 @@ void TCommonCustomForm::UpdateTextInput() {
 // --- Keys --------------------------------------------------------------------------------------
 
 void TCommonCustomForm::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
+  CancelHint();
   if (OnKeyDown) {
     OnKeyDown(this, key, keyChar, shift);
     if (key == 0 && keyChar == 0) return;
   }
+  if (OfferKeyToPopup(key, keyChar, shift)) return;
   TRoot::KeyDown(key, keyChar, shift);
 }
 
@@ -161,28 +164,87 @@ void TCommonCustomForm::RemoveOverlay(TCustomPopupForm* popup) {
 
 TCustomPopupForm* TCommonCustomForm::OverlayAt(TPointF client) const {
   for (auto it = fOverlays.rbegin(); it != fOverlays.rend(); ++it)
-    if (TCustomPopupForm* p = it->Get(); p && p->IsOpen() && p->IsOverlay() && p->OwnerRect().Contains(client))
+    if (TCustomPopupForm* p = it->Get(); p && p->IsOpen() && p->IsOverlay() && p->InputRect().Contains(client))
       return p;
   return nullptr;
 }
 
-void TCommonCustomForm::CloseOverlaysOutside(TPointF client) {
-  // Every open popup of this form, overlay or window, that the press is not inside.
+namespace {
+
+// Whether `form` is `from` or a popup opened from it, directly or through other popups.
+bool OpenedFrom(const TCommonCustomForm* form, const TCommonCustomForm* from) {
+  while (form) {
+    if (form == from) return true;
+    const auto* p = dynamic_cast<const TCustomPopupForm*>(form);
+    form = p ? p->OwnerForm() : nullptr;
+  }
+  return false;
+}
+
+// The open popups for which `pick` answers true, each held weakly: closing one may free others.
+template <class P>
+std::vector<TWeak<TCustomPopupForm>> OpenPopups(P pick) {
   std::vector<TWeak<TCustomPopupForm>> popups;
   for (int i = 0; i < Screen->PopupFormCount(); ++i)
-    if (TCustomPopupForm* p = Screen->PopupForms(i); p->OwnerForm() == this) popups.emplace_back(p);
-  for (const auto& w : popups) {
-    TCustomPopupForm* p = w.Get();
-    if (!p || !p->IsOpen() || p->StaysOpen()) continue;
-    if (p->IsOverlay() && p->OwnerRect().Contains(client)) continue;
-    p->ClosePopup();
-  }
+    if (TCustomPopupForm* p = Screen->PopupForms(i); p->IsOpen() && pick(p)) popups.emplace_back(p);
+  return popups;
+}
+
+bool Listed(const TCustomPopupForm* popup) {
+  for (int i = 0; i < Screen->PopupFormCount(); ++i)
+    if (Screen->PopupForms(i) == popup) return true;
+  return false;
+}
+
+}  // namespace
+
+void TCommonCustomForm::DeactivatePopupsOutside() {
+  for (const auto& w : OpenPopups([this](TCustomPopupForm* p) { return !OpenedFrom(this, p); }))
+    if (TCustomPopupForm* p = w.Get()) p->Deactivated();
+}
+
+void TCommonCustomForm::DeactivateOwnPopups() {
+  for (const auto& w : OpenPopups([this](TCustomPopupForm* p) { return p != this && OpenedFrom(p, this); }))
+    if (TCustomPopupForm* p = w.Get()) p->Deactivated();
+}
+
+bool TCommonCustomForm::OfferKeyToPopup(Word& key, Char& keyChar, TShiftState shift) {
+  const auto popups = OpenPopups([this](TCustomPopupForm* p) { return p->OwnerForm() == this; });
+  TCommonCustomForm* popup = popups.empty() ? nullptr : popups.back().Get();
+  if (!popup) return false;
+  TWeak<TCommonCustomForm> self(this);
+  popup->KeyDown(key, keyChar, shift);
+  return !self.Get() || (key == 0 && keyChar == 0);
+}
+
+void TCommonCustomForm::ClosePopups() {
+  for (const auto& w : OpenPopups([this](TCustomPopupForm* p) { return p->OwnerForm() == this; }))
+    if (TCustomPopupForm* p = w.Get()) p->ClosePopup();
+}
+
+void TCommonCustomForm::ClosePopupsAsItGoes() {
+  std::vector<TCustomPopupForm*> popups;
+  for (int i = 0; i < Screen->PopupFormCount(); ++i)
+    if (TCustomPopupForm* p = Screen->PopupForms(i); p->OwnerForm() == this) popups.push_back(p);
+  Destroying();
+  // Held by address (the popups this form owns are marked as going too): one that left the
+  // screen's list meanwhile is closed, or gone.
+  for (TCustomPopupForm* p : popups)
+    if (Listed(p)) p->ClosePopup();
+}
+
+void TCommonCustomForm::MovePopups() {
+  for (const auto& w : OpenPopups([this](TCustomPopupForm* p) {
+         return p->OwnerForm() == this && !p->IsOverlay() && p->DragWithParent();
+       }))
+    if (TCustomPopupForm* p = w.Get()) p->ApplyPlacement();
 }
 
 // --- Mouse -------------------------------------------------------------------------------------
 
 void TCommonCustomForm::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
   const TPointF client{x, y};
+  CancelHint();
   if (TCustomPopupForm* p = OverlayAt(client)) {
     fMouseOverlay = p;
     const TPointF local = client - p->OwnerRect().TopLeft();
@@ -190,7 +252,7 @@ void TCommonCustomForm::MouseDown(TMouseButton button, TShiftState shift, float 
     return;
   }
   TWeak<TCommonCustomForm> self(this);
-  CloseOverlaysOutside(client);
+  DeactivatePopupsOutside();
   if (self.Get()) TRoot::MouseDown(button, shift, x, y);
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fmx/FmxHint.h"
 #include "platform/fmx/FmxRoot.h"
 #include "platform/fmx/FmxWindow.h"
 
@@ -167,11 +168,23 @@ class TCommonCustomForm : public TRoot {
   // overlay popup, and no paint of this form running.
   bool NeedsPresent() const;
 
-  // --- Hint slots reached by the framework's hint code ---
-  TObject* SharedHint() const { return fSharedHint; }
-  void SetSharedHint(TObject* hint) { fSharedHint = hint; }
+  // --- Hints (FmxHint.h) ---
+  // The form's hint: made at creation from the first registered hint class (none: no hint),
+  // owned by the form and freed before its window goes. While the application's ShowHint holds,
+  // the form drives it as the hovered control changes: a control with ShowHint (or the nearest
+  // ancestor with it) whose hint text is not empty gives the hint its text and the pointer's
+  // screen position and enables it; a control without a hint disables it. A mouse press or a key
+  // disables it too, and the same control does not show it again until the pointer leaves it.
+  // The application's Hint follows the hovered control's hint text.
+  THint* SharedHint() const { return fSharedHint.get(); }
+  // Frees the present hint (when another) and takes `hint`; nullptr leaves the form without one.
+  void SetSharedHint(THint* hint);
+  // The control whose hint the form's hint was last given (the form's or a framework's choice);
+  // nullptr once that control is freed.
   TComponent* LastHinted() const { return fLastHinted.Get(); }
   void SetLastHinted(TComponent* c) { fLastHinted = c; }
+  // The control whose hint shows over `hovered` (see SharedHint) and its text; nullptr for none.
+  static TControl* HintedControl(TControl* hovered, String* text = nullptr);
 
   // --- Entry points for the window system (and tests) ---
   // The window got (true) or lost the keyboard: WM_ACTIVATE to the chain, then
@@ -232,6 +245,10 @@ class TCommonCustomForm : public TRoot {
   void FocusChanged() override;
   // The step before OnFocusChanged that a framework overrides.
   virtual void DoFocusChanged() {}
+  // Gives the hint the hovered control's hint (see SharedHint).
+  void HoveredChanged() override;
+  // Disables an enabled hint (a press or a key).
+  void CancelHint();
   virtual bool CloseQuery();
   virtual void DoClose(TCloseAction& action);
   virtual void Resize();  // OnResize, when the client size changed
@@ -240,15 +257,18 @@ class TCommonCustomForm : public TRoot {
   // What showing and hiding do to the window; a popup that is drawn in its owner overrides them.
   virtual void ShowWindow();
   virtual void HideWindow();
+  // Whether showing the form gives it the keyboard (a popup never takes it).
+  virtual bool TakesKeyboardOnShow() const { return fFormStyle != TFormStyle::Popup; }
 
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
   // False while a modal form disables this one; a press then raises the modal form.
   bool AcceptsInput(bool press) override;
+  // OnKeyDown, then the last opened popup of this form (FmxPopups.h), then the tree.
   void KeyDown(Word& key, Char& keyChar, TShiftState shift) override;
   void KeyUp(Word& key, Char& keyChar, TShiftState shift) override;
-  // Overlay popups take the mouse first inside their rectangles; a press outside them closes
-  // them.
+  // Overlay popups take the mouse first inside their rectangles; a press elsewhere deactivates
+  // the popups it is outside of.
   void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
   void MouseMove(TShiftState shift, float x, float y) override;
   void MouseUp(TMouseButton button, TShiftState shift, float x, float y, bool doClick = true) override;
@@ -268,7 +288,22 @@ class TCommonCustomForm : public TRoot {
   void AddOverlay(TCustomPopupForm* popup);
   void RemoveOverlay(TCustomPopupForm* popup);
   TCustomPopupForm* OverlayAt(TPointF client) const;
-  void CloseOverlaysOutside(TPointF client);
+  // --- This form's part in the popups' rules (FmxPopups.h) ---
+  // A press in this form, outside its overlays: every open popup that is neither this form nor
+  // one this form was opened from is deactivated.
+  void DeactivatePopupsOutside();
+  // This form lost the keyboard: the popups opened from it (and from those) are deactivated.
+  void DeactivateOwnPopups();
+  // Offers the key to the last opened popup of this form; true when the key is used up (or this
+  // form went).
+  bool OfferKeyToPopup(Word& key, Char& keyChar, TShiftState shift);
+  // The popups opened from this form close (as it hides, when it is a popup itself).
+  void ClosePopups();
+  // This form is going: marked so (csDestroying, as its destruction would do next), so that a
+  // popup closing gives nothing back to a control of it, then its popups close.
+  void ClosePopupsAsItGoes();
+  // This form moved: its popup windows that drag with it are placed again.
+  void MovePopups();
   TRect CenteredBounds() const;
   // The body of PaintAndPresent: the overlays' pictures, the frame, the window.
   void PresentPending();
@@ -290,7 +325,7 @@ class TCommonCustomForm : public TRoot {
   bool fPresenting = false;   // PaintAndPresent is running
   bool fPaintFailed = false;  // the last paint failed (and was reported)
   bool fDisabledByModal = false;
-  TObject* fSharedHint = nullptr;
+  THintPtr fSharedHint;
   TWeak<TComponent> fLastHinted;
   std::vector<TWeak<TCustomPopupForm>> fOverlays;
   TWeak<TCustomPopupForm> fMouseOverlay;  // the overlay that took the press, until the release

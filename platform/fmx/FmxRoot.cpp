@@ -205,7 +205,7 @@ void TRoot::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
       if (key == 0) break;
     }
   }
-  if (key == vk::Tab) {
+  if (key == vk::Tab && NavigatesWithTab()) {
     const bool forward = !shift.Contains(ssShift);
     if (TControl* next = FindNextTabStop(InTree(fFocused.Get()), forward)) SetFocused(next);
     key = 0;
@@ -270,8 +270,10 @@ void TRoot::CancelMouse() {
 
 void TRoot::MoveHover(TControl* next) {
   TControl* old = fHovered.Get();
-  if (old == next) return;
+  // A hovered control that was freed reads nullptr; leaving it is still a change.
+  if (old == next && !(fHoverSet && !old)) return;
   fHovered.Reset();
+  fHoverSet = next != nullptr;
   if (old) {
     old->fIsMouseOver = false;
     if (!Dying(old)) old->DoMouseLeave();
@@ -281,6 +283,7 @@ void TRoot::MoveHover(TControl* next) {
     next->fIsMouseOver = true;
     next->DoMouseEnter();
   }
+  HoveredChanged();
 }
 
 void TRoot::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {

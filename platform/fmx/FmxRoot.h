@@ -37,6 +37,7 @@ class TRoot : public TFmxObject {
   TSizeF ClientSize() const { return fClientSize; }
   void SetClientSize(TSizeF size);
   TBounds& Padding() { return fPadding; }
+  const TBounds& Padding() const { return fPadding; }
   // Device pixels per unit (the window's scale).
   float SceneScale() const { return fSceneScale; }
   void SetSceneScale(float scale);
@@ -137,6 +138,8 @@ class TRoot : public TFmxObject {
   // then Tab/Shift+Tab navigation for a Tab still unhandled.
   virtual void KeyDown(Word& key, Char& keyChar, TShiftState shift);
   virtual void KeyUp(Word& key, Char& keyChar, TShiftState shift);
+  // Whether KeyDown moves the focus for an unhandled Tab (a popup leaves Tab to its owner).
+  virtual bool NavigatesWithTab() const { return true; }
   // Client coordinates. MouseDown finds the control under the point, captures it and passes the
   // press on (it focuses itself if it can); MouseUp releases the capture and clicks when the
   // release is over the pressed control (`doClick`).
@@ -146,6 +149,10 @@ class TRoot : public TFmxObject {
   virtual void MouseWheel(TShiftState shift, int wheelDelta, bool& handled);
   // After a completed focus move (before OnFocusChanged of a form).
   virtual void FocusChanged() {}
+  // After another control (or none) became the hovered one.
+  virtual void HoveredChanged() {}
+  // The client point of the last mouse event.
+  TPointF LastMousePos() const { return fMousePos; }
   // Painting steps: the background, then the controls, for the clip.
   virtual void PaintBackground(TCanvas& canvas, const TRectF& clip);
   virtual void PaintRects(TCanvas& canvas, const std::vector<TRectF>& rects);
@@ -170,6 +177,7 @@ class TRoot : public TFmxObject {
   float fSceneScale = 1;
   TPointF fScreenOrigin;
   TWeak<TControl> fFocused, fActiveControl, fHovered, fCaptured, fPressedOn;
+  bool fHoverSet = false;  // fHovered was given a control (which may have been freed since)
   bool fActive = false;
   std::vector<TRectF> fUpdateRects;
   std::unique_ptr<TBitmap> fFrame;

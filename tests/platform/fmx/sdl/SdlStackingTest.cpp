@@ -3,13 +3,12 @@
 // list is the one the screen shows on top.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ThreadWindows.h"
 #include "tests/support/XwdImage.h"
 
@@ -38,29 +37,6 @@ TEST_F(SdlStackingTest, ShowRaiseFocusAndHideMoveTheWindowInTheList) {
   EXPECT_EQ(ThreadWindows(), (std::vector<HWND>{onTop.Wnd(), a.Wnd()}));
   EXPECT_EQ(GetWindowLongPtrW(onTop.Wnd(), GWL_EXSTYLE), WS_EX_TOPMOST);
 }
-
-// Sets environment variables for a scope and puts the old values back.
-class TScopedEnv {
- public:
-  // `entry` is "NAME=value".
-  void Set(const std::string& entry) {
-    const std::string name = entry.substr(0, entry.find('='));
-    const char* old = std::getenv(name.c_str());
-    fSaved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    ::setenv(name.c_str(), entry.substr(name.size() + 1).c_str(), 1);
-  }
-  ~TScopedEnv() {
-    for (auto it = fSaved.rbegin(); it != fSaved.rend(); ++it) {
-      if (it->second)
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        ::unsetenv(it->first.c_str());
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> fSaved;
-};
 
 // Two overlapping frameless forms, red under blue; raising the red one must bring it over the
 // blue one on the screen. Without a window manager the X server stacks exactly as asked, and a
