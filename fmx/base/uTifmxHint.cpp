@@ -11,7 +11,6 @@
 #include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPopupCommon.h"
-#include "platform/fmx/FmxActions.h"
 #include "platform/fmx/FmxPresented.h"
 #include "platform/fmx/FmxScreen.h"
 #include "platform/rtl/SysCurrency.h"
@@ -55,12 +54,6 @@ bool SameRect(const TRectF& a, const TRectF& b) {
 
 TRectF Inflated(const TRectF& r, float d) { return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
 
-// The control's hint string as the layer gives it: the action's hint when it follows one.
-String HintString(TControl* aControl) {
-  if (auto* action = dynamic_cast<fmx::TCustomAction*>(aControl->Action())) return action->Hint();
-  return aControl->Hint();
-}
-
 }  // namespace
 
 // --- TifmxHintSettings -----------------------------------------------------------------------------
@@ -96,7 +89,7 @@ TControl* ResolveHintTarget(fmx::IControl* aControl) {
 TiHintTextPair GetHintTextPair(TControl* aControl) {
   TiHintTextPair pair;
   if (!aControl) return pair;
-  const String text = HintString(aControl);
+  const String text = aControl->GetHintString();
   const auto bar = text.find(u'|');
   pair.Name = bar == String::npos ? text : text.substr(0, bar);
   pair.Description = bar == String::npos ? text : text.substr(bar + 1);
@@ -404,7 +397,7 @@ bool TifmxHint::ShouldShowHelpHint(fmx::IControl* aControl) {
     if (presentation->PresentedControl()) control = presentation->PresentedControl();
   auto* object = dynamic_cast<TControl*>(control->GetObject());
   if (!object) return false;
-  if (!HintString(object).empty()) return true;
+  if (!object->GetHintString().empty()) return true;
   IPtr<IiHasHelpButton> helpButton;
   if (TqarnInterfaces::GetInterface(object, helpButton)) return false;
   return HasHint(control);

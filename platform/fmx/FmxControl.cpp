@@ -580,6 +580,11 @@ void TControl::ActionChange(TBasicAction* sender, bool checkDefaults) {
 void TControl::EnabledChanged() {}
 void TControl::VisibleChanged() {}
 
+String TControl::GetHintString() const {
+  if (auto* action = dynamic_cast<TCustomAction*>(Action())) return action->Hint();
+  return fHint;
+}
+
 // --- Cloning -----------------------------------------------------------------------------------
 
 TFmxObject* TControl::CreateClone(TComponent* owner) const { return Create<TControl>(owner); }

@@ -14,7 +14,7 @@ TControl* TCommonCustomForm::HintedControl(TControl* hovered, String* text) {
   TControl* c = hovered;
   while (c && !c->ShowHint()) c = c->ParentControl();
   if (!c) return nullptr;
-  String hint = c->Hint();
+  String hint = c->GetHintString();
   if (TControlActionLink* link = c->ActionLink(); link && !link->DoShowHint(hint)) return nullptr;
   if (hint.empty()) return nullptr;
   if (text) *text = hint;

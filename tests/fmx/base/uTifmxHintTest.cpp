@@ -477,6 +477,14 @@ TEST_F(HintTest, TheBubbleFollowsTheColourScheme) {
   EXPECT_EQ(bubble->Background()->Fill().Color(), TifmxAppearance::HUDBackgroundColor());
   EXPECT_EQ(bubble->Background()->Margins().Rect(), (TRectF{16, 16, 16, 16}));
   EXPECT_FALSE(bubble->HitTest());
+  // A freed bubble's autorun is cancelled: the change below must not reach it.
+  TifmxHint::CreateForForm(form, form->Overlay())->Free();
+  TiAppearanceColors scheme;
+  DefaultAppearanceColors(scheme);
+  scheme[27] = 0xF0102030u;  // the heads-up display's background
+  ReplaceAppearanceColors(scheme);
+  RunQueued();
+  EXPECT_EQ(bubble->Background()->Fill().Color(), 0xF0102030u);
 }
 
 TEST_F(HintTest, SettingsSwitches) {
