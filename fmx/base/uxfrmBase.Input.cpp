@@ -238,7 +238,7 @@ TifmxHint* TxfrmBase::SharedHint() {
 void TxfrmBase::ShowHelpHintAt(TPointF aScreenPoint) {
   if (!TifmxHintSettings::Shared().EnableHelp) return;
   TControl* under = ObjectAtPoint(aScreenPoint);
-  const bool noOwnHint = under && under->Hint().empty();
+  const bool noOwnHint = under && !under->HasHint();
   if (!FInspectorSelecting && !noOwnHint) return;
   TControl* found = BaseFormControlAtPoint(this, aScreenPoint);
   if (FInspectorSelecting && FormInspectorHooks().HoverObject) FormInspectorHooks().HoverObject(found);
@@ -256,7 +256,7 @@ void TxfrmBase::ShowHelpHint(TControl* aControl) {
   if (!hint) return;
   hint->SetHovered(aControl);
   hint->SetEnabled(true);
-  if (Application.Assigned()) Application().SetHint(aControl->Hint());
+  if (Application.Assigned()) Application().SetHint(aControl->GetHintString());
 }
 
 void TxfrmBase::BringSharedHintToFront() {

@@ -3,7 +3,9 @@
 // and the two switches of the hint settings.
 #include <gtest/gtest.h>
 
+#include "fmx/base/uTifmxHelpButton.h"
 #include "fmx/base/uTifmxLabel.h"
+#include "fmx/base/uTifmxPopupCommon.h"
 #include "platform/fmx/FmxApplication.h"
 #include "tests/fmx/base/BaseFormTestSupport.h"
 #include "tests/fmx/base/HintTestSupport.h"
@@ -145,6 +147,24 @@ TEST_F(BaseFormHintTest, WhatHoveringEachKindOfControlShows) {
     MoveOnto(*c);
     EXPECT_EQ(ShownAfterDelay(), u"(hidden)");
   }
+}
+
+TEST_F(BaseFormHintTest, AHelpButtonShowsItsTargetsHelpBesideItAndOpensTheCardFromTheBubble) {
+  TTestField* field = form->Fields[1];
+  Help(field, u"Cylinder", u"Cylindrical power");
+  auto* button = Create<TifmxHelpButton>(form);
+  button->SetParent(form);
+  button->Position().SetPoint({300, 200});
+  button->SetTarget(field);
+  button->SetShowHint(true);
+  form->Activate();
+  MoveOnto(*button);
+  EXPECT_EQ(ShownAfterDelay(), u"Cylinder");
+  EXPECT_EQ(form->SharedHint()->HintControl()->TargetRect(), field->AbsoluteRect());
+  ui->Click(*button);
+  ui->Settle();
+  ASSERT_NE(button->Popup(), nullptr) << "the card grows out of the form's shared hint";
+  EXPECT_TRUE(button->Popup()->IsOpen());
 }
 
 TEST_F(BaseFormHintTest, TheSettingsSwitchHintsAndHelpHints) {
