@@ -12,6 +12,7 @@
 #include "fmx/base/uTifmxLoggingUtils.h"
 #include "fmx/base/uTqarnExtraInfo.h"
 #include "fmx/base/uxfrmBase.h"
+#include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxDialogs.h"
 #include "platform/rtl/SysString.h"
 
@@ -177,6 +178,8 @@ void TxfrmBase::MouseUp(TMouseButton Button, fmx::TShiftState Shift, float X, fl
 
 void TxfrmBase::MouseMove(fmx::TShiftState Shift, float X, float Y) {
   NoteUserActivity();
+  // Made or dropped as the hint settings say, before the layer gives it the hovered control.
+  SharedHint();
   TForm::MouseMove(Shift, X, Y);
   UpdateMouseEnterStack(Shift, X, Y);
   ShowHelpHintAt(ClientToScreen(TPointF(X, Y)));
@@ -214,12 +217,48 @@ void TxfrmBase::UpdateMouseEnterStack(fmx::TShiftState /*Shift*/, float X, float
 
 // --- Hints -------------------------------------------------------------------------------------
 
+TifmxHint* TxfrmBase::InstalledSharedHint() const { return dynamic_cast<TifmxHint*>(TForm::SharedHint()); }
+
+TifmxHint* TxfrmBase::SharedHint() {
+  TifmxHint* installed = InstalledSharedHint();
+  if (!TifmxHintSettings::Shared().EnableHints) {
+    if (installed) SetSharedHint(nullptr);
+    return nullptr;
+  }
+  if (installed) return installed;
+  // No bubble without the overlay layer: before it is made, or once the form's children went.
+  TLayout* overlay = FOverlayLayout.Get();
+  if (!overlay || ComponentState().Contains(csDestroying)) return nullptr;
+  TifmxHint* hint = TifmxHint::CreateForForm(this, overlay);
+  // In place of the layer's own hint, which goes.
+  SetSharedHint(hint);
+  return hint;
+}
+
 void TxfrmBase::ShowHelpHintAt(TPointF aScreenPoint) {
+  if (!TifmxHintSettings::Shared().EnableHelp) return;
   TControl* under = ObjectAtPoint(aScreenPoint);
-  const bool noOwnHint = under && under->Hint().empty();
+  const bool noOwnHint = under && !under->HasHint();
   if (!FInspectorSelecting && !noOwnHint) return;
   TControl* found = BaseFormControlAtPoint(this, aScreenPoint);
   if (FInspectorSelecting && FormInspectorHooks().HoverObject) FormInspectorHooks().HoverObject(found);
+  if (found && noOwnHint) ShowHelpHint(found);
 }
 
-void TxfrmBase::BringSharedHintToFront() {}
+void TxfrmBase::ShowHelpHint(TControl* aControl) {
+  // No application yet means its defaults: hints shown.
+  const bool showHint = !Application.Assigned() || Application().ShowHint();
+  if (!THint::ContainsRegisteredHintClasses() || !showHint || !TifmxHint::ShouldShowHelpHint(aControl)) return;
+  if (LastHinted() == aControl) return;
+  // Held weakly by the layer: a freed control is no longer the last hinted one.
+  SetLastHinted(aControl);
+  TifmxHint* hint = InstalledSharedHint();
+  if (!hint) return;
+  hint->SetHovered(aControl);
+  hint->SetEnabled(true);
+  if (Application.Assigned()) Application().SetHint(aControl->GetHintString());
+}
+
+void TxfrmBase::BringSharedHintToFront() {
+  if (TifmxHint* hint = InstalledSharedHint()) hint->BringToFront();
+}

@@ -20,6 +20,7 @@
 #include "base/utils/uTiCollections.h"
 #include "fmx/base/uTifmxAccessibility.h"
 #include "fmx/base/uTifmxBoundsAdapter.h"
+#include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uxfrmBase.Win.h"
 #include "platform/fmx/FmxAni.h"
 #include "platform/fmx/FmxForms.h"
@@ -51,6 +52,7 @@ struct TxfrmBaseInspectorHooks {
 TxfrmBaseInspectorHooks& FormInspectorHooks();
 
 class TxfrmBase : public fmx::TForm,
+                  public IiHasSharedHint,
                   public IifmxInspectableForm,
                   public IifmxAccessibleForm,
                   public IqarnModalForm,
@@ -113,6 +115,17 @@ class TxfrmBase : public fmx::TForm,
   // hint bubble.
   fmx::TLayout* OverlayLayout() const { return FOverlayLayout.Get(); }
   fmx::TRectangle* FocusIndicator() const { return FFocusIndicator.Get(); }
+  // The form's shared hint, as the hint settings want it: while EnableHints holds, the
+  // framework's hint with its bubble in the overlay layer, installed as the form's hint in place
+  // of the layer's own on the first read; when EnableHints is off, none (a shared hint made
+  // before is freed). nullptr too while the form goes.
+  TifmxHint* SharedHint();
+
+  // --- Hints (uxfrmBase.Input.cpp) ---
+  // Shows the help hint of aControl, a control without a hint text of its own, when hints are
+  // shown at all and the control has something to show (TifmxHint::ShouldShowHelpHint); nothing
+  // for the control hinted last.
+  void ShowHelpHint(fmx::TControl* aControl);
 
   // --- Modal showing ---
   // Shows the form modally above its window owner, as Windows programs that mix toolkits do.
@@ -160,6 +173,7 @@ class TxfrmBase : public fmx::TForm,
   virtual fmx::TFmxObject* OverlayParent() { return this; }
 
   // --- Interfaces ---
+  TifmxHint* GetSharedHint() override { return SharedHint(); }
   void BringToFront() override { TForm::BringToFront(); }
   bool GetInspectorSelecting() override { return FInspectorSelecting; }
   void SetInspectorSelecting(bool aValue) override { FInspectorSelecting = aValue; }
@@ -237,7 +251,10 @@ class TxfrmBase : public fmx::TForm,
   void Guarded(F&& aAction);
   void LogKey(const char16_t* aEvent, fmx::Word Key, Char KeyChar, fmx::TShiftState Shift);
   void UpdateMouseEnterStack(fmx::TShiftState Shift, float X, float Y);
+  // The help-hint part of a mouse move to aScreenPoint.
   void ShowHelpHintAt(fmx::TPointF aScreenPoint);
+  // The framework's hint when it is the form's hint now (never makes one).
+  TifmxHint* InstalledSharedHint() const;
 
   // Held weakly: the layer frees the form's children before the form is destroyed.
   TWeak<fmx::TRectangle> FFocusIndicator;
