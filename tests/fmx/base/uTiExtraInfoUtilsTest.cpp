@@ -8,6 +8,9 @@
 
 #include "base/utils/iZLib.h"
 #include "fmx/base/uTiAnyControlEnumerable.h"
+#include "fmx/base/uTifmxCheckBox.h"
+#include "fmx/base/uTifmxEdit.h"
+#include "fmx/base/uTifmxExpander.h"
 #include "tests/fmx/base/ExtraInfoTestControls.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
@@ -217,6 +220,56 @@ TEST_F(ControlValuesTest, DescendantsComeBeforeTheirParents) {
   EXPECT_LT(at(c->deep), at(c->sub));
   EXPECT_LT(at(c->inside), at(c->more)) << "the walk goes inside value controls too";
   EXPECT_LT(at(c->sphere), at(c->cyl));
+}
+
+}  // namespace
+}  // namespace fmxbase::test
+
+namespace fmxbase::test {
+namespace {
+
+// The framework's own controls on a small form: two edits (one inside an expander, collapsed),
+// a check box; collected, changed, applied back through the compressed text; the sphere edit
+// reformats what it is given.
+using ControlValuesFormTest = TFrameworkUiTest;
+
+TEST_F(ControlValuesFormTest, TheFrameworksEditsAndCheckBoxesComeBackThroughTheirText) {
+  auto* sphere = Create<TifmxEdit>(root.get());
+  sphere->SetName(u"edtSphere");
+  sphere->SetParent(root.get());
+  sphere->SetReadOnly(false);
+  sphere->SetiFMTType(fmtSPHERE);
+  auto* details = Create<TifmxCheckBox>(root.get());
+  details->SetName(u"chkDetails");
+  details->SetParent(root.get());
+  details->iBase()->SetEditable(true);
+  auto* more = Create<TifmxExpander>(root.get());
+  more->SetName(u"expMore");
+  more->SetParent(root.get());
+  more->SetIsExpanded(false);
+  auto* note = Create<TifmxEdit>(root.get());
+  note->SetName(u"edtNote");
+  note->SetParent(more);
+  note->SetReadOnly(false);
+  ui->Settle();
+
+  sphere->SetiValue(u"125");
+  details->SetiValue(u"T");
+  note->SetiValue(u"left eye, a=b");
+  const String text = CollectControlValues(root.get(), false);
+  EXPECT_EQ(GetKeyValueLine(text, u"edtSphere"), u"+1.25") << ToUtf8(text);
+  EXPECT_EQ(GetKeyValueLine(text, u"chkDetails"), u"T");
+
+  sphere->SetiValue(u"");
+  details->SetiValue(u"F");
+  note->SetiValue(u"");
+  TStringList values;
+  SetKeyValueLines(values, DecompressString(CompressString(text)));
+  ApplyControlValues(root.get(), values, false);
+  EXPECT_EQ(sphere->Text(), u"+1.25");
+  EXPECT_EQ(details->GetiValue(), u"T");
+  EXPECT_TRUE(details->IsChecked());
+  EXPECT_EQ(note->Text(), u"left eye, a=b") << "inside a collapsed expander too";
 }
 
 }  // namespace
