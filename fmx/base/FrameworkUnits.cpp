@@ -7,6 +7,7 @@
 #include "fmx/base/uTifmxCheckBox.h"
 #include "fmx/base/uTifmxEdit.h"
 #include "fmx/base/uTifmxFormServices.h"
+#include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
@@ -25,6 +26,8 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxPresentedScrollBox", uTifmxPresentedScrollBox_Initialize, uTifmxPresentedScrollBox_Finalize},
       // The form-services provider a host may assign, released at the end.
       {u"uTifmxFormServices", nullptr, uTifmxFormServices_Finalize},
+      // The hint settings: the shared instance, made on first use.
+      {u"uTifmxHint", nullptr, uTifmxHint_Finalize},
       // The screen scales and saved window bounds: the shared instance, made on first use.
       {u"uTiScreenScales", nullptr, uTiScreenScales_Finalize},
       // The buttons: their style resource and published properties.

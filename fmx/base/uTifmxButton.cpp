@@ -494,3 +494,22 @@ void uTifmxButton_Initialize() {
 }
 
 void uTifmxButton_Finalize() { fmx::TStyleResources::Unregister(ButtonStyleResource.Resource); }
+
+void TifmxButton::AssignClone(fmx::TFmxObject& aClone) const {
+  TifmxResourceStyled<fmx::TCustomButton>::AssignClone(aClone);
+  auto& c = static_cast<TifmxButton&>(aClone);
+  c.SetButtonStyle(FButtonStyle);
+  c.SetDefault(FDefault);
+  c.SetDestructive(FDestructive);
+  c.SetStayDown(FStayDown);
+  c.SetTextMargins(FTextMargins);
+  c.SetCustomColor(FCustomColor);
+  c.SetUseCustomColor(FUseCustomColor, false);
+  c.SetHideIfDisabled(FHideIfDisabled);
+  c.SetShowText(FShowText);
+  if (IconName() != TifmxIconName::Custom) c.SetIconName(IconName());
+  c.SetIconCustomPrimaryColor(IconCustomPrimaryColor());
+  c.SetIconFit(FIconFit);
+  c.SetIconSize(FIconSize);
+  c.SetIconPrimaryColor(FIconPrimaryColor);
+}

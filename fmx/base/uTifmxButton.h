@@ -111,6 +111,9 @@ class TifmxButton : public TifmxResourceStyled<fmx::TCustomButton>, public fmx::
   void DoTextChanged() override;
   void EnabledChanged() override;
   fmx::TControlActionLink* CreateActionLink() override;
+  // A button with the same look, texts and icon settings (not the linked button).
+  fmx::TFmxObject* CreateClone(TComponent* aOwner) const override { return Create<TifmxButton>(aOwner); }
+  void AssignClone(fmx::TFmxObject& aClone) const override;
 
  private:
   bool IsOver() const;

@@ -320,3 +320,15 @@ void TifmxIcon::RefitPath() {
 }
 
 void uTifmxIcon_Initialize() { TifmxIcon::PublishedClass(); }
+
+void TifmxIcon::AssignClone(fmx::TFmxObject& aClone) const {
+  fmx::TControl::AssignClone(aClone);
+  auto& c = static_cast<TifmxIcon&>(aClone);
+  if (FIconName == TifmxIconName::Custom)
+    c.SetPathString(PathString());
+  else
+    c.SetIconName(FIconName);
+  c.SetFit(FFit);
+  c.SetPrimaryColor(FPrimaryColor.FInner.FValue);
+  c.SetCustomPrimaryColor(FCustomPrimaryColor.FInner.FValue);
+}

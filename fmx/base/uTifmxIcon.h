@@ -73,6 +73,9 @@ class TifmxIcon : public fmx::TControl, public IifmxHasAccessibleText, public Ii
  protected:
   // Brings the path's placement up to date with the icon's size before laying it out.
   void DoRealign() override;
+  // An icon with the same name (or path), fit and colours.
+  fmx::TFmxObject* CreateClone(TComponent* aOwner) const override { return Create<TifmxIcon>(aOwner); }
+  void AssignClone(fmx::TFmxObject& aClone) const override;
 
  private:
   // Wrap mode, alignment, size and margins of the path for the fit mode and the icon's size.

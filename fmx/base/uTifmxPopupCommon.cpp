@@ -163,3 +163,13 @@ TShadowEffect* CreatePopupShadow(TControl* aControl) {
   shadow->SetParent(aControl);
   return shadow;
 }
+
+TifmxPopupPicker* CreateHelpPopup(TControl* aButton) {
+  auto* popup = Create<TifmxPopupPicker>(aButton);
+  popup->SetStored(false);
+  popup->SetLocked(true);
+  popup->SetDragWithParent(true);
+  popup->SetSize({200, 200});
+  CreatePopupShadow(popup);
+  return popup;
+}

@@ -100,3 +100,7 @@ class TifmxPopupPicker : public fmx::TPopup {
 // The drop shadow of the framework's floating surfaces: a new shadow effect owned by and put in
 // aControl, not stored: direction 90, distance 3, opacity 0.22, softness 0.25, black.
 fmx::TShadowEffect* CreatePopupShadow(fmx::TControl* aControl);
+
+// The help button's popup: a picker owned by aButton (the help button), not stored, locked,
+// dragged with its parent, 200 × 200, with the shared shadow.
+TifmxPopupPicker* CreateHelpPopup(fmx::TControl* aButton);

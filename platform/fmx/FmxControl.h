@@ -96,6 +96,10 @@ class TControl : public TFmxObject, public IControl {
   void SetHint(const String& hint) { fHint = hint; }
   bool ShowHint() const { return fShowHint; }
   void SetShowHint(bool show) { fShowHint = show; }
+  // The hint the control gives the platform's hint: its action's when it follows a custom action,
+  // else Hint; a control may answer another. HasHint: that text is not empty.
+  virtual String GetHintString() const;
+  virtual bool HasHint() const { return !GetHintString().empty(); }
   // --- Action ---
   // The action the control follows (its caption, hint, enabled and visible states) and that a
   // click runs when there is no OnClick; nullptr for none, also once the action is freed. The
@@ -245,6 +249,10 @@ class TControl : public TFmxObject, public IControl {
   // Trigger helper: offers `trigger` to this control's descendants with this control as instance.
   using TFmxObject::StartTrigger;
   void StartTrigger(const String& trigger) { StartTriggerAnimation(this, trigger); }
+
+  // A TControl; geometry, alignment, margins, padding, states, focus attributes, cursor and hint.
+  TFmxObject* CreateClone(TComponent* owner) const override;
+  void AssignClone(TFmxObject& clone) const override;
 
   bool IsPartOfParent() const override { return Locked(); }
   void DoAddObject(TFmxObject* object) override;

@@ -62,6 +62,7 @@ TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TRoot(owner) { Screen-
 TCommonCustomForm::TCommonCustomForm(TComponent* owner, TForeignWindow) : TRoot(owner), fForeign(true) {}
 
 TCommonCustomForm::~TCommonCustomForm() {
+  fSharedHint.reset();
   Screen->RemoveForm(this);
   // A form deleted without Free (its construction failed) still lets its window go; a window of
   // another toolkit is that toolkit's.
@@ -81,6 +82,7 @@ void TCommonCustomForm::AfterConstruction() {
   TRoot::AfterConstruction();
   if (fForeign) return;
   CreateHandle();
+  fSharedHint.reset(THint::CreateNewInstance(fHandle.get()));
   UpdateMinimumSize();
   BeginLoading();
   try {
@@ -99,6 +101,8 @@ void TCommonCustomForm::BeforeDestruction() {
     return;
   }
   DoDestroy();
+  // The hint may hold the window and controls of the tree.
+  fSharedHint.reset();
   // The window goes while the tree is whole: WM_DESTROY handlers may still look at it.
   DestroyHandle();
   ClosePopupsAsItGoes();

@@ -1,11 +1,6 @@
 #include "base/utils/FoundationUnits.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 #include "base/utils/bUtils.h"
 #include "base/utils/iGLOBAL.h"
@@ -13,7 +8,7 @@
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysInterfaces.h"
 #include "platform/rtl/SysThreads.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/OpenerRecorder.h"
 
 namespace {
 struct IUnidentified : virtual IInterface {};
@@ -46,31 +41,10 @@ TEST(FoundationUnits, StartAndStopInOrder) {
 // A stand-in for xdg-open that records its arguments.
 class WebAddressTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const String script = folder + u"opener";
-    WriteTextFile(script, u"#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + log + u"\"\n");
-    chmod(ToUtf8(script).c_str(), 0755);
-    OsSetOpenCommand(script);
-  }
-  void TearDown() override { OsSetOpenCommand(u""); }
-
-  // The opener runs in the background; wait until it has written its whole line.
-  String Opened() {
-    String text;
-    for (int i = 0; i < 500; ++i) {
-      text = FileExists(log) ? ReadTextFile(log) : String();
-      if (!text.empty() && text.back() == u'\n') break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return text;
-  }
+  String Opened() { return fOpener.Opened(); }
 
  private:
-  TTempFolder fTemp{"lumetrix-open"};
-
- protected:
-  const String folder = fTemp.Path();
-  const String log = folder + u"opened.txt";
+  TOpenerRecorder fOpener;
 };
 
 TEST_F(WebAddressTest, AddressWithoutSchemeGetsHttps) {
