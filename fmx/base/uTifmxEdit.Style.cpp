@@ -19,6 +19,11 @@ bool TifmxStyledEdit::GetHovered() {
   return (control && control->IsMouseOver()) || IsHelpHovered();
 }
 
+bool TifmxStyledEdit::IsHelpHovered() {
+  TifmxHelpButton* help = FCommon->Help();
+  return help && help->IsMouseOver();
+}
+
 void TifmxStyledEdit::ApplyStyle() {
   fmx::TStyledEdit::ApplyStyle();
   FCommon->DefaultApplyStyle();

@@ -39,7 +39,7 @@ class TifmxStyledEdit : public fmx::TStyledEdit, public IifmxEditStyleCommonDele
 
  protected:
   // Whether the help button of the look is under the mouse.
-  virtual bool IsHelpHovered() { return false; }
+  virtual bool IsHelpHovered();
 
   void ApplyStyle() override;
   void FreeStyle() override;

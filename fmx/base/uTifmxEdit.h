@@ -2,13 +2,15 @@
 // protocol (iValue, iInitialValue, iBase, iFilter), a value format by which the text is validated
 // and reformatted when the user leaves the field or a program writes it, keys filtered by the
 // field's key filter, keypad stepping of numbers and times, Escape back to the value on entry,
-// and the shared edit look. TifmxEdit is the class forms use. Main thread only.
+// and the shared edit look, whose help button stands in for a help hint on hover. TifmxEdit is
+// the class forms use. Main thread only.
 #pragma once
 
 #include "base/utils/iInterfaces.h"
 #include "base/utils/iTypes.h"
 #include "fmx/base/uTifmxEdit.Model.h"
 #include "fmx/base/uTifmxEditStyleCommon.h"
+#include "fmx/base/uTifmxHint.h"
 #include "platform/fmx/FmxEdit.h"
 #include "platform/fmx/FmxInterfaces.h"
 #include "platform/rtl/SysRtti.h"
@@ -22,7 +24,8 @@ class TifmxCustomEdit : public fmx::TCustomEdit,
                         public IqarnValue,
                         public IqarnInitialValue,
                         public IiHasValidationIssues,
-                        public IiHasStyleOptions {
+                        public IiHasStyleOptions,
+                        public IiHasHelpButton {
  public:
   // Both colours take the font colour; a new edit is read-only (its editing state is not
   // editable yet).

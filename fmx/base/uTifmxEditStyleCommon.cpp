@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fmx/base/uTifmxAppearance.h"
+#include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "platform/fmx/FmxGraphics.h"
 #include "platform/fmx/FmxShapes.h"
@@ -157,6 +158,10 @@ fmx::TLayout* TifmxEditStyleCommon::CreateStyleObject(const TPartsProc& aProc) {
   label->SetStyleName(u"label");
   label->SetBounds(8, -4, 120, kLabelHeight);
   label->SetParent(editLayout);
+  auto* help = Create<TifmxHelpButton>(nullptr);
+  help->SetStyleName(u"help");
+  help->SetVisible(!help->ComponentState().Contains(csDesigning) && TifmxHintSettings::Shared().ShowHelpButtons());
+  help->SetParent(editLayout);
   CreateInfoLayout(nullptr)->SetParent(root);
   return root;
 }
@@ -229,6 +234,13 @@ void TifmxEditStyleCommon::AnimateTo(fmx::TFloatAnimation* aAnimation, float aCu
   aAnimation->Start();
 }
 
+bool TifmxEditStyleCommon::HelpShown(TifmxHelpButton& aHelp, bool aEmpty) const {
+  return (aEmpty || !FOptions->Borderless()) && !aHelp.ComponentState().Contains(csDesigning) &&
+         TifmxHintSettings::Shared().ShowHelpButtons() && aHelp.HasHelp();
+}
+
+void TifmxEditStyleCommon::SubcontrolMouseOver(TObject* /*Sender*/) { UpdateLabel(false); }
+
 void TifmxEditStyleCommon::UpdateLabel(bool aAnimate) {
   fmx::TControl* content = FContent.Get();
   fmx::TControl* control = FDelegate ? FDelegate->GetControl() : nullptr;
@@ -259,7 +271,7 @@ void TifmxEditStyleCommon::UpdateLabel(bool aAnimate) {
   const float labelWidth = control->Width() - (borderless ? 16 : 8);
 
   // Placement.
-  float scale = 1, notch = 0, top = 0;
+  float scale = 1, notch = 0, top = 0, helpLeft = 0, helpTop = 0;
   if (borderless) {
     const float labelHeight = label ? label->Height() : kLabelHeight;
     top = control->Height() < 32 ? RoundEven((control->Height() - labelHeight) * 0.5f) : 4;
@@ -268,6 +280,16 @@ void TifmxEditStyleCommon::UpdateLabel(bool aAnimate) {
     top = (FDelegate->GetLabelLineOffset() + 8) - 11;
   } else {
     top = FDelegate->GetContentRect().Top;
+  }
+  TifmxHelpButton* help = FHelp.Get();
+  bool helpVisible = false;
+  if (help) {
+    help->SetIconPrimaryColor(TifmxIconColor::Custom);
+    help->SetIconCustomPrimaryColor(labelColor);
+    help->OnMouseEnter = [this](TObject* sender) { SubcontrolMouseOver(sender); };
+    help->OnMouseLeave = [this](TObject* sender) { SubcontrolMouseOver(sender); };
+    helpVisible = HelpShown(*help, empty);
+    help->SetVisible(helpVisible);
   }
   if (label) {
     label->SetVisible(labelVisible);
@@ -281,10 +303,20 @@ void TifmxEditStyleCommon::UpdateLabel(bool aAnimate) {
     measure.EndUpdate();
     const float w = std::min(measure.TextRect().Right, labelWidth);
     notch = RoundEven(scale * w);
+    if (helpVisible) {
+      helpLeft = label->Position().X() + notch + 2;
+      helpTop = top + (onTop ? 2 : 3);
+      // On top the notch clears the button too.
+      if (onTop) notch = help->Width() + 2 + notch - 1;
+    }
     if (!onTop) notch = 0;
     AnimateTo(FAnimLabelTop.Get(), label->Position().Y(), top, aAnimate);
     AnimateTo(FAnimLabelScaleX.Get(), label->Scale().X(), scale, aAnimate);
     AnimateTo(FAnimLabelScaleY.Get(), label->Scale().Y(), scale, aAnimate);
+    if (help && FAnimHelpLeft && FAnimHelpTop) {
+      AnimateTo(FAnimHelpLeft.Get(), help->Position().X(), helpLeft, aAnimate);
+      AnimateTo(FAnimHelpTop.Get(), help->Position().Y(), helpTop, aAnimate);
+    }
     label->TextSettings().SetFontColor(labelColor);
   }
 
@@ -366,6 +398,7 @@ void TifmxEditStyleCommon::DefaultApplyStyle() {
   FContent = Part<fmx::TControl>(u"content");
   FInfo = Part<fmx::TControl>(u"info");
   FInfoLabel = Part<fmx::TLabel>(u"infolabel");
+  FHelp = Part<TifmxHelpButton>(u"help");
   FBackground = Part<TifmxBaseEditShape>(u"background");
   FOutline = Part<TifmxBaseEditShape>(u"backgroundStroke");
   if (!FOutline) FOutline = FBackground.Get();
@@ -374,6 +407,11 @@ void TifmxEditStyleCommon::DefaultApplyStyle() {
     FAnimLabelTop = MakeAnimation(label, u"Position.Y");
     FAnimLabelScaleX = MakeAnimation(label, u"Scale.X");
     FAnimLabelScaleY = MakeAnimation(label, u"Scale.Y");
+  }
+  if (TifmxHelpButton* help = FHelp.Get()) {
+    help->SetTarget(FDelegate->GetControl());
+    FAnimHelpLeft = MakeAnimation(help, u"Position.X");
+    FAnimHelpTop = MakeAnimation(help, u"Position.Y");
   }
   SetInfoVisible(ShouldShowInfo());
   fmx::TControl* control = FDelegate->GetControl();
@@ -395,6 +433,11 @@ void TifmxEditStyleCommon::DefaultApplyStyle() {
 void TifmxEditStyleCommon::DefaultFreeStyle() {
   if (FLabelAutorun) FLabelAutorun->Cancel();
   FLabelAutorun = nullptr;
+  if (TifmxHelpButton* help = FHelp.Get()) {
+    help->OnMouseEnter = nullptr;
+    help->OnMouseLeave = nullptr;
+  }
+  FHelp.Reset();
   FLabel.Reset();
   FContent.Reset();
   FEditLayout.Reset();
@@ -405,6 +448,8 @@ void TifmxEditStyleCommon::DefaultFreeStyle() {
   FAnimLabelTop.Reset();
   FAnimLabelScaleX.Reset();
   FAnimLabelScaleY.Reset();
+  FAnimHelpLeft.Reset();
+  FAnimHelpTop.Reset();
 }
 
 void TifmxEditStyleCommon::DefaultRealignContent(bool& aDisableAlign) {

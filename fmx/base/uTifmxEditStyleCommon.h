@@ -1,10 +1,11 @@
 // The look every edit-like control of the framework shares: a rounded outline whose top edge has
 // a notch for a small label, a floating label that sits inside the field as a placeholder and
-// moves up into the notch (shrunk to 0.85) when the field is focused or filled, and an info line
-// under the field that lists the validation issues. TifmxEditStyleCommon implements it once; each
-// host presentation owns one and tells it of its style and model messages, and answers it through
-// IifmxEditStyleCommonDelegate. TiStyleOptions holds a control's look options. The default style
-// object of these controls is built here in code. Main thread only.
+// moves up into the notch (shrunk to 0.85) when the field is focused or filled, a help button
+// beside the label while the field has help, and an info line under the field that lists the
+// validation issues. TifmxEditStyleCommon implements it once; each host presentation owns one and
+// tells it of its style and model messages, and answers it through IifmxEditStyleCommonDelegate.
+// TiStyleOptions holds a control's look options. The default style object of these controls is
+// built here in code. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "base/utils/uTiAutotracking.h"
 #include "base/utils/uTiValidationIssue.h"
 #include "fmx/base/uTifmxEditShape.h"
+#include "fmx/base/uTifmxHelpButton.h"
 #include "platform/fmx/FmxAni.h"
 #include "platform/fmx/FmxControl.h"
 #include "platform/fmx/FmxInterfaces.h"
@@ -101,7 +103,8 @@ class TifmxEditStyleCommon : public TObject {
   // size 11, word wrap, sized to its text.
   static fmx::TLayout* CreateInfoLayout(TComponent* aOwner);
   // The whole look: "foreground", "selection" and "font", the edit layout with the host's parts
-  // (aProc), the label at (8, -4) 120 x 22, then the info layout.
+  // (aProc), the label at (8, -4) 120 x 22 and the help button "help" (hidden while designed or
+  // while help buttons are off), then the info layout.
   static fmx::TLayout* CreateStyleObject(const TPartsProc& aProc);
   // The dashed grey frame a designer shows around an edit-like control.
   static void PaintDesignBorder(const fmx::TControl& aControl, fmx::TCanvas& aCanvas);
@@ -126,6 +129,7 @@ class TifmxEditStyleCommon : public TObject {
   fmx::TLabel* InfoLabel() const { return FInfoLabel.Get(); }
   fmx::TPresentedTextControl* Label() const { return FLabel.Get(); }
   fmx::TControl* Info() const { return FInfo.Get(); }
+  TifmxHelpButton* Help() const { return FHelp.Get(); }
   bool HasIssue() const { return FHasIssue; }
   TiValidationIssueLevel MaxIssueLevel() const { return FMaxIssueLevel; }
   bool VerticallyResizable() const { return FVerticallyResizable; }
@@ -133,6 +137,8 @@ class TifmxEditStyleCommon : public TObject {
   // Auto: while there are issues. Exception "Invalid TiEditInfoMode value" for a value outside
   // the enumeration.
   bool ShouldShowInfo() const;
+  // The help button's mouse enter and leave: the hovered colours follow the mouse onto it.
+  void SubcontrolMouseOver(TObject* Sender);
 
   // --- The host's style life ---
   // Saves the content's margins and sets its top margin.
@@ -153,6 +159,7 @@ class TifmxEditStyleCommon : public TObject {
 
  private:
   void OptionsChanged();
+  bool HelpShown(TifmxHelpButton& aHelp, bool aEmpty) const;
   void CopyTextSettings();
   void SetInfoVisible(bool aVisible);
   float InfoHeight() const;
@@ -168,7 +175,9 @@ class TifmxEditStyleCommon : public TObject {
   TWeak<fmx::TControl> FContent, FEditLayout, FInfo;
   TWeak<TifmxBaseEditShape> FBackground, FOutline;
   TWeak<fmx::TLabel> FInfoLabel;
+  TWeak<TifmxHelpButton> FHelp;
   TWeak<fmx::TFloatAnimation> FAnimLabelTop, FAnimLabelScaleX, FAnimLabelScaleY;
+  TWeak<fmx::TFloatAnimation> FAnimHelpLeft, FAnimHelpTop;
   IPtr<IiAutorunToken> FLabelAutorun;
   std::optional<fmx::TRectF> FSavedMargins;
   bool FHasIssue = false;

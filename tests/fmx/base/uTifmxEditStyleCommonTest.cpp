@@ -1,25 +1,34 @@
 // The shared edit look on the framework's edit: where the label sits and how it moves on the
 // layer's clock, the notch, the outline by state, borderless fields, the issues' colours and info
-// line, the look options and their invalid values, and the three looks in pixels.
+// line, the look options and their invalid values, the help button beside the label, and the
+// looks in pixels.
 #include "fmx/base/uTifmxEditStyleCommon.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxEdit.Style.h"
 #include "fmx/base/uTifmxEdit.h"
+#include "fmx/base/uTifmxHint.h"
+#include "platform/fmx/FmxTextLayout.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
+#include "tests/fmx/base/HintTestSupport.h"
 #include "tests/support/ErrorText.h"
 
 namespace {
 
 using A = TifmxAppearance;
 using fmx::TAlphaColor;
+
+const std::map<String, fmxbase::test::THelpTexts> SphereHelp = {
+    {u"en-CA", {u"Sphere", u"Sphere power", u"The spherical power of the lens.", u"", u"", {}}}};
 
 class TifmxEditStyleCommonTest : public fmxbase::test::TFrameworkUiTest {
  protected:
@@ -33,8 +42,10 @@ class TifmxEditStyleCommonTest : public fmxbase::test::TFrameworkUiTest {
     ui->Settle();
   }
 
-  TifmxEdit* Add(float y, const String& prompt) {
+  // With aHelpedBy, the provider has help for the edit before its look is applied.
+  TifmxEdit* Add(float y, const String& prompt, fmxbase::test::TFakeHintServices* aHelpedBy = nullptr) {
     auto* e = Create<TifmxEdit>(root.get());
+    if (aHelpedBy) aHelpedBy->Help(e, SphereHelp);
     e->SetBounds(20, y, 200, 40);
     e->SetTextPrompt(prompt);
     e->SetParent(root.get());
@@ -200,6 +211,190 @@ TEST_F(TifmxEditStyleCommonTest, InvalidEnumerationValuesRaise) {
             u"Invalid TiValidationIssueLevel");
 }
 
+// --- The help button -----------------------------------------------------------------------------
+
+// A third edit, with the same prompt as the first, whose host has help.
+class TifmxEditHelpButtonTest : public TifmxEditStyleCommonTest {
+ protected:
+  void SetUp() override {
+    TifmxEditStyleCommonTest::SetUp();
+    services = fmxbase::test::InstallFakeHintServices();
+    root->SetClientSize({260, 240});
+    helped = Add(170, u"Sphere", services);
+    ui->Settle();
+  }
+
+  TifmxHelpButton& Help(TifmxEdit& e) { return *LookOf(e).Help(); }
+  static float Notch(TifmxEdit& e) { return dynamic_cast<TifmxEditShape*>(LookOf(e).Outline())->LabelWidth(); }
+  fmx::TPointF HelpAt(TifmxEdit& e) { return Help(e).Position().Point(); }
+  // The prompt's width in the label's own font, unscaled.
+  float PromptWidth() {
+    fmx::TPresentedTextControl& label = *LookOf(*helped).Label();
+    fmx::TTextLayout layout;
+    layout.BeginUpdate();
+    layout.SetFont(label.ResultingTextSettings().Font());
+    layout.SetWordWrap(false);
+    layout.SetMaxSize({1000, 20});
+    layout.SetText(label.Text());
+    layout.EndUpdate();
+    return layout.TextRect().Right;
+  }
+  void SetLabelMode(TiLabelMode aMode) {
+    for (TifmxEdit* e : {edit, helped}) e->iStyleOptions().SetLabelMode(aMode);
+    ui->Settle();
+  }
+  // As a form designer marks the components it shows.
+  struct TDesigner : TComponent {
+    static void Mark(TComponent& aComponent, bool aOn) { (aComponent.*(&TDesigner::SetDesigning))(aOn); }
+  };
+  static void Switch(TiTracked<bool>& aSetting, bool aOn) {
+    aSetting.Update([aOn](bool& v) { v = aOn; });
+  }
+
+  fmxbase::test::TFakeHintServices* services = nullptr;
+  TifmxEdit* helped = nullptr;
+};
+
+// Two units right of the label's (scaled) text, a little below its top; on top, the notch grows
+// by the button's width and a gap, so the outline does not cross the button. Without help the
+// button is hidden at the origin and the notch is the label's alone.
+TEST_F(TifmxEditHelpButtonTest, TheButtonSitsBesideTheLabelAndTheNotchClearsIt) {
+  ASSERT_NE(LookOf(*edit).Help(), nullptr);
+  ASSERT_NE(LookOf(*helped).Help(), nullptr);
+  const float width = PromptWidth();
+  ASSERT_GT(width, 20);
+  const float inlineWidth = std::nearbyint(width);
+  const float onTopWidth = std::nearbyint(0.85f * width);
+  const struct {
+    const char* name;
+    TiLabelMode mode;
+    float plainNotch, helpedNotch;
+    fmx::TPointF helpAt;
+  } cases[] = {
+      {"inline", TiLabelMode::AlwaysInline, 0, 0, {8 + inlineWidth + 2, 13 + 3}},
+      {"on top", TiLabelMode::AlwaysOnTop, onTopWidth, 16 + 2 + onTopWidth - 1, {8 + onTopWidth + 2, -3 + 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLabelMode(c.mode);
+    EXPECT_FALSE(Help(*edit).Visible());
+    EXPECT_EQ(HelpAt(*edit), (fmx::TPointF{0, 0}));
+    EXPECT_EQ(Notch(*edit), c.plainNotch);
+    EXPECT_TRUE(Help(*helped).Visible());
+    EXPECT_EQ(HelpAt(*helped), c.helpAt);
+    EXPECT_EQ(Notch(*helped), c.helpedNotch);
+    EXPECT_EQ(LookOf(*helped).TopLabelWidth(), c.helpedNotch);
+  }
+
+  // Focus moves the button with the label, over the same time.
+  SetLabelMode(TiLabelMode::Auto);
+  EXPECT_EQ(HelpAt(*helped), cases[0].helpAt);
+  helped->SetFocus();
+  ui->Advance(48);
+  EXPECT_GT(HelpAt(*helped).Y, cases[1].helpAt.Y) << "still moving";
+  EXPECT_LT(HelpAt(*helped).Y, cases[0].helpAt.Y);
+  EXPECT_LT(HelpAt(*helped).X, cases[0].helpAt.X);
+  ui->Advance(64);
+  EXPECT_EQ(HelpAt(*helped), cases[1].helpAt);
+  EXPECT_EQ(Notch(*helped), cases[1].helpedNotch);
+}
+
+// Shown while help buttons are on (both settings), the host has help, the field is not
+// borderless with text and the button is not being designed. The settings are followed as they
+// change; a hidden button goes back to the origin and takes its part of the notch with it.
+TEST_F(TifmxEditHelpButtonTest, TheButtonShowsOnlyWhileTheHostHasHelpAndButtonsAreOn) {
+  TifmxHintSettings& settings = TifmxHintSettings::Shared();
+  SetLabelMode(TiLabelMode::AlwaysOnTop);
+  const float withHelp = Notch(*helped);
+  const struct {
+    const char* name;
+    bool help, hints, borderless;
+    String text;
+    bool visible;
+  } cases[] = {
+      {"help buttons on", true, true, false, u"", true},
+      {"help switched off", false, true, false, u"", false},
+      {"hints switched off", true, false, false, u"", false},
+      {"on again", true, true, false, u"", true},
+      {"borderless and empty", true, true, true, u"", true},
+      {"borderless with text", true, true, true, u"+1.25", false},
+      {"bordered with text", true, true, false, u"+1.25", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Switch(settings.EnableHelp, c.help);
+    Switch(settings.EnableHints, c.hints);
+    helped->iStyleOptions().SetBorderless(c.borderless);
+    helped->SetiValue(c.text);
+    ui->Settle();
+    RunQueued();
+    EXPECT_EQ(Help(*helped).Visible(), c.visible);
+    EXPECT_FALSE(Help(*edit).Visible()) << "no help, no button";
+    if (c.borderless) continue;
+    EXPECT_EQ(Notch(*helped), c.visible ? withHelp : Notch(*edit));
+    if (!c.visible) {
+      EXPECT_EQ(HelpAt(*helped), (fmx::TPointF{0, 0}));
+    }
+  }
+
+  TDesigner::Mark(Help(*helped), true);
+  LookOf(*helped).UpdateLabel(false);
+  EXPECT_FALSE(Help(*helped).Visible()) << "being designed";
+  TDesigner::Mark(Help(*helped), false);
+
+  // The default style object starts the button by the same switches.
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    Switch(settings.EnableHelp, on);
+    std::unique_ptr<fmx::TLayout, fmxbase::test::TFree> style(TifmxEditStyleCommon::CreateStyleObject(nullptr));
+    auto* help = style->FindStyleResource<TifmxHelpButton>(u"help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Visible(), on);
+    EXPECT_EQ(help->ParentControl(), style->FindStyleResource<fmx::TControl>(u"editlayout"));
+  }
+}
+
+// Moving from the field onto its button keeps the hovered colours (the field itself is no longer
+// under the mouse); leaving the button for elsewhere takes them away. The icon wears the label's
+// colour.
+TEST_F(TifmxEditHelpButtonTest, TheFieldStaysHoveredThroughItsButton) {
+  TifmxHelpButton& help = Help(*helped);
+  auto colours = [&](const char* where, TAlphaColor label, TAlphaColor stroke) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(LookOf(*helped).Label()->TextSettings().FontColor(), label);
+    EXPECT_EQ(LookOf(*helped).Outline()->Stroke().Color(), stroke);
+    EXPECT_EQ(help.IconPrimaryColor(), TifmxIconColor::Custom);
+    EXPECT_EQ(help.IconCustomPrimaryColor(), label);
+  };
+  ui->Hover(*other);
+  colours("elsewhere", A::FieldPlaceholderTextColor().Normal, A::FieldStrokeColor().Normal);
+  ui->Hover(*helped, fmx::TPointF{150, 20});
+  colours("over the field", A::FieldPlaceholderTextColor().Hovered, A::FieldStrokeColor().Hovered);
+  ui->Hover(help);
+  ASSERT_TRUE(help.IsMouseOver());
+  ASSERT_FALSE(helped->IsMouseOver());
+  colours("over the button", A::FieldPlaceholderTextColor().Hovered, A::FieldStrokeColor().Hovered);
+  ui->Hover(*other);
+  colours("elsewhere again", A::FieldPlaceholderTextColor().Normal, A::FieldStrokeColor().Normal);
+
+  // On top, through the button straight from elsewhere.
+  helped->SetiValue(u"+1.25");
+  ui->Hover(help);
+  colours("over the button, on top", A::FieldSmallTextColor().Hovered, A::FieldStrokeColor().Hovered);
+  ui->Hover(*other);
+  colours("elsewhere, on top", A::FieldSmallTextColor().Normal, A::FieldStrokeColor().Normal);
+}
+
+// The edit shows its help through the button, so hovering it brings no help hint; a plain
+// control with the same help gets one.
+TEST_F(TifmxEditHelpButtonTest, TheEditLeavesItsHelpToTheButton) {
+  auto* box = Create<fmx::TRectangle>(root.get());
+  box->SetParent(root.get());
+  services->Help(box, SphereHelp);
+  EXPECT_TRUE(TifmxHint::ShouldShowHelpHint(box));
+  EXPECT_FALSE(TifmxHint::ShouldShowHelpHint(helped));
+}
+
 // --- Pixels ---------------------------------------------------------------------------------------
 
 // The ink of `color` (within a small tolerance) in a rectangle of the frame.
@@ -252,6 +447,46 @@ TEST_F(TifmxEditStyleCommonTest, TheThreeLooksInPixels) {
   const TAlphaColor error = A::ErrorForegroundColor();
   EXPECT_GT(Ink(frame, {28, 170 + 40, 240, 170 + 58}, error), 30);
   EXPECT_GT(Ink(frame, {28, 170 - 4, 80, 170 + 14}, error), 10) << "the label in the error colour";
+}
+
+// Written to LUMETRIX_TEST_OUTPUT as edit-help.png when it is set: a field with help, empty with
+// its button beside the inline label, then focused with the button in the notch.
+TEST_F(TifmxEditHelpButtonTest, TheHelpButtonInPixels) {
+  root->SetClientSize({240, 120});
+  for (TifmxEdit* e : {edit, other}) e->SetVisible(false);
+  helped->Position().SetPoint({20, 20});
+  ui->Settle();
+  const fmx::TBitmap inlineFrame = ui->Render();
+  const fmx::TPointF inlineAt = HelpAt(*helped);
+  Focus(helped);
+  const fmx::TBitmap onTopFrame = ui->Render();
+  const fmx::TPointF onTopAt = HelpAt(*helped);
+  if (const char* folder = std::getenv("LUMETRIX_TEST_OUTPUT")) {
+    fmx::TBitmap both(240, 240);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 240; ++x) {
+        both.SetPixel(x, y, inlineFrame.Pixel(x, y));
+        both.SetPixel(x, y + 120, onTopFrame.Pixel(x, y));
+      }
+    both.SaveToFile(FromUtf8((std::filesystem::path(folder) / "edit-help.png").string()));
+  }
+
+  // Inline: the icon in the placeholder colour, right of the label's ink and clear of it.
+  const TAlphaColor placeholder = A::FieldPlaceholderTextColor().Normal;
+  const fmx::TRectF inlineIcon{20 + inlineAt.X, 20 + inlineAt.Y, 20 + inlineAt.X + 16, 20 + inlineAt.Y + 16};
+  EXPECT_GT(Ink(inlineFrame, inlineIcon, placeholder), 15) << "the question mark";
+  EXPECT_GT(Ink(inlineFrame, {28, 33, inlineIcon.Left - 1, 55}, placeholder), 20) << "the label";
+  EXPECT_EQ(Ink(inlineFrame, {inlineIcon.Right + 2, 33, 210, 55}, placeholder), 0) << "nothing beyond";
+
+  // Focused: the icon in the focused label colour straddles the top edge, inside the notch.
+  const TAlphaColor small = A::FieldSmallTextColor().Focused;
+  const fmx::TRectF onTopIcon{20 + onTopAt.X, 20 + onTopAt.Y, 20 + onTopAt.X + 16, 20 + onTopAt.Y + 16};
+  EXPECT_GT(Ink(onTopFrame, onTopIcon, small), 15);
+  EXPECT_EQ(Ink(onTopFrame, {28, 20 + 16, 210, 20 + 35}, small), 0) << "nothing left inside";
+  const fmx::TBitmap outline = ui->Render(*LookOf(*helped).Outline());
+  const TAlphaColor stroke = A::FieldStrokeColor().Focused;
+  EXPECT_EQ(Ink(outline, {6, 7, onTopAt.X + 16, 11}, stroke), 0) << "no edge under the label or the button";
+  EXPECT_GT(Ink(outline, {onTopAt.X + 16 + 4, 7, 190, 11}, stroke), 80) << "the edge just beyond the button";
 }
 
 }  // namespace
