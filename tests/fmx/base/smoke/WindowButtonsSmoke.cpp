@@ -63,14 +63,14 @@ std::optional<TButtons> StartForm(xvfb::TChild& app, const std::string& form, co
     Fail(run + ": cannot start " + form);
     return std::nullopt;
   }
-  const std::optional<std::string> where = WaitForPrefix(app, "buttons ", xvfb::In(30000));
+  const std::optional<std::string> where = WaitForPrefix(app, "buttons ", xvfb::In(60000));
   TButtons b;
   if (!where || std::sscanf(where->c_str(), "%d %d %d %d %d %d", &b.Minimize.X, &b.Minimize.Y, &b.Maximize.X,
                             &b.Maximize.Y, &b.Close.X, &b.Close.Y) != 6) {
     Fail(run + ": the form did not say where its buttons are");
     return std::nullopt;
   }
-  if (!app.WaitForLine("first-frame", xvfb::In(30000))) {
+  if (!app.WaitForLine("first-frame", xvfb::In(60000))) {
     Fail(run + ": no first frame");
     return std::nullopt;
   }

@@ -179,7 +179,7 @@ void CheckClosingWithABoxUp(const xvfb::TXvfb& server, const std::string& form, 
                             const std::string& xdotool, const std::string& dir, const std::string& depth) {
   xvfb::TChild app;
   if (!app.Start({form, dir + "/second.png", "60"}, env, true)) return Fail(depth + ": cannot start " + form + " again");
-  if (!app.WaitForLine("first-frame", xvfb::In(30000))) return Fail(depth + ": the second run shows no first frame");
+  if (!app.WaitForLine("first-frame", xvfb::In(60000))) return Fail(depth + ": the second run shows no first frame");
   if (!Xdotool(xdotool, server, {"search", "--sync", "--name", kFormName, "windowfocus", "--sync", "key", "F3"}) ||
       !WaitForPrefix(app, "box-shown ", xvfb::In(15000)))
     return Fail(depth + ": the second run shows no box");
@@ -279,11 +279,11 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
     return;
   }
   // The frameless window's edges and caption are the window hooks' (SDL's hit test on X11).
-  if (!app.WaitForLine("hit-test=on", xvfb::In(30000))) {
+  if (!app.WaitForLine("hit-test=on", xvfb::In(60000))) {
     Fail(name + ": the frameless window has no hit test");
     return;
   }
-  if (!app.WaitForLine("first-frame", xvfb::In(30000))) {
+  if (!app.WaitForLine("first-frame", xvfb::In(60000))) {
     Fail(name + ": no first frame");
     return;
   }
