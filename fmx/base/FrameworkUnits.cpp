@@ -7,10 +7,12 @@
 #include "fmx/base/uTifmxCheckBox.h"
 #include "fmx/base/uTifmxEdit.h"
 #include "fmx/base/uTifmxFormServices.h"
+#include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
 #include "fmx/base/uTiScreenScales.h"
+#include "fmx/base/uxfrmBase.h"
 
 std::vector<TUnit> FrameworkUnits() {
   return {
@@ -25,6 +27,8 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxPresentedScrollBox", uTifmxPresentedScrollBox_Initialize, uTifmxPresentedScrollBox_Finalize},
       // The form-services provider a host may assign, released at the end.
       {u"uTifmxFormServices", nullptr, uTifmxFormServices_Finalize},
+      // The hint settings: the shared instance, made on first use.
+      {u"uTifmxHint", nullptr, uTifmxHint_Finalize},
       // The screen scales and saved window bounds: the shared instance, made on first use.
       {u"uTiScreenScales", nullptr, uTiScreenScales_Finalize},
       // The buttons: their style resource and published properties.
@@ -33,5 +37,7 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxCheckBox", uTifmxCheckBox_Initialize, uTifmxCheckBox_Finalize},
       // The edit: its styled presentation.
       {u"uTifmxEdit", uTifmxEdit_Initialize, uTifmxEdit_Finalize},
+      // The base form: the Form Inspector's hooks, emptied at the end.
+      {u"uxfrmBase", nullptr, uxfrmBase_Finalize},
   };
 }

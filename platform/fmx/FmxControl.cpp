@@ -580,4 +580,34 @@ void TControl::ActionChange(TBasicAction* sender, bool checkDefaults) {
 void TControl::EnabledChanged() {}
 void TControl::VisibleChanged() {}
 
+// --- Cloning -----------------------------------------------------------------------------------
+
+TFmxObject* TControl::CreateClone(TComponent* owner) const { return Create<TControl>(owner); }
+
+void TControl::AssignClone(TFmxObject& clone) const {
+  TFmxObject::AssignClone(clone);
+  auto& c = static_cast<TControl&>(clone);
+  c.SetAlign(fAlign);
+  c.SetAnchors(fAnchors);
+  c.Margins().Assign(fMargins);
+  c.Padding().Assign(fPadding);
+  c.SetBounds(fPosition.X(), fPosition.Y(), fSize.cx, fSize.cy);
+  c.Scale().SetPoint(fScale.Point());
+  c.RotationCenter().SetPoint(fRotationCenter.Point());
+  c.SetRotationAngle(fRotationAngle);
+  c.SetVisible(fVisible);
+  c.SetEnabled(fEnabled);
+  c.SetOpacity(fOpacity);
+  c.SetDisabledOpacity(fDisabledOpacity);
+  c.SetHitTest(fHitTest);
+  c.SetClipChildren(fClipChildren);
+  c.SetCanFocus(fCanFocus);
+  c.SetTabStop(fTabStop);
+  c.SetTabOrder(fTabOrder);
+  c.SetCursor(fCursor);
+  c.SetHint(fHint);
+  c.SetShowHint(fShowHint);
+  c.SetAcceptsControls(fAcceptsControls);
+}
+
 }  // namespace fmx

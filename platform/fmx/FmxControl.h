@@ -246,6 +246,10 @@ class TControl : public TFmxObject, public IControl {
   using TFmxObject::StartTrigger;
   void StartTrigger(const String& trigger) { StartTriggerAnimation(this, trigger); }
 
+  // A TControl; geometry, alignment, margins, padding, states, focus attributes, cursor and hint.
+  TFmxObject* CreateClone(TComponent* owner) const override;
+  void AssignClone(TFmxObject& clone) const override;
+
   bool IsPartOfParent() const override { return Locked(); }
   void DoAddObject(TFmxObject* object) override;
   void DoRemoveObject(TFmxObject* object) override;

@@ -129,6 +129,7 @@ void TCommonCustomForm::UpdateTextInput() {
 // --- Keys --------------------------------------------------------------------------------------
 
 void TCommonCustomForm::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
+  CancelHint();
   if (OnKeyDown) {
     OnKeyDown(this, key, keyChar, shift);
     if (key == 0 && keyChar == 0) return;
@@ -243,6 +244,7 @@ void TCommonCustomForm::MovePopups() {
 
 void TCommonCustomForm::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
   const TPointF client{x, y};
+  CancelHint();
   if (TCustomPopupForm* p = OverlayAt(client)) {
     fMouseOverlay = p;
     const TPointF local = client - p->OwnerRect().TopLeft();

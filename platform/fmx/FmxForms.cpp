@@ -62,6 +62,7 @@ TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TRoot(owner) { Screen-
 TCommonCustomForm::TCommonCustomForm(TComponent* owner, TForeignWindow) : TRoot(owner), fForeign(true) {}
 
 TCommonCustomForm::~TCommonCustomForm() {
+  fSharedHint.reset();
   Screen->RemoveForm(this);
   // A form deleted without Free (its construction failed) still lets its window go; a window of
   // another toolkit is that toolkit's.
@@ -81,6 +82,7 @@ void TCommonCustomForm::AfterConstruction() {
   TRoot::AfterConstruction();
   if (fForeign) return;
   CreateHandle();
+  fSharedHint.reset(THint::CreateNewInstance(fHandle.get()));
   UpdateMinimumSize();
   BeginLoading();
   try {
@@ -99,6 +101,8 @@ void TCommonCustomForm::BeforeDestruction() {
     return;
   }
   DoDestroy();
+  // The hint may hold the window and controls of the tree.
+  fSharedHint.reset();
   // The window goes while the tree is whole: WM_DESTROY handlers may still look at it.
   DestroyHandle();
   ClosePopupsAsItGoes();
@@ -141,6 +145,7 @@ TWindowParams TCommonCustomForm::WindowParams() const {
                 fBorderStyle == TFmxFormBorderStyle::None;
   p.Popup = fFormStyle == TFormStyle::Popup;
   p.StayOnTop = fFormStyle == TFormStyle::StayOnTop;
+  if (TCommonCustomForm* parent = ParentForm()) p.Owner = parent->Handle();
   // A new window takes the scale of the display it opens on; a re-created one keeps its own.
   p.Scale = fFormState.Contains(TFmxFormState::Recreating) ? fScale : Screen->DisplayFromRect(fBounds).Scale;
   if (p.Scale <= 0) p.Scale = 1;
@@ -268,6 +273,18 @@ void TCommonCustomForm::SetBorderStyle(TFmxFormBorderStyle style) {
 void TCommonCustomForm::SetFormStyle(TFormStyle style) {
   if (style == fFormStyle) return;
   fFormStyle = style;
+  if (!fHandle) return;
+  if (Loading(this))
+    fNeedsRecreate = true;
+  else
+    RecreateHandle();
+}
+
+void TCommonCustomForm::SetParentForm(TCommonCustomForm* form) {
+  if (form == ParentForm()) return;
+  for (TCommonCustomForm* f = form; f; f = f->ParentForm())
+    if (f == this) throw EInvalidOperation(u"A form cannot stay above itself");
+  fParentForm = form;
   if (!fHandle) return;
   if (Loading(this))
     fNeedsRecreate = true;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fmx/FmxHint.h"
 #include "platform/fmx/FmxRoot.h"
 #include "platform/fmx/FmxWindow.h"
 
@@ -117,6 +118,12 @@ class TCommonCustomForm : public TRoot {
   void SetFormStyle(TFormStyle style);
   const String& Caption() const { return fCaption; }
   void SetCaption(const String& caption);
+  // The form whose window this form's window stays above (its owner window); nullptr for none,
+  // also once that form is gone. Changing it re-creates an allocated handle (at the end of
+  // loading when set while loading). A form cannot be its own parent form, nor that of one of
+  // its parent forms: EInvalidOperation.
+  TCommonCustomForm* ParentForm() const { return fParentForm.Get(); }
+  void SetParentForm(TCommonCustomForm* form);
   TFmxFormStates FormState() const { return fFormState; }
   // The parameters the window is created with (from the attributes above). A form without a
   // system frame is resizable: its own hit testing offers the edges.
@@ -161,11 +168,23 @@ class TCommonCustomForm : public TRoot {
   // overlay popup, and no paint of this form running.
   bool NeedsPresent() const;
 
-  // --- Hint slots reached by the framework's hint code ---
-  TObject* SharedHint() const { return fSharedHint; }
-  void SetSharedHint(TObject* hint) { fSharedHint = hint; }
+  // --- Hints (FmxHint.h) ---
+  // The form's hint: made at creation from the first registered hint class (none: no hint),
+  // owned by the form and freed before its window goes. While the application's ShowHint holds,
+  // the form drives it as the hovered control changes: a control with ShowHint (or the nearest
+  // ancestor with it) whose hint text is not empty gives the hint its text and the pointer's
+  // screen position and enables it; a control without a hint disables it. A mouse press or a key
+  // disables it too, and the same control does not show it again until the pointer leaves it.
+  // The application's Hint follows the hovered control's hint text.
+  THint* SharedHint() const { return fSharedHint.get(); }
+  // Frees the present hint (when another) and takes `hint`; nullptr leaves the form without one.
+  void SetSharedHint(THint* hint);
+  // The control whose hint the form's hint was last given (the form's or a framework's choice);
+  // nullptr once that control is freed.
   TComponent* LastHinted() const { return fLastHinted.Get(); }
   void SetLastHinted(TComponent* c) { fLastHinted = c; }
+  // The control whose hint shows over `hovered` (see SharedHint) and its text; nullptr for none.
+  static TControl* HintedControl(TControl* hovered, String* text = nullptr);
 
   // --- Entry points for the window system (and tests) ---
   // The window got (true) or lost the keyboard: WM_ACTIVATE to the chain, then
@@ -226,6 +245,10 @@ class TCommonCustomForm : public TRoot {
   void FocusChanged() override;
   // The step before OnFocusChanged that a framework overrides.
   virtual void DoFocusChanged() {}
+  // Gives the hint the hovered control's hint (see SharedHint).
+  void HoveredChanged() override;
+  // Disables an enabled hint (a press or a key).
+  void CancelHint();
   virtual bool CloseQuery();
   virtual void DoClose(TCloseAction& action);
   virtual void Resize();  // OnResize, when the client size changed
@@ -294,6 +317,7 @@ class TCommonCustomForm : public TRoot {
   TFmxFormBorderStyle fBorderStyle = TFmxFormBorderStyle::Sizeable;
   TFormStyle fFormStyle = TFormStyle::Normal;
   String fCaption;
+  TWeak<TCommonCustomForm> fParentForm;
   TFmxFormStates fFormState{TFmxFormState::WasNotShown};
   bool fVisible = false;
   bool fNeedsRecreate = false;
@@ -301,7 +325,7 @@ class TCommonCustomForm : public TRoot {
   bool fPresenting = false;   // PaintAndPresent is running
   bool fPaintFailed = false;  // the last paint failed (and was reported)
   bool fDisabledByModal = false;
-  TObject* fSharedHint = nullptr;
+  THintPtr fSharedHint;
   TWeak<TComponent> fLastHinted;
   std::vector<TWeak<TCustomPopupForm>> fOverlays;
   TWeak<TCustomPopupForm> fMouseOverlay;  // the overlay that took the press, until the release

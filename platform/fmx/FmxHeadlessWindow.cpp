@@ -9,7 +9,8 @@ namespace fmx {
 
 THeadlessWindow::THeadlessWindow(TCommonCustomForm& form, const TWindowParams& params, THeadlessPlatform* platform)
     : fForm(form), fPlatform(platform), fParams(params), fBounds(params.Bounds) {
-  fWnd = CreateWinWindow({params.Bounds, params.Scale, this, StacksAsTopmost(params)});
+  fWnd = CreateWinWindow(
+      {params.Bounds, params.Scale, this, StacksAsTopmost(params), params.Owner ? params.Owner->Wnd() : nullptr});
   if (fPlatform) fPlatform->WindowCreated(this);
 }
 

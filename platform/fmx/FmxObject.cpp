@@ -1,6 +1,8 @@
 #include "platform/fmx/FmxObject.h"
 
 #include <algorithm>
+#include <memory>
+#include <typeinfo>
 
 #include "platform/fmx/FmxControl.h"
 #include "platform/fmx/FmxRoot.h"
@@ -248,5 +250,31 @@ std::optional<bool> TFmxObject::TriggerState(const String& /*name*/) const { ret
 TPropertyAccess<float> TFmxObject::FloatProperty(const String& /*path*/) { return {}; }
 TPropertyAccess<TAlphaColor> TFmxObject::ColorProperty(const String& /*path*/) { return {}; }
 TPropertyAccess<TRectF> TFmxObject::RectProperty(const String& /*path*/) { return {}; }
+
+// --- Cloning -----------------------------------------------------------------------------------
+
+TFmxObject* TFmxObject::CreateClone(TComponent* /*owner*/) const { return nullptr; }
+
+void TFmxObject::AssignClone(TFmxObject& clone) const {
+  clone.fStyleName = fStyleName;
+  clone.fTagString = fTagString;
+  clone.fTagObject = fTagObject;
+  clone.fTagFloat = fTagFloat;
+  clone.fStored = fStored;
+  clone.fLocked = fLocked;
+}
+
+TFmxObject* TFmxObject::Clone(TComponent* owner) const {
+  struct TFree {
+    void operator()(TFmxObject* o) const { o->Free(); }
+  };
+  std::unique_ptr<TFmxObject, TFree> clone(CreateClone(owner));
+  // A class that inherits its parent class's CreateClone would be copied as that class.
+  if (!clone || typeid(*clone) != typeid(*this)) throw EInvalidOperation(ClassName() + u" cannot be cloned");
+  AssignClone(*clone);
+  for (TFmxObject* child : fChildren)
+    if (child->Stored() && child->Owner() != this) clone->AddObject(child->Clone(owner));
+  return clone.release();
+}
 
 }  // namespace fmx

@@ -131,6 +131,14 @@ class TFmxObject : public TComponent, public ITriggerAnimation {
   bool Locked() const { return fLocked; }
   void SetLocked(bool locked) { fLocked = locked; }
 
+  // --- Cloning ---
+  // A copy owned by `owner`, without a parent: a new object of this class (CreateClone) with this
+  // one's state (AssignClone), holding clones of the children a design put here, in order: the
+  // stored children this object does not own itself (the parts a control makes for itself, it
+  // owns, and its clone makes them again). EInvalidOperation "<class> cannot be cloned" for a
+  // class that does not make clones of itself (nor of a descendant it holds).
+  TFmxObject* Clone(TComponent* owner) const;
+
   // --- Styles and triggers ---
   // The first descendant whose StyleName matches, ignoring case, depth first in child order.
   virtual TFmxObject* FindStyleResource(const String& styleName);
@@ -155,6 +163,13 @@ class TFmxObject : public TComponent, public ITriggerAnimation {
   virtual TPropertyAccess<TRectF> RectProperty(const String& path);
 
  protected:
+  // A new object of exactly this class for Clone; the default makes none. A class that makes
+  // clones overrides it (and AssignClone for the state it adds).
+  virtual TFmxObject* CreateClone(TComponent* owner) const;
+  // Copies this object's state onto `clone`, an object of this class: each class copies what it
+  // adds and calls its parent class's. TFmxObject copies the style name and the tags.
+  virtual void AssignClone(TFmxObject& clone) const;
+
   // Hooks of the tree; the defaults link and unlink.
   virtual void DoAddObject(TFmxObject* object);
   virtual void DoInsertObject(int index, TFmxObject* object);

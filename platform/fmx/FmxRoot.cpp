@@ -293,8 +293,10 @@ void TRoot::CancelMouse() {
 
 void TRoot::MoveHover(TControl* next) {
   TControl* old = fHovered.Get();
-  if (old == next) return;
+  // A hovered control that was freed reads nullptr; leaving it is still a change.
+  if (old == next && !(fHoverSet && !old)) return;
   fHovered.Reset();
+  fHoverSet = next != nullptr;
   if (old) {
     old->fIsMouseOver = false;
     if (!Dying(old)) old->DoMouseLeave();
@@ -304,6 +306,7 @@ void TRoot::MoveHover(TControl* next) {
     next->fIsMouseOver = true;
     next->DoMouseEnter();
   }
+  HoveredChanged();
 }
 
 void TRoot::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {

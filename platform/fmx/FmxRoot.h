@@ -154,6 +154,10 @@ class TRoot : public TFmxObject {
   virtual void MouseWheel(TShiftState shift, int wheelDelta, bool& handled);
   // After a completed focus move (before OnFocusChanged of a form).
   virtual void FocusChanged() {}
+  // After another control (or none) became the hovered one.
+  virtual void HoveredChanged() {}
+  // The client point of the last mouse event.
+  TPointF LastMousePos() const { return fMousePos; }
   // Painting steps: the background, then the controls, for the clip.
   virtual void PaintBackground(TCanvas& canvas, const TRectF& clip);
   virtual void PaintRects(TCanvas& canvas, const std::vector<TRectF>& rects);
@@ -184,6 +188,7 @@ class TRoot : public TFmxObject {
   float fSceneScale = 1;
   TPointF fScreenOrigin;
   TWeak<TControl> fFocused, fActiveControl, fHovered, fCaptured, fPressedOn;
+  bool fHoverSet = false;  // fHovered was given a control (which may have been freed since)
   bool fActive = false;
   std::vector<TRectF> fUpdateRects;
   std::unique_ptr<TBitmap> fFrame;

@@ -224,6 +224,9 @@ class TText : public TControl {
 class TLayout : public TControl {
  public:
   explicit TLayout(TComponent* owner);
+
+ protected:
+  TFmxObject* CreateClone(TComponent* owner) const override { return Create<TLayout>(owner); }
 };
 
 }  // namespace fmx

@@ -136,4 +136,13 @@ TRectangle* AddFocusRing(TComponent* owner, TFmxObject* parent, TAlignLayout ali
   return ring;
 }
 
+void TTextControl::AssignClone(TFmxObject& clone) const {
+  TStyledControl::AssignClone(clone);
+  auto& c = static_cast<TTextControl&>(clone);
+  c.SetTextSettings(fTextSettings);
+  c.SetStyledSettings(fStyledSettings);
+  c.SetPrefixStyle(fPrefixStyle);
+  c.SetText(fText);
+}
+
 }  // namespace fmx

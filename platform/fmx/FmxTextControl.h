@@ -83,6 +83,8 @@ class TTextControl : public TStyledControl {
   void FreeStyle() override;
   // Also takes the action's caption as the text.
   void ActionChange(TBasicAction* sender, bool checkDefaults) override;
+  // The text, the text settings, StyledSettings and the prefix style.
+  void AssignClone(TFmxObject& clone) const override;
 
  private:
   void SettingsChanged();

@@ -14,6 +14,7 @@
 
 namespace fmx {
 
+class IPlatformWindow;
 class TBitmap;
 class TCommonCustomForm;
 
@@ -27,6 +28,9 @@ struct TWindowParams {
   bool Popup = false;       // a borderless window that stays above its owner and takes no focus
   bool StayOnTop = false;
   float Scale = 1;          // device pixels per unit
+  // The window this one stays above (the window of the form's parent form); null for none.
+  // The window system keeps it above that window and may stack and minimise it with it.
+  const IPlatformWindow* Owner = nullptr;
 };
 
 // Whether the window stacks above normal windows (WS_EX_TOPMOST in its Win32 record): a

@@ -24,6 +24,7 @@ struct TWindowRecord {
   WNDPROC Proc = &DefWindowProcW;
   LONG_PTR UserData = 0;
   fmx::IWinWindowOwner* Owner = nullptr;
+  std::uintptr_t OwnerWindow = 0;  // the window this one stays above; 0 for none
   MARGINS Margins;
   int ExtendFrameCount = 0;
   int SetPosCount = 0;
@@ -64,14 +65,22 @@ void Unstack(std::uintptr_t handle) {
 }
 
 // Puts a shown window on top of its band: first of all for a topmost one, after the last
-// topmost one otherwise.
-void StackOnTop(std::uintptr_t handle, const TWindowRecord& w) {
+// topmost one otherwise. The shown windows it owns follow it up, so they stay above it.
+void StackOnTop(std::uintptr_t handle, const TWindowRecord& w, int depth = 0) {
   Unstack(handle);
   auto& stacking = Stacking();
   auto at = stacking.begin();
   if (!w.Topmost)
     while (at != stacking.end() && Windows().at(*at).Topmost) ++at;
   stacking.insert(at, handle);
+  // Owners cannot form a cycle (each owner is older than what it owns), but a bound keeps a
+  // broken chain from recursing without end.
+  if (depth > 64) return;
+  std::vector<std::uintptr_t> owned;
+  for (std::uintptr_t h : Stacking())
+    if (Windows().at(h).OwnerWindow == handle) owned.push_back(h);
+  // Bottom first, so the owned windows keep their order among themselves.
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) StackOnTop(*it, Windows().at(*it), depth + 1);
 }
 
 std::uintptr_t Key(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
@@ -234,6 +243,16 @@ BOOL IsIconic(HWND hwnd) {
   return w && w->Iconic ? TRUE : FALSE;
 }
 
+HWND GetWindow(HWND hwnd, UINT cmd) {
+  TWindowRecord* w = FindOrFail(hwnd);
+  if (!w) return nullptr;
+  if (cmd != GW_OWNER) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return reinterpret_cast<HWND>(w->OwnerWindow);
+}
+
 BOOL SetWindowPos(HWND hwnd, HWND hwndInsertAfter, int x, int y, int cx, int cy, UINT flags) {
   TWindowRecord* w = FindOrFail(hwnd);
   if (!w) return FALSE;
@@ -278,6 +297,8 @@ HWND CreateWinWindow(const TWinWindowParams& params) {
   w.Bounds = params.Bounds;
   w.Scale = params.Scale;
   w.Owner = params.Owner;
+  // Only an existing, older window can own this one.
+  if (Find(params.OwnerWindow)) w.OwnerWindow = Key(params.OwnerWindow);
   w.Topmost = params.Topmost;
   w.ThreadId = GetCurrentThreadId();
   return reinterpret_cast<HWND>(nextHandle);
@@ -293,6 +314,9 @@ bool DestroyWinWindow(HWND hwnd) {
     ~TErase() {
       Unstack(Key(Handle));
       Windows().erase(Key(Handle));
+      // What it owned stays, owned by nothing.
+      for (auto& [handle, record] : Windows())
+        if (record.OwnerWindow == Key(Handle)) record.OwnerWindow = 0;
     }
   } erase{hwnd};
   SendMessageW(hwnd, WM_DESTROY, 0, 0);

@@ -105,6 +105,9 @@ inline constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0
 
 inline constexpr UINT USER_DEFAULT_SCREEN_DPI = 96;
 
+// GetWindow: the only relation kept.
+inline constexpr UINT GW_OWNER = 4;
+
 inline constexpr DWORD ERROR_SUCCESS = 0, ERROR_INVALID_PARAMETER = 87,
                        ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_INVALID_INDEX = 1413;
 // S_OK comes with the runtime's interfaces (SysObjects.h).
@@ -154,6 +157,9 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect);  // screen pixels
 BOOL GetClientRect(HWND hwnd, RECT* rect);  // client pixels: left and top are 0
 BOOL IsZoomed(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
+// GW_OWNER: the window this one was created owned by (it stays above it), nullptr for none or
+// once that window is gone. Another command: nullptr with ERROR_INVALID_PARAMETER.
+HWND GetWindow(HWND hwnd, UINT cmd);
 // Moves and sizes the window (unless SWP_NOMOVE / SWP_NOSIZE). SWP_FRAMECHANGED or a new size
 // sends WM_NCCALCSIZE (wParam TRUE); then WM_MOVE / WM_SIZE for what changed, and the owner
 // hears of new bounds so the real window follows. hwndInsertAfter is ignored.
@@ -181,6 +187,7 @@ struct TWinWindowParams {
   float Scale = 1;
   IWinWindowOwner* Owner = nullptr;   // must outlive the window; may be null
   bool Topmost = false;               // WS_EX_TOPMOST: stays above every window without it
+  HWND OwnerWindow = nullptr;         // the window it stays above (an existing one), or none
 };
 
 // A new window whose procedure is DefWindowProcW. Handles are never reused.
@@ -205,7 +212,8 @@ float WinWindowScale(HWND hwnd);  // 0 for an unknown window
 // The stacking list of the shown windows (EnumThreadWindows reads it): topmost windows above
 // the others, each band newest-raised first. The backend keeps it as the window system stacks
 // the real windows. Showing a window puts it on top of its band; hiding or destroying it takes
-// it out. Silent on an equal value.
+// it out. A window that goes on top takes the shown windows it owns (GW_OWNER) up with it, so
+// owned windows stay above their owner. Silent on an equal value.
 void SetWinWindowVisible(HWND hwnd, bool visible);
 // Moves a window into or out of the topmost band; a shown one goes to the top of its new band.
 void SetWinWindowTopmost(HWND hwnd, bool topmost);

@@ -97,7 +97,10 @@ TSdlWindow::TSdlWindow(TSdlPlatform& platform, TCommonCustomForm& form, const TW
   fTakesFocus = !params.Popup;
   if (!params.SystemFrame || params.Popup)
     fHitTestInstalled = SDL_SetWindowHitTest(fWindow, &TSdlWindow::HitTestCallback, this) == 0;
-  fWnd = CreateWinWindow({Bounds(), fScale, this, StacksAsTopmost(params)});
+  fWnd = CreateWinWindow({Bounds(), fScale, this, StacksAsTopmost(params), params.Owner ? params.Owner->Wnd() : nullptr});
+  // The window manager keeps the window above its owner (on X11 a transient-for hint).
+  if (const auto* owner = dynamic_cast<const TSdlWindow*>(params.Owner); owner && owner->fWindow)
+    SDL_SetWindowModalFor(fWindow, owner->fWindow);
   fPlatform->AddWindow(this);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/utils/FoundationUnits.h"
+#include "base/utils/iGLOBAL.h"
 #include "fmx/base/FrameworkUnits.h"
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxForms.h"
@@ -18,7 +19,9 @@
 #include "platform/fmx/FmxRoot.h"
 #include "platform/fmx/FmxTestDriver.h"
 #include "platform/rtl/SysInit.h"
+#include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysThreads.h"
+#include "tests/support/TempFolder.h"
 
 namespace fmxbase::test {
 
@@ -50,6 +53,35 @@ class TFrameworkTest : public ::testing::Test {
  private:
   fmx::THeadlessPlatform* fPlatform = nullptr;
   TUnitList fUnits;
+};
+
+// The program installed in a folder of the test's own for the scope's life: ExeFolder is its
+// "bin/", the user "bob" with a workstation folder of his own and the program's files named
+// "Lumetrix", so the program's own configuration file ("*P") is ProgramFile(). The globals come
+// back as they were at the end.
+class TTestInstall {
+ public:
+  TTestInstall() {
+    ExeFolder = fInstall.Path() + u"bin/";
+    WindowsUserName = u"bob";
+    SharedWorkstationFolder = false;
+    ProgramIniName = u"Lumetrix";
+    ForceDirectories(ExeFolder);
+  }
+  ~TTestInstall() {
+    ExeFolder = fExeFolder, WindowsUserName = fUser, ProgramIniName = fIniName;
+    SharedWorkstationFolder = fShared;
+  }
+  TTestInstall(const TTestInstall&) = delete;
+  TTestInstall& operator=(const TTestInstall&) = delete;
+
+  String ProgramFile() const { return ExeFolder + u"../Custom/Workstation/Terminal bob/Lumetrix.qarn"; }
+  const TTempFolder& Folder() const { return fInstall; }
+
+ private:
+  const String fExeFolder = ExeFolder, fUser = WindowsUserName, fIniName = ProgramIniName;
+  const bool fShared = SharedWorkstationFolder;
+  TTempFolder fInstall{"lumetrix-install"};
 };
 
 struct TFree {

@@ -216,26 +216,17 @@ class SharedScreenScalesTest : public ScreenScalesTest {
  protected:
   void SetUp() override {
     ScreenScalesTest::SetUp();
-    ExeFolder = fInstall.Path() + u"bin/";
-    WindowsUserName = u"bob";
-    SharedWorkstationFolder = false;
-    ProgramIniName = u"Lumetrix";
-    ASSERT_TRUE(ForceDirectories(ExeFolder));
+    fInstall = std::make_unique<TTestInstall>();
   }
   void TearDown() override {
     ScreenScalesTest::TearDown();
-    ExeFolder = fExeFolder, WindowsUserName = fUser, ProgramIniName = fIniName;
-    SharedWorkstationFolder = fShared;
+    fInstall.reset();
   }
 
   // The program's own file, "*P", in the user's workstation folder.
-  String ProgramFile() const { return ExeFolder + u"../Custom/Workstation/Terminal bob/Lumetrix.qarn"; }
+  String ProgramFile() const { return fInstall->ProgramFile(); }
 
-  TTempFolder fInstall{"lumetrix-install"};
-
- private:
-  const String fExeFolder = ExeFolder, fUser = WindowsUserName, fIniName = ProgramIniName;
-  const bool fShared = SharedWorkstationFolder;
+  std::unique_ptr<TTestInstall> fInstall;
 };
 
 TEST_F(SharedScreenScalesTest, BoundsMakeARoundTripThroughTheProgramsFile) {

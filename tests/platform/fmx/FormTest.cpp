@@ -760,9 +760,9 @@ TEST_F(FormLifeTest, HintSlotsAreWeakWhereTheyMustBe) {
   EXPECT_EQ(form->LastHinted(), c);
   c->Free();
   EXPECT_EQ(form->LastHinted(), nullptr);
-  TObject hint;
-  form->SetSharedHint(&hint);
-  EXPECT_EQ(form->SharedHint(), &hint);
+  THint* hint = Create<THint>(form->Handle());
+  form->SetSharedHint(hint);
+  EXPECT_EQ(form->SharedHint(), hint);
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ class TLetterFormsFixture : public TFormFixture {
         case 's': f->SetFormStyle(TFormStyle::StayOnTop); break;
         case 'p': f->SetFormStyle(TFormStyle::Popup); break;
         case 'n': f->SetFormStyle(TFormStyle::Normal); break;
+        case 'o': f->SetParentForm(step.size() > 2 ? Form(step[2]) : nullptr); break;  // "oBA": B stays above A
         default: FAIL() << "unknown step " << step;
       }
     }

@@ -50,6 +50,13 @@ TEST_F(WindowStackingTest, FormsMoveInTheListAsTheyAreShownRaisedHiddenAndFreed)
       {"sS +S +A +B sB", "B S A"},        // the newest stay-on-top window tops its band
       {"+A +B +C sA nA", "A C B"},        // back to normal: the top of the normal band
       {"pP +A +P +B", "P B A"},           // a popup window stays above normal windows
+      {"+A +B oBA +C ^A", "B A C"},       // an owned window follows its owner up
+      {"oBA oCB +A +B +C +D ^A", "C B A D"},  // and what it owns follows it
+      {"oBA oCA +A +B +C ^A", "C B A"},   // owned windows keep their order among themselves
+      {"oBA +A +B -B ^A", "A"},           // a hidden owned window stays out of the list
+      {"oBA +A +B +C ^B", "B C A"},       // raising an owned window leaves its owner
+      {"oBA +A +B +C xA ^C", "C B"},      // with its owner gone it is owned by nothing
+      {"oBA +A +B oB +C ^A", "A C B"},    // nor once its parent form is taken away
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Steps);
@@ -60,6 +67,31 @@ TEST_F(WindowStackingTest, FormsMoveInTheListAsTheyAreShownRaisedHiddenAndFreed)
     fForms.clear();
     EXPECT_EQ(Order(), "");
   }
+}
+
+TEST_F(WindowStackingTest, AParentFormOwnsTheWindowFromItsNextHandleOn) {
+  TForm* owner = Form('A');
+  TForm* owned = Form('B');
+  EXPECT_EQ(GetWindow(owned->Wnd(), GW_OWNER), nullptr);
+  owned->SetParentForm(owner);
+  EXPECT_EQ(owned->ParentForm(), owner);
+  // The owner is fixed when a window is made, so the form's window is made anew.
+  EXPECT_EQ(GetWindow(owned->Wnd(), GW_OWNER), owner->Wnd());
+  EXPECT_EQ(GetWindow(owner->Wnd(), GW_OWNER), nullptr);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(GetWindow(owned->Wnd(), 2), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  // No form may end up above itself.
+  EXPECT_THROW(owned->SetParentForm(owned), EInvalidOperation);
+  EXPECT_THROW(owner->SetParentForm(owned), EInvalidOperation);
+  EXPECT_EQ(owner->ParentForm(), nullptr);
+
+  const HWND ownedWnd = owned->Wnd();
+  fForms.erase('A');
+  owner->Free();
+  EXPECT_EQ(owned->ParentForm(), nullptr);
+  EXPECT_EQ(GetWindow(ownedWnd, GW_OWNER), nullptr);
 }
 
 TEST_F(WindowStackingTest, TheWindowRecordTellsVisibilityAndTheTopmostStyle) {
