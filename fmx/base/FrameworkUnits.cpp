@@ -10,6 +10,7 @@
 #include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
+#include "fmx/base/uTifmxMultiControl.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
 #include "fmx/base/uTiScreenScales.h"
 #include "fmx/base/uxfrmBase.h"
@@ -37,6 +38,8 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxCheckBox", uTifmxCheckBox_Initialize, uTifmxCheckBox_Finalize},
       // The edit: its styled presentation.
       {u"uTifmxEdit", uTifmxEdit_Initialize, uTifmxEdit_Finalize},
+      // The multi-control: its style resource and published properties.
+      {u"uTifmxMultiControl", uTifmxMultiControl_Initialize, uTifmxMultiControl_Finalize},
       // The base form: the Form Inspector's hooks, emptied at the end.
       {u"uxfrmBase", nullptr, uxfrmBase_Finalize},
   };

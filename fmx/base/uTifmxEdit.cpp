@@ -113,15 +113,7 @@ String TifmxCustomEdit::DefinePresentationName() const {
 void TifmxCustomEdit::Paint() {
   fmx::TCustomEdit::Paint();
   if (!ComponentState().Contains(csDesigning) || Locked()) return;
-  fmx::TCanvas* canvas = Canvas();
-  if (!canvas) return;
-  canvas->Stroke().SetKind(fmx::TBrushKind::Solid);
-  canvas->Stroke().SetColor(0xA0909090u);
-  canvas->Stroke().SetThickness(1);
-  canvas->Stroke().SetDash(fmx::TStrokeDash::Dash);
-  fmx::TRectF r = LocalRect();
-  r.Inflate(-0.5f, -0.5f);
-  canvas->DrawRect(r, 0, 0, fmx::AllCorners, 1);
+  if (fmx::TCanvas* canvas = Canvas()) TifmxEditStyleCommon::PaintDesignBorder(*this, *canvas);
 }
 
 // --- Keys ----------------------------------------------------------------------------------------

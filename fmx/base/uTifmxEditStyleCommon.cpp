@@ -5,6 +5,7 @@
 
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxLabel.h"
+#include "platform/fmx/FmxGraphics.h"
 #include "platform/fmx/FmxShapes.h"
 #include "platform/fmx/FmxStyles.h"
 #include "platform/fmx/FmxTextLayout.h"
@@ -158,6 +159,16 @@ fmx::TLayout* TifmxEditStyleCommon::CreateStyleObject(const TPartsProc& aProc) {
   label->SetParent(editLayout);
   CreateInfoLayout(nullptr)->SetParent(root);
   return root;
+}
+
+void TifmxEditStyleCommon::PaintDesignBorder(const fmx::TControl& aControl, fmx::TCanvas& aCanvas) {
+  aCanvas.Stroke().SetKind(fmx::TBrushKind::Solid);
+  aCanvas.Stroke().SetColor(0xA0909090u);
+  aCanvas.Stroke().SetThickness(1);
+  aCanvas.Stroke().SetDash(fmx::TStrokeDash::Dash);
+  fmx::TRectF r = aControl.LocalRect();
+  r.Inflate(-0.5f, -0.5f);
+  aCanvas.DrawRect(r, 0, 0, fmx::AllCorners, 1);
 }
 
 // --- Parts ---------------------------------------------------------------------------------------

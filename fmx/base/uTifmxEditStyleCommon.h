@@ -103,6 +103,8 @@ class TifmxEditStyleCommon : public TObject {
   // The whole look: "foreground", "selection" and "font", the edit layout with the host's parts
   // (aProc), the label at (8, -4) 120 x 22, then the info layout.
   static fmx::TLayout* CreateStyleObject(const TPartsProc& aProc);
+  // The dashed grey frame a designer shows around an edit-like control.
+  static void PaintDesignBorder(const fmx::TControl& aControl, fmx::TCanvas& aCanvas);
 
   const TiStyleOptions& Options() const { return *FOptions; }
   // Copies (Assign).

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "fmx/base/uFMXUtils.h"
 #include "platform/fmx/FmxControl.h"
+#include "platform/fmx/FmxMessages.h"
+#include "platform/fmx/FmxRoot.h"
 #include "platform/rtl/SysFormat.h"
 
 using fmx::TControl;
@@ -21,26 +24,139 @@ TifmxMultiControl::TifmxMultiControl(TComponent* aOwner) : fmx::TStyledControl(a
     cells->Add();
     cells->EndUpdate();
   }
+  FiStyleOptions = std::make_unique<TiStyleOptions>();
+  FiStyleOptions->SetLabelMode(TiLabelMode::AlwaysOnTop);
+  FStyleCommon = std::make_unique<TifmxEditStyleCommon>(this);
+  FStyleCommon->SetOptions(FiStyleOptions.get());
+  // The look keeps a copy of the group's options: a change reaches it as the edits' does.
+  FiStyleOptions->OnChange = [this](TObject*) { FStyleCommon->DefaultMMStyleOptionsChanged(FiStyleOptions.get()); };
+  FqarnBase = std::make_unique<TqarnBase>(this, [this](TObject* aSender) { EditableChanged(aSender); });
+  FqarnBase->SetShouldSetReadOnly(false);
+  FqarnBase->InitializeEditable();
+  FTextSettings = std::make_unique<fmx::TTextSettings>(this);
+  FTextSettings->Font().SetSize(13);
+  FValidationAutoRunToken = Autorun(u"MultiControl Validation", [this] { ShowValidation(); });
+  FFocusSubscription = fmx::TMessageManager::DefaultManager().SubscribeToMessage<fmx::TFormChangingFocusControl>(
+      [this](TObject* aSender, const fmx::TFormChangingFocusControl& aMessage) {
+        FocusChanging(aSender, aMessage.IsChanged);
+      });
 }
 
 TifmxMultiControl::~TifmxMultiControl() {
+  fmx::TMessageManager::DefaultManager().Unsubscribe(FFocusSubscription);
+  FValidationAutoRunToken->Cancel();
   // Also when deleted without Free: items going with the collection must not free controls.
   Destroying();
   FControlCollection->Free();
+  FControlCollection = nullptr;
   FColumnCollection->Free();
   FRowCollection->Free();
+  FiStyleOptions->OnChange = nullptr;
 }
 
 const TPublishedClass& TifmxMultiControl::PublishedClass() {
   using C = TifmxMultiControl;
   static const TPublishedClass& published = RegisterPublished<C>(u"TifmxMultiControl", [](TPublishedBuilder<C>& p) {
-    p.AddClass(u"ColumnCollection", &C::ColumnCollection, &C::SetColumnCollection)
+    p.AddString(u"TextPrompt", &C::TextPrompt, &C::SetTextPrompt)
+        .AddClass(u"iBase", &C::iBase)
+        .AddBoolean(u"ReadOnly", &C::ReadOnly, &C::SetReadOnly)
+        .AddClass(u"ColumnCollection", &C::ColumnCollection, &C::SetColumnCollection)
         .AddClass(u"ControlCollection", &C::ControlCollection, &C::SetControlCollection)
         .AddClass(u"RowCollection", &C::RowCollection, &C::SetRowCollection)
         .AddEnum(u"ExpandStyle", TEnumInfo{u"TExpandStyle", {u"AddRows", u"AddColumns", u"FixedSize"}},
                  &C::ExpandStyle, &C::SetExpandStyle);
   });
   return published;
+}
+
+// --- The group -------------------------------------------------------------------------------
+
+void TifmxMultiControl::SetTextPrompt(const String& aValue) {
+  if (FTextPrompt == aValue) return;
+  FTextPrompt = aValue;
+  FStyleCommon->DefaultMMPromptTextChanged();
+}
+
+void TifmxMultiControl::SetReadOnly(bool aValue) {
+  if (FReadOnly == aValue) return;
+  FReadOnly = aValue;
+  FqarnBase->SetEditable(!aValue);
+  FStyleCommon->DefaultMMReadOnlyChanged();
+}
+
+void TifmxMultiControl::EditableChanged(TObject*) {
+  const bool editable = FqarnBase->GetEditable();
+  if (FReadOnly == editable) {
+    FReadOnly = !editable;
+    // The look reads the state: it follows now, not at the next paint.
+    FStyleCommon->DefaultMMReadOnlyChanged();
+  }
+  SetChildrenEditable(this, editable);
+}
+
+// --- The fields ------------------------------------------------------------------------------
+
+void TifmxMultiControl::DoAddObject(fmx::TFmxObject* aObject) {
+  fmx::TStyledControl::DoAddObject(aObject);
+  auto* control = dynamic_cast<TControl*>(aObject);
+  // The style tree is locked before it is inserted; its parts are the look's.
+  if (!control || ComponentState().Contains(csLoading) || control->Locked() || control == ResourceLink() ||
+      FStyleCommon->IsStyleControl(control))
+    return;
+  control->SetAnchors({});
+  FControlCollection->AddControl(control, -1, -1);
+  IPtr<IiHasStyleOptions> styled;
+  if (Supports(control, styled)) {
+    styled->GetStyleOptions()->SetBorderless(true);
+    styled->GetStyleOptions()->SetShowInfo(TiEditInfoMode::Never);
+  }
+  IPtr<IqarnBase> base;
+  if (Supports(control, base)) base->SetEditable(FqarnBase->GetEditable());
+  control->SetAlign(fmx::TAlignLayout::Client);
+  Realign();
+}
+
+void TifmxMultiControl::DoRemoveObject(fmx::TFmxObject* aObject) {
+  const bool destroying = ComponentState().Contains(csDestroying) || !FControlCollection;
+  if (auto* control = dynamic_cast<TControl*>(aObject); control && !destroying && FControlCollection->FindIndex(control) >= 0)
+    FControlCollection->RemoveControl(control);
+  fmx::TStyledControl::DoRemoveObject(aObject);
+  if (!destroying) Realign();
+}
+
+// --- Focus and hover -------------------------------------------------------------------------
+
+bool TifmxMultiControl::GetFocused() {
+  if (!IsActiveForm(Root())) return false;
+  for (int i = 0; i < FControlCollection->Count(); ++i)
+    if (TControl* control = FControlCollection->Item(i)->Control(); control && control->IsFocused()) return true;
+  return false;
+}
+
+void TifmxMultiControl::DoExit() {
+  fmx::TStyledControl::DoExit();
+  // The focus is still moving: look again once it has arrived.
+  TiFMXControlUtils::StartTriggerAnimationDeferred(this, u"IsFocused");
+}
+
+void TifmxMultiControl::FocusChanging(TObject* aSender, bool aIsChanged) {
+  // Focus moving between the group's own fields enters and leaves none of them as a group.
+  if (aIsChanged && Root() && aSender == static_cast<TObject*>(Root())) StartTriggerAnimation(this, u"IsFocused");
+}
+
+void TifmxMultiControl::MouseEnteredBounds() {
+  FMouseOverBounds = true;
+  StartTriggerAnimation(this, u"IsMouseOver");
+}
+
+void TifmxMultiControl::MouseLeftBounds() {
+  FMouseOverBounds = false;
+  StartTriggerAnimation(this, u"IsMouseOver");
+}
+
+void TifmxMultiControl::StartTriggerAnimation(fmx::TFmxObject* aInstance, const String& aTrigger) {
+  fmx::TStyledControl::StartTriggerAnimation(aInstance, aTrigger);
+  FStyleCommon->DefaultStartTriggerAnimation(aInstance, aTrigger);
 }
 
 void TifmxMultiControl::SetRowCollection(TRowCollection* aValue) { FRowCollection->Assign(aValue); }
@@ -170,6 +286,12 @@ void TifmxMultiControl::RemoveEmptyAutoAddRows() {
 
 void TifmxMultiControl::Resize() {
   FRecalcCellSizes = true;
+  // The frame takes the new height (the info line keeps its own); the label its new width.
+  if (FStyleCommon && FStyleCommon->Info() && !FStyleCommon->VerticallyResizable()) {
+    const float info = FStyleCommon->Info()->Visible() ? FStyleCommon->Info()->Height() : 0;
+    FStyleCommon->SetContentHeight(Height() - info - 8);
+  }
+  if (FStyleCommon) FStyleCommon->UpdateLabel(false);
   if (ComponentState().Contains(csDesigning) && Controls().empty()) Realign();
   fmx::TStyledControl::Resize();
 }
@@ -185,7 +307,7 @@ void TifmxMultiControl::DoRealign() {
     for (TControl* control : Controls())
       if (FControlCollection->FindIndex(control) < 0) others.push_back(control);
     fmx::AlignObjects(others, Padding().PaddingRect(LocalRect()), LocalRect(), FLastAlignSize);
-    if (FRecalcCellSizes) RecalcCellDimensions(LocalRect());
+    if (FRecalcCellSizes) RecalcCellDimensions(CellArea());
     if (!Controls().empty())
       PlaceControls();
     else if (ComponentState().Contains(csDesigning))

@@ -1,8 +1,14 @@
-// The multi-control: several fields in one framed group, laid out in a grid of rows and columns.
-// This header holds its grid: rows and columns that share the control's size by ratio with
-// minimum sizes, the collection that records which control occupies which cell and how many
-// rows and columns it spans (read through an autotracking tag, so autoruns that read the grid
-// follow its changes), and the layout that places each control in its cells.
+// The multi-control: several fields in one framed group, laid out in a grid of rows and columns,
+// with one outline, one label on top (the group's TextPrompt), thin divider lines between the
+// cells and one info line listing the validation issues of all its fields. Each field taken into
+// the grid becomes borderless and never shows its own info line; the frame takes the focused look
+// while any of its fields has the focus. The look is the shared edit look, with this control as
+// its delegate; its default style is the resource "TifmxMultiControl".
+//
+// The grid: rows and columns that share the control's size by ratio with minimum sizes, the
+// collection that records which control occupies which cell and how many rows and columns it
+// spans (read through an autotracking tag, so autoruns that read the grid follow its changes),
+// and the layout that places each control in its cells.
 //
 // The collections keep the rules of FMX's grid panel layout: indices checked against the grid,
 // rows and columns that hold controls cannot be deleted, a control moved onto another one swaps
@@ -13,9 +19,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "base/utils/iInterfaces.h"
 #include "base/utils/uTiAutotracking.h"
+#include "fmx/base/uTifmxEditStyleCommon.h"
 #include "platform/fmx/FmxCollections.h"
 #include "platform/fmx/FmxStyles.h"
 #include "platform/fmx/FmxTypes.h"
@@ -25,7 +34,12 @@
 // What happens when a control finds no free cell: a row or a column is added, or an error.
 enum class TExpandStyle : std::uint8_t { AddRows, AddColumns, FixedSize };
 
-class TifmxMultiControl : public fmx::TStyledControl {
+class TifmxMultiControl : public fmx::TStyledControl,
+                          public IiMouseEnterBounds,
+                          public IifmxEditStyleCommonDelegate,
+                          public IiHasStyleOptions,
+                          public IqarnGetiBase,
+                          public IqarnBase {
  public:
   DECLARE_EXCEPTION(EGridLayoutException, Exception);
 
@@ -236,9 +250,66 @@ class TifmxMultiControl : public fmx::TStyledControl {
     int FCount = 0;
   };
 
+  // Two rows and two columns, read-only, the label always on top; the validation display runs
+  // from here on and the control follows the focus moves of its form.
   explicit TifmxMultiControl(TComponent* aOwner);
   ~TifmxMultiControl() override;
+  // TextPrompt, iBase, ReadOnly, the three collections and ExpandStyle.
   static const TPublishedClass& PublishedClass();
+
+  // --- The group ---
+  const String& TextPrompt() const { return FTextPrompt; }
+  // The label takes the new caption.
+  void SetTextPrompt(const String& aValue);
+  bool ReadOnly() const { return FReadOnly; }
+  // Also makes iBase editable (or not), and with it every field of the group.
+  void SetReadOnly(bool aValue) override;
+  TqarnBase* iBase() const { return FqarnBase.get(); }
+  // The settings the label copies: font size 13.
+  fmx::TTextSettings& TextSettings() { return *FTextSettings; }
+  TiStyleOptions& iStyleOptions() { return *FiStyleOptions; }
+  TifmxEditStyleCommon& StyleCommon() { return *FStyleCommon; }
+  // The issues of the fields, cell by cell (down each column, then the next column), each as
+  // the field's caption, a blank and the message.
+  TiValidationIssueList CollectValidationIssues();
+
+  // --- IiMouseEnterBounds: told by the base form ---
+  void MouseEnteredBounds() override;
+  void MouseLeftBounds() override;
+  // --- IifmxEditStyleCommonDelegate ---
+  bool GetReadOnly() override { return FReadOnly; }
+  fmx::TFmxObject* FindStyleResource(const String& aName, bool aClone) override;
+  using fmx::TStyledControl::FindStyleResource;
+  // The style part "content", else the local rectangle.
+  fmx::TRectF GetContentRect() override;
+  fmx::TControl* GetControl() override { return this; }
+  String GetPrompt() override { return FTextPrompt; }
+  const fmx::TTextSettings& GetTextSettings() override { return *FTextSettings; }
+  float GetLabelLineOffset() override { return 0; }
+  // The form is the active one and one of the group's fields has the focus.
+  bool GetFocused() override;
+  bool GetHovered() override { return FMouseOverBounds || IsMouseOver(); }
+  bool GetEmpty() override { return false; }
+  // --- IiHasStyleOptions ---
+  TiStyleOptions* GetStyleOptions() override { return FiStyleOptions.get(); }
+  // --- IqarnGetiBase, IqarnBase: straight to the base ---
+  TqarnBase* GetiBase() override { return FqarnBase.get(); }
+  int GetBigTabOrder() override { return FqarnBase->GetBigTabOrder(); }
+  void SetBigTabOrder(int aValue) override { FqarnBase->SetBigTabOrder(aValue); }
+  bool GetBigTabStop() override { return FqarnBase->GetBigTabStop(); }
+  void SetBigTabStop(bool aValue) override { FqarnBase->SetBigTabStop(aValue); }
+  bool GetEditable() override { return FqarnBase->GetEditable(); }
+  void SetEditable(bool aValue) override { FqarnBase->SetEditable(aValue); }
+  TiShowFocusType GetShowFocusType() override { return FqarnBase->GetShowFocusType(); }
+  void SetShowFocusType(TiShowFocusType aValue) override { FqarnBase->SetShowFocusType(aValue); }
+  bool GetTabOnEnter() override { return FqarnBase->GetTabOnEnter(); }
+  void SetTabOnEnter(bool aValue) override { FqarnBase->SetTabOnEnter(aValue); }
+  String GetOldValue() override { return FqarnBase->GetOldValue(); }
+  void SetOldValue(const String& aValue) override { FqarnBase->SetOldValue(aValue); }
+  void InitializeEditable() override { FqarnBase->InitializeEditable(); }
+
+  // The trigger reaches the look too (animated for "IsFocused").
+  void StartTriggerAnimation(fmx::TFmxObject* aInstance, const String& aTrigger) override;
 
   // --- The grid ---
   TRowCollection* RowCollection() const { return FRowCollection; }
@@ -285,12 +356,37 @@ class TifmxMultiControl : public fmx::TStyledControl {
 
  protected:
   // Lays the cells out: the sizes when marked for recomputation, then each control in its
-  // cells. The style and any child outside the grid follow the platform's rule.
+  // cells. The style and any child outside the grid follow the platform's rule. The label
+  // follows the new size here, not when painting.
   void DoRealign() override;
   // Marks the cell sizes for recomputation.
   void Resize() override;
 
+  // The resource "TifmxMultiControl" without a StyleLookup.
+  fmx::TFmxObject* GetStyleObject() override;
+  void ApplyStyle() override;
+  void FreeStyle() override;
+  // The base's OnSetEditable: ReadOnly in step with Editable, then the fields.
+  virtual void EditableChanged(TObject* aSender);
+  // A control child becomes a borderless field in the next free cell.
+  void DoAddObject(fmx::TFmxObject* aObject) override;
+  void DoRemoveObject(fmx::TFmxObject* aObject) override;
+  // Entering starts "IsFocused" at once (the layer's); leaving starts it again once the focus
+  // has arrived elsewhere.
+  void DoExit() override;
+  // The divider lines between the cells, over the style's background (which is a child and
+  // would cover anything Paint drew) in the gaps between the fields. Painting changes nothing.
+  void AfterPaint() override;
+  // Whole units.
+  void DoGetUpdateRect(fmx::TRectF& aRect) const override;
+
  private:
+  // The rectangle the cells share: the background part's shape, else the local rectangle.
+  fmx::TRectF CellArea();
+  // Whether the control covering the cell reaches past it downwards (aDown) or to the right.
+  bool SpansPast(int aColumn, int aRow, bool aDown) const;
+  void ShowValidation();
+  void FocusChanging(TObject* aSender, bool aIsChanged);
   // Sets the computed sizes of aItems (rows or columns) from aLength.
   static void ShareLength(float aLength, const fmx::TCollection& aItems);
   // The loading, updating and destroying states in which the grid's checks and moves rest.
@@ -301,10 +397,28 @@ class TifmxMultiControl : public fmx::TStyledControl {
   [[noreturn]] static void RowOutOfBounds(int aRow);
   [[noreturn]] static void CannotExpand();
 
+  std::unique_ptr<TifmxEditStyleCommon> FStyleCommon;
+  bool FReadOnly = true;
   bool FRecalcCellSizes = true;
+  bool FMouseOverBounds = false;
   TExpandStyle FExpandStyle = TExpandStyle::FixedSize;
+  std::unique_ptr<TiStyleOptions> FiStyleOptions;
+  String FTextPrompt;
+  std::unique_ptr<fmx::TTextSettings> FTextSettings;
+  TWeak<fmx::TFmxObject> FStyleResource;
   TRowCollection* FRowCollection = nullptr;
   TColumnCollection* FColumnCollection = nullptr;
   TControlCollection* FControlCollection = nullptr;
+  IPtr<IiAutorunToken> FValidationAutoRunToken;
+  std::unique_ptr<TqarnBase> FqarnBase;
+  int FFocusSubscription = -1;
   fmx::TSizeF FLastAlignSize;
 };
+
+// The style resource TIFMXMULTICONTROL: a fresh tree owned by aOwner.
+fmx::TFmxObject* MakeTifmxMultiControlStyle(TComponent* aOwner);
+
+// Registers the style resource and the published properties.
+void uTifmxMultiControl_Initialize();
+// Removes the style resource.
+void uTifmxMultiControl_Finalize();

@@ -86,11 +86,19 @@ class TifmxMultiControlTest : public fmxbase::test::TFrameworkUiTest {
     aGroup->ControlCollection()->AddControl(field, aColumn, aRow);
     return field;
   }
+  // A child the group leaves out of its grid, as while a design is being built: these tests
+  // place the controls themselves (a child added otherwise takes the next free cell).
   TRectangle* Child(TifmxMultiControl* aGroup) {
     auto* field = Create<TRectangle>(root.get());
     field->SetAlign(TAlignLayout::Client);
-    field->SetParent(aGroup);
+    Adopt(aGroup, field);
     return field;
+  }
+  static void Adopt(TifmxMultiControl* aGroup, TControl* aChild) {
+    const bool loading = aGroup->ComponentState().Contains(csLoading);
+    if (!loading) aGroup->BeginLoading();
+    aChild->SetParent(aGroup);
+    if (!loading) aGroup->EndLoading();
   }
 
   static TCell CellOf(TifmxMultiControl* aGroup, TControl* aControl) {
@@ -269,7 +277,7 @@ TEST_F(TifmxMultiControlTest, ControlsWithoutAlignmentFollowTheirAnchorsInTheCel
     auto* field = Create<TRectangle>(root.get());
     field->SetSize(c.size);
     field->SetAnchors(c.anchors);
-    field->SetParent(group);
+    Adopt(group, field);
     group->ControlCollection()->AddControl(field, 1, 0);
     EXPECT_EQ(field->BoundsRect(), c.bounds) << c.what;
     group->Free();
@@ -338,7 +346,7 @@ TEST_F(TifmxMultiControlTest, AFullFixedSizeGroupRefusesAnotherControl) {
 
   // A control being designed stays unplaced instead.
   auto* designed = Create<TDesignedRectangle>(root.get());
-  designed->SetParent(group);
+  Adopt(group, designed);
   designed->Design();
   group->ControlCollection()->AddControl(designed);
   EXPECT_EQ(CellOf(group, designed), (TCell{-1, -1}));
