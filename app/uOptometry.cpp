@@ -42,28 +42,40 @@ double Degrees(double radians) { return radians * (180.0 / std::numbers::pi); }
 bool AllNonEmpty(const TRxTexts& rx) { return !rx.Sph.empty() && !rx.Cyl.empty() && !rx.Axis.empty(); }
 
 String KeratometerConversion(const String& text) {
-  if (text.empty()) return String();
-  return FormatFloat(kTwoDecimals, FloatDivide(kKeratometerConstant, ValueDef0(text)));
+  const double value = ValueDef0(text);
+  // A 0 (also "-" or "." while a number is typed) has no counterpart; the old one would mislead.
+  if (text.empty() || value == 0) return String();
+  return FormatFloat(kTwoDecimals, FloatDivide(kKeratometerConstant, value));
 }
 
-// The vergence F moved by d metres: F / (1 - d F).
-double MovedVergence(double power, double metres) { return FloatDivide(power, 1 - metres * power); }
-
-// The vertex conversion common to both sections, over a distance already in metres.
-TRxTexts VertexRx(const TRxTexts& spectacle, float sphere, double metres) {
-  TRxTexts corneal;
-  corneal.Axis = spectacle.Axis;
-  const double cylinder = ValueDef0(spectacle.Cyl);
-  corneal.Sph = FormatFloat(kSphereOrPlano, MovedVergence(sphere, metres));
-  // The cylinder is what the moved sphere meridian leaves over the sphere as shown.
-  const double shownSphere = ValueDef0(corneal.Sph);
-  corneal.Cyl = FormatFloat(kVertexCylinder, MovedVergence(sphere + cylinder, metres) - shownSphere);
-  return corneal;
+// The vergence F moved by d metres: F / (1 - d F); nothing when the focal point lies in the new
+// plane.
+std::optional<double> MovedVergence(double power, double metres) {
+  const double denominator = 1 - metres * power;
+  if (denominator == 0) return std::nullopt;
+  return FloatDivide(power, denominator);
 }
 
 TRxTexts ClearedVertexRx(const TRxTexts& spectacle) { return TRxTexts{String(), String(), spectacle.Axis}; }
 
-// Total vertical prism in prism dioptres at h cm below and c cm inward of the optical centre.
+// The vertex conversion common to both sections, over a distance already in metres; cleared when
+// either meridian has its focal point in the new plane, as half a prescription would mislead.
+TRxTexts VertexRx(const TRxTexts& spectacle, float sphere, double metres) {
+  const double cylinder = ValueDef0(spectacle.Cyl);
+  const std::optional<double> movedSphere = MovedVergence(sphere, metres);
+  const std::optional<double> movedMeridian = MovedVergence(sphere + cylinder, metres);
+  if (!movedSphere || !movedMeridian) return ClearedVertexRx(spectacle);
+  TRxTexts corneal;
+  corneal.Axis = spectacle.Axis;
+  corneal.Sph = FormatFloat(kSphereOrPlano, *movedSphere);
+  // The cylinder is what the moved sphere meridian leaves over the sphere as shown.
+  const double shownSphere = ValueDef0(corneal.Sph);
+  corneal.Cyl = FormatFloat(kVertexCylinder, *movedMeridian - shownSphere);
+  return corneal;
+}
+
+// Total vertical prism in prism dioptres at h cm below the optical centre and c cm from it toward
+// 0 degrees: nasal for the right eye; the left eye passes -c, as its nose lies toward 180.
 std::optional<double> VerticalPrism(const TRxTexts& rx, double h, double c) {
   if (!AllNonEmpty(rx)) return std::nullopt;
   const double sphere = ParseNumericTextDef(rx.Sph, 0);
@@ -144,8 +156,10 @@ void StartEndVertexRx(const TStartEndVertexInput& in, TRxTexts& out) {
   const float sphere = ToSingle(ValueDef0(in.Spectacle.Sph));
   const float start = ToSingle(ValueDef0(in.Start));
   const float end = ToSingle(ValueDef0(in.End));
-  // Rounded so that distances held as singles (12.3 is 12.30000019) give the difference typed.
-  const double millimetres = RoundToFourDecimals(std::fabs(double(end) - double(start)));
+  // Signed: a lens moved away from the eye (end beyond start) gets the opposite correction to one
+  // moved toward it. Rounded so that distances held as singles (12.3 is 12.30000019) give the
+  // difference typed.
+  const double millimetres = RoundToFourDecimals(double(start) - double(end));
   if (millimetres == 0) return;
   out = VertexRx(in.Spectacle, sphere, millimetres / 1000);
 }
@@ -153,16 +167,22 @@ void StartEndVertexRx(const TStartEndVertexInput& in, TRxTexts& out) {
 void EdgeThickness(const TEdgeThicknessInput& in, std::array<String, 3>& out) {
   out = {};
   const double y = ValueDef0(in.Distance);
-  const double power = RoundToFourDecimals(std::fabs(ValueDef0(in.SphericalEquivalent)));
+  const double equivalent = ValueDef0(in.SphericalEquivalent);
+  const double power = RoundToFourDecimals(std::fabs(equivalent));
+  // A minus lens grows toward its edge, a plus lens thins.
+  const double side = equivalent < 0 ? 1 : -1;
   std::array<String, 3> results;
   for (std::size_t i = 0; i < in.Lenses.size(); ++i) {
     const TEdgeLens& lens = in.Lenses[i];
     if (in.Distance.empty() || in.SphericalEquivalent.empty() || lens.CenterThickness.empty() ||
         lens.RefractiveIndex.empty())
       continue;
-    // The sag of the surface over y mm, in mm, added to the centre thickness.
-    const double sag = FloatDivide(y * y * power, 2000 * (ValueDef0(lens.RefractiveIndex) - 1));
-    results[i] = FormatFloat(kTwoDecimals, ValueDef0(lens.CenterThickness) + sag);
+    const double index = ValueDef0(lens.RefractiveIndex);
+    if (index == 1) continue;  // no lens bends light at the index of air
+    // The sag of the surface over y mm, in mm. A plus lens whose sag exceeds its centre shows the
+    // negative thickness it would need: the centre is too thin for that distance.
+    const double sag = FloatDivide(y * y * power, 2000 * (index - 1));
+    results[i] = FormatFloat(kTwoDecimals, ValueDef0(lens.CenterThickness) + side * sag);
   }
   out = results;
 }
@@ -173,7 +193,7 @@ TBicentricResults BicentricGrind(const TBicentricInput& in) {
   TBicentricResults results;
   if (in.DistanceBelow.empty() || in.Convergence.empty()) return results;
   const std::optional<double> right = VerticalPrism(in.Right, h, c);
-  const std::optional<double> left = VerticalPrism(in.Left, h, c);
+  const std::optional<double> left = VerticalPrism(in.Left, h, -c);
   if (right) results.Right = FormatFloat(kVerticalPrism, *right);
   if (left) results.Left = FormatFloat(kVerticalPrism, *left);
   if (right && left) results.Difference = FormatFloat(kTwoDecimals, RoundToFourDecimals(std::fabs(*right - *left)));
@@ -216,8 +236,10 @@ TRxTexts CombinedRx(const TRxTexts& lens1, const TRxTexts& lens2) {
     // (A - B, 2M) has the same tangent, (N + B - A) / 2M = 2M / (N + A - B), with no
     // cancellation and no division; it tends to 90 when B exceeds A and to 180 when A does.
     const double degrees = Degrees(std::atan2(2 * m, a - b) / 2);
-    // Rounded to the nearest degree; adding 0.5 and cutting toward zero made -45 read 136.
-    axis = int(std::floor(degrees + 0.5));
+    // Rounded to the nearest degree, a half away from zero; adding 0.5 and cutting toward zero
+    // made -60 read 121. The nine decimals first drop the noise of the sines, so that an exact
+    // half (180 and 45 give 22.499999999999996) rounds as a half.
+    axis = int(std::round(std::nearbyint(degrees * 1e9) / 1e9));
     while (axis < 0) axis += 180;
     while (axis > 180) axis -= 180;
     if (axis == 0) axis = 180;

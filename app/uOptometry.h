@@ -5,7 +5,8 @@
 //
 // What the window does with each (the re-entrancy guard, the timing and the writing are its own):
 //   RadiusFromKReading  on a change of edtKReading (guarded): the text of edtRadiusofCurvature;
-//   KReadingFromRadius  the other way. When either raises, the other field stays as it is.
+//   KReadingFromRadius  the other way. When either raises (only for a value so close to 0 that
+//                       no field holds it), the other field stays as it is.
 //   TransposedRx        on a change in either cylinder-form group (guarded), with that group as
 //                       source: nothing when it gives nothing, else the other group's three texts
 //                       and the prompts of both groups.
@@ -21,9 +22,10 @@
 //   CombinedRx          on a change of an over-refraction input: edtSph/Cyl/AxisORResult.
 // The functions that take an `out` first set it to the section's cleared results and fill it only
 // when the whole computation succeeds: the window writes what `out` holds both when the call
-// returns and when it raises, then lets the error go on (to the base form's error display). The
-// errors are the runtime's floating-point errors (EZeroDivide, EInvalidOp, EOverflow) for inputs
-// such as a radius of 0 or a refractive index of 1.
+// returns and when it raises, then lets the error go on (to the base form's error display).
+// Divisions by zero that ordinary input reaches (a radius of 0, a refractive index of 1, a focal
+// point in the new vertex plane) give empty results and raise nothing, so no message interrupts
+// typing; what still raises is the runtime's EOverflow for numbers past any lens.
 #pragma once
 
 #include <array>
@@ -41,8 +43,9 @@ struct TRxTexts {
 };
 
 // --- Keratometer reading and radius ------------------------------------------------------------
-// Empty for an empty text, else 337.5 / value in "0.00". Raise EZeroDivide for a value of 0
-// (also "-" or "." while typing).
+// Empty for an empty text and for one that reads as 0 (also "-" or "." while typing), else
+// 337.5 / value in "0.00". Raise EOverflow for a value so close to 0 that the quotient leaves the
+// range of a double.
 String RadiusFromKReading(const String& kReading);
 String KReadingFromRadius(const String& radius);
 
@@ -84,14 +87,17 @@ struct TSignedVertexInput {
 };
 struct TStartEndVertexInput {
   TRxTexts Spectacle;
-  String Start;  // millimetres
-  String End;
+  String Start;  // millimetres from the eye, where the prescription was measured
+  String End;    // where it is to be worn; 0 is the corneal plane
 };
 // out: the corneal sphere, cylinder and axis; cleared, the sphere and cylinder are empty and the
-// axis is the spectacle axis as typed. Raise EZeroDivide when the distance puts the focal point
-// in the spectacle plane (1 - d F = 0), EOverflow for a sphere or distance beyond a single.
+// axis is the spectacle axis as typed. Left cleared, raising nothing, when the distance puts the
+// focal point of the sphere or of the other meridian in the new plane (1 - d F = 0: +20.00 at
+// 50 mm). Raise EOverflow for a sphere or distance beyond a single.
 void SignedVertexRx(const TSignedVertexInput& in, TRxTexts& out);
-// As SignedVertexRx over the distance |End - Start|; nothing is computed when it is 0.
+// As SignedVertexRx over the signed distance Start - End: a lens moved toward the eye (12 to 0)
+// and one moved away from it (10 to 13) are converted in opposite senses. Nothing is computed
+// when the two distances are equal.
 void StartEndVertexRx(const TStartEndVertexInput& in, TRxTexts& out);
 
 // --- Edge thickness ----------------------------------------------------------------------------
@@ -101,18 +107,19 @@ struct TEdgeLens {
 };
 struct TEdgeThicknessInput {
   String Distance;             // from the major reference point to the edge, millimetres
-  String SphericalEquivalent;  // taken by its absolute value
+  String SphericalEquivalent;  // minus: the sag adds to the centre; plus: it takes from it
   std::array<TEdgeLens, 3> Lenses;
 };
-// out[i]: the edge thickness of lens i in "0.00"; empty when cleared. Raise EZeroDivide (or
-// EInvalidOp for a distance or power of 0) for a refractive index of 1.
+// out[i]: the edge thickness of lens i in "0.00", below zero ("-0.40") when a plus lens's centre
+// is too thin for the distance; empty when cleared and for a refractive index of exactly 1.
+// Raises only EOverflow, for numbers past any lens.
 void EdgeThickness(const TEdgeThicknessInput& in, std::array<String, 3>& out);
 
 // --- Bicentric grind ---------------------------------------------------------------------------
 struct TBicentricInput {
   TRxTexts Right;
   TRxTexts Left;
-  String Convergence;    // per eye, millimetres
+  String Convergence;    // inset per eye, mm, toward the nose: 0 degrees for the right eye, 180 for the left
   String DistanceBelow;  // below the optical centre, millimetres
 };
 struct TBicentricResults {
@@ -144,6 +151,8 @@ TMagnificationResults SpectacleMagnification(const TMagnificationEye& right, con
 
 // --- Over-refraction: two sphero-cylinders combined ---------------------------------------------
 // Empty texts unless all six inputs are non-empty. Cylinders count as minus cylinders whatever
-// their sign. The axis is that of the combined minus cylinder to the nearest degree (1..180), or
-// "***" when the result has no cylinder. Never raises.
+// their sign. The axis is that of the combined minus cylinder, taken from the power matrix (so
+// also for axes at 0, 90 and 180 and for mirrored cylinders), to the nearest degree with an exact
+// half away from the horizontal (22.5 reads 023, 157.5 reads 157), in 1..180; or "***" when the
+// result has no cylinder. Never raises.
 TRxTexts CombinedRx(const TRxTexts& lens1, const TRxTexts& lens2);

@@ -26,13 +26,19 @@ TEST(Keratometer, ConvertsEitherWayWithTheSameConstant) {
   }
 }
 
-TEST(Keratometer, AValueThatReadsAsZeroIsADivisionByZero) {
+TEST(Keratometer, AValueThatReadsAsZeroEmptiesTheOtherFieldWithoutAnError) {
   // "-" and "." are what a field holds while a number is being typed.
-  for (const char16_t* text : {u"0", u"0.00", u"-", u".", u"abc"}) {
-    EXPECT_EQ(Show(ErrorText<EZeroDivide>([&] { RadiusFromKReading(text); })), "Floating point division by zero")
+  for (const char16_t* text : {u"0", u"0.00", u"-0", u"-", u".", u"abc"}) {
+    EXPECT_EQ(Show(ErrorText<Exception>([&] { EXPECT_EQ(Show(RadiusFromKReading(text)), ""); })), "(no error)")
         << Show(text);
-    EXPECT_THROW(KReadingFromRadius(text), EZeroDivide) << Show(text);
+    EXPECT_EQ(Show(ErrorText<Exception>([&] { EXPECT_EQ(Show(KReadingFromRadius(text)), ""); })), "(no error)")
+        << Show(text);
   }
+  // Close to 0 is not 0: the value still converts.
+  EXPECT_EQ(Show(RadiusFromKReading(u"0.01")), "33750.00");
+  EXPECT_EQ(Show(KReadingFromRadius(u"-0.5")), "-675.00");
+  // Only a value no field holds leaves the range of a double.
+  EXPECT_THROW(RadiusFromKReading(u"1e-310"), EOverflow);
 }
 
 // --- Cylinder transposition --------------------------------------------------------------------
@@ -155,7 +161,7 @@ TEST(SignedVertex, MovesTheRxByTheDistanceEitherWay) {
   }
 }
 
-TEST(StartEndVertex, MovesTheRxTowardTheEyeByTheDifference) {
+TEST(StartEndVertex, MovesTheRxFromTheStartToTheEnd) {
   struct Case {
     TRxTexts spectacle;
     const char16_t* start;
@@ -164,9 +170,14 @@ TEST(StartEndVertex, MovesTheRxTowardTheEyeByTheDifference) {
   };
   const Case cases[] = {
       {{u"-10.00", u"", u""}, u"12", u"0", {u"-8.93", u"0.00", u""}},
-      {{u"-10.00", u"", u""}, u"0", u"12", {u"-8.93", u"0.00", u""}},
       {{u"-10.00", u"-2.00", u"180"}, u"14", u"2", {u"-8.93", u"-1.56", u"180"}},
       {{u"+5.00", u"-1.50", u"090"}, u"12.3", u"0.3", {u"+5.32", u"-1.67", u"090"}},
+      // Moved away from the eye, the lens takes the opposite correction to one moved toward it.
+      {{u"-10.00", u"", u""}, u"0", u"12", {u"-11.36", u"0.00", u""}},
+      {{u"-10.00", u"-2.00", u"180"}, u"0", u"12", {u"-11.36", u"-2.66", u"180"}},
+      {{u"-6.00", u"-1.00", u"20"}, u"10", u"13", {u"-6.11", u"-1.04", u"20"}},
+      {{u"-6.00", u"", u"20"}, u"13", u"10", {u"-5.89", u"0.00", u"20"}},
+      {{u"-6.00", u"", u"20"}, u"10.2", u"13.2", {u"-6.11", u"0.00", u"20"}},
       // Equal distances, and any empty one, compute nothing.
       {{u"-10.00", u"-2.00", u"180"}, u"12", u"12.0", {u"", u"", u"180"}},
       {{u"-10.00", u"-2.00", u"180"}, u"", u"0", {u"", u"", u"180"}},
@@ -180,20 +191,43 @@ TEST(StartEndVertex, MovesTheRxTowardTheEyeByTheDifference) {
   }
 }
 
-TEST(Vertex, AFocalPointInThePlaneRaisesAndLeavesTheResultsCleared) {
-  // +8.00 has its focal point 125 mm away: 1 - d F is 0.
+TEST(Vertex, AFocalPointInTheNewPlaneLeavesTheResultsClearedWithoutAnError) {
+  // +8.00 has its focal point 125 mm away, +20.00 50 mm: 1 - d F is 0. Through the cylinder's
+  // meridian only, the sphere alone would compute: half a prescription is not shown either.
+  struct Case {
+    TRxTexts spectacle;
+    const char16_t* start;
+    const char16_t* end;
+  };
+  const Case cases[] = {
+      {{u"+8.00", u"", u"045"}, u"125", u"0"},
+      {{u"+20.00", u"-1.00", u"10"}, u"50", u"0"},
+      {{u"+20.00", u"", u"10"}, u"62", u"12"},
+      {{u"-20.00", u"", u"10"}, u"10", u"60"},
+      {{u"+6.00", u"+2.00", u"90"}, u"125", u"0"},
+  };
+  for (const auto& c : cases) {
+    TRxTexts out{u"old", u"old", u"old"};
+    EXPECT_EQ(Show(ErrorText<Exception>([&] { StartEndVertexRx({c.spectacle, c.start, c.end}, out); })),
+              "(no error)")
+        << Show(c.spectacle) << " from " << Show(c.start) << " to " << Show(c.end);
+    EXPECT_EQ(Show(out), Show(TRxTexts{u"", u"", c.spectacle.Axis})) << Show(c.spectacle);
+  }
   TRxTexts out{u"old", u"old", u"old"};
-  EXPECT_EQ(Show(ErrorText<EZeroDivide>([&] { SignedVertexRx({{u"+8.00", u"", u"045"}, u"125"}, out); })),
-            "Floating point division by zero");
+  EXPECT_EQ(Show(ErrorText<Exception>([&] { SignedVertexRx({{u"+20.00", u"-1.00", u"045"}, u"50"}, out); })),
+            "(no error)");
   EXPECT_EQ(Show(out), Show(TRxTexts{u"", u"", u"045"}));
-
-  // Through the cylinder's meridian only: the sphere alone would compute.
   out = {u"old", u"old", u"old"};
-  EXPECT_THROW(StartEndVertexRx({{u"+6.00", u"+2.00", u"90"}, u"0", u"125"}, out), EZeroDivide);
+  EXPECT_EQ(Show(ErrorText<Exception>([&] { SignedVertexRx({{u"+6.00", u"+2.00", u"90"}, u"125"}, out); })),
+            "(no error)");
   EXPECT_EQ(Show(out), Show(TRxTexts{u"", u"", u"90"}));
+  // Next to the focal point the conversion still computes.
+  SignedVertexRx({{u"+20.00", u"", u"045"}, u"49"}, out);
+  EXPECT_EQ(Show(out), Show(TRxTexts{u"+1000.00", u"0.00", u"045"}));
+}
 
-  // The sphere and the distances are singles: a value beyond their range overflows.
-  out = {u"old", u"old", u"old"};
+TEST(Vertex, ASphereOrDistanceBeyondASingleOverflows) {
+  TRxTexts out{u"old", u"old", u"old"};
   EXPECT_THROW(SignedVertexRx({{u"1e39", u"", u"90"}, u"12"}, out), EOverflow);
   EXPECT_EQ(Show(out), Show(TRxTexts{u"", u"", u"90"}));
   EXPECT_THROW(StartEndVertexRx({{u"-1.00", u"", u"90"}, u"0", u"-1e39"}, out), EOverflow);
@@ -201,7 +235,7 @@ TEST(Vertex, AFocalPointInThePlaneRaisesAndLeavesTheResultsCleared) {
 
 // --- Edge thickness ----------------------------------------------------------------------------
 
-TEST(EdgeThickness, AddsTheSagToEachCompleteLens) {
+TEST(EdgeThickness, AddsTheSagToAMinusLensAndTakesItFromAPlusLens) {
   struct Case {
     TEdgeThicknessInput in;
     std::array<const char16_t*, 3> thickness;
@@ -209,7 +243,10 @@ TEST(EdgeThickness, AddsTheSagToEachCompleteLens) {
   const TEdgeLens none{};
   const Case cases[] = {
       {{u"25", u"-4.00", {{{u"2.0", u"1.5"}, none, none}}}, {u"4.50", u"", u""}},
-      {{u"25", u"+4.00", {{{u"2.0", u"1.5"}, none, none}}}, {u"4.50", u"", u""}},
+      {{u"20", u"+6.00", {{{u"5.0", u"1.5"}, none, none}}}, {u"2.60", u"", u""}},
+      {{u"25", u"+4.00", {{{u"3.0", u"1.5"}, {u"2.5", u"1.5"}, none}}}, {u"0.50", u"0.00", u""}},
+      // A plus lens whose centre is too thin for the distance shows the thickness it lacks.
+      {{u"25", u"+4.00", {{{u"2.0", u"1.5"}, {u"2.0", u"1.6"}, none}}}, {u"-0.50", u"-0.08", u""}},
       {{u"25.5", u"-4.00", {{{u"2.0", u"1.5"}, none, none}}}, {u"4.60", u"", u""}},
       // Each variant on its own; one without its thickness or index stays empty.
       {{u"25", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, {u"", u"1.7"}}}}, {u"4.50", u"5.08", u""}},
@@ -229,15 +266,26 @@ TEST(EdgeThickness, AddsTheSagToEachCompleteLens) {
   }
 }
 
-TEST(EdgeThickness, AnIndexOfOneRaisesAndLeavesAllResultsCleared) {
-  std::array<String, 3> out{u"old", u"old", u"old"};
-  EXPECT_EQ(Show(ErrorText<EZeroDivide>(
-                [&] { EdgeThickness({u"25", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"1"}, {}}}}, out); })),
-            "Floating point division by zero");
-  EXPECT_EQ(out, (std::array<String, 3>{}));
-  // 0 / 0 is an invalid operation.
-  EXPECT_THROW(EdgeThickness({u"0", u"-4.00", {{{u"2.0", u"1.00"}, {}, {}}}}, out), EInvalidOp);
-  EXPECT_EQ(out, (std::array<String, 3>{}));
+TEST(EdgeThickness, AnIndexOfOneLeavesThatLensEmptyWithoutAnError) {
+  struct Case {
+    TEdgeThicknessInput in;
+    std::array<const char16_t*, 3> thickness;
+  };
+  const Case cases[] = {
+      {{u"25", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"1"}, {u"2.0", u"1.00"}}}}, {u"4.50", u"", u""}},
+      {{u"25", u"+4.00", {{{u"2.0", u"1"}, {u"3", u"1.5"}, {}}}}, {u"", u"0.50", u""}},
+      // Where the sag is 0 over 0.
+      {{u"0", u"-4.00", {{{u"2.0", u"1.00"}, {}, {}}}}, {u"", u"", u""}},
+      {{u"25", u"Plano", {{{u"2.0", u"1"}, {}, {}}}}, {u"", u"", u""}},
+      // Close to 1 is not 1, nor is an index below it.
+      {{u"25", u"-4.00", {{{u"2.0", u"1.001"}, {u"2.0", u"0.5"}, {}}}}, {u"1252.00", u"-0.50", u""}},
+  };
+  for (const auto& c : cases) {
+    std::array<String, 3> out{u"old", u"old", u"old"};
+    EXPECT_EQ(Show(ErrorText<Exception>([&] { EdgeThickness(c.in, out); })), "(no error)");
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Show(out[i]), Show(c.thickness[i])) << "lens " << i + 1 << ", " << Show(c.in.SphericalEquivalent);
+  }
 }
 
 // --- Bicentric grind ---------------------------------------------------------------------------
@@ -251,8 +299,14 @@ TEST(Bicentric, GivesEachEyesVerticalPrismAndTheirDifference) {
       {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"2.00 BD", u"5.00 BD", u"3.00"}},
       {{{u"+2.00", u"Sph", u"180"}, {u"-1.00", u"Sph", u"180"}, u"2", u"10"}, {u"2.00 BU", u"1.00 BD", u"3.00"}},
       {{{u"Plano", u"Sph", u"90"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"NONE", u"5.00 BD", u"5.00"}},
-      // An oblique cylinder adds its vertical part, with the convergence across it.
-      {{{u"-2.00", u"-1.00", u"45"}, {u"+1.00", u"-2.00", u"60"}, u"2", u"10"}, {u"2.60 BD", u"0.33 BU", u"2.93"}},
+      // An oblique cylinder adds its vertical part, with the convergence across it: toward 0 degrees
+      // for the right eye and toward 180 for the left, where its nose lies.
+      {{{u"-2.00", u"-1.00", u"45"}, {u"+1.00", u"-2.00", u"60"}, u"2", u"10"}, {u"2.60 BD", u"0.67 BU", u"3.27"}},
+      {{{u"-1.00", u"-1.50", u"030"}, {u"-1.00", u"-1.50", u"150"}, u"2", u"10"}, {u"2.25 BD", u"2.25 BD", u"0.00"}},
+      {{{u"-1.00", u"-1.50", u"150"}, {u"-1.00", u"-1.50", u"030"}, u"2", u"10"}, {u"2.00 BD", u"2.00 BD", u"0.00"}},
+      {{{u"-1.00", u"-1.50", u"030"}, {u"-1.00", u"-1.50", u"030"}, u"2", u"10"}, {u"2.25 BD", u"2.00 BD", u"0.26"}},
+      // Without convergence the left eye's axis turns nothing.
+      {{{u"-1.00", u"-1.50", u"030"}, {u"-1.00", u"-1.50", u"030"}, u"0", u"10"}, {u"2.13 BD", u"2.13 BD", u"0.00"}},
       // An eye with an empty field gets nothing, nor does the difference.
       {{{u"-2.00", u"", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"", u"5.00 BD", u""}},
       {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u""}, u"2", u"10"}, {u"2.00 BD", u"", u""}},
@@ -337,6 +391,28 @@ TEST(OverRefraction, CombinesTwoSpheroCylinders) {
     EXPECT_EQ(Show(CombinedRx(c.lens1, c.lens2)), Show(c.result)) << Show(c.lens1) << " + " << Show(c.lens2);
 }
 
+TEST(OverRefraction, RoundsTheAxisToTheNearestDegreeAndAHalfAwayFromTheHorizontal) {
+  struct Case {
+    TRxTexts lens1, lens2, result;
+  };
+  const Case cases[] = {
+      // Axes above 90 read their own degree, not the one after.
+      {{u"Plano", u"-1.00", u"120"}, {u"Plano", u"-0.50", u"120"}, {u"Plano", u"-1.50", u"120"}},
+      {{u"Plano", u"-1.00", u"91"}, {u"Plano", u"-0.50", u"91"}, {u"Plano", u"-1.50", u"091"}},
+      {{u"Plano", u"-1.00", u"179"}, {u"Plano", u"-0.50", u"179"}, {u"Plano", u"-1.50", u"179"}},
+      // An exact half: 22.5 (computed as 22.499999999999996), 67.5, 157.5 (-22.5) and 152.5.
+      {{u"Plano", u"-0.75", u"180"}, {u"Plano", u"-0.75", u"045"}, {u"-0.22", u"-1.06", u"023"}},
+      {{u"Plano", u"-0.75", u"090"}, {u"Plano", u"-0.75", u"045"}, {u"-0.22", u"-1.06", u"068"}},
+      {{u"Plano", u"-0.75", u"005"}, {u"Plano", u"-0.75", u"130"}, {u"-0.32", u"-0.86", u"157"}},
+      {{u"Plano", u"-0.75", u"000"}, {u"Plano", u"-0.75", u"125"}, {u"-0.32", u"-0.86", u"152"}},
+      // Short of a half: 6.43 and 173.57.
+      {{u"Plano", u"-1.00", u"180"}, {u"Plano", u"-0.25", u"065"}, {u"-0.19", u"-0.86", u"006"}},
+      {{u"Plano", u"-1.00", u"180"}, {u"Plano", u"-0.25", u"115"}, {u"-0.19", u"-0.86", u"174"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Show(CombinedRx(c.lens1, c.lens2)), Show(c.result)) << Show(c.lens1) << " + " << Show(c.lens2);
+}
+
 TEST(OverRefraction, AxesWithoutAnObliqueTermGiveTheTrueAxis) {
   // Where M is 0 the quotient (sphere - A) / M has no value; where A exceeds B and M is close
   // to 0 it is noise over noise. Symmetric pairs of equal cylinders lie along 90 or 180.
@@ -349,6 +425,10 @@ TEST(OverRefraction, AxesWithoutAnObliqueTermGiveTheTrueAxis) {
       {{u"Plano", u"-1.00", u"50"}, {u"Plano", u"-1.00", u"130"}, {u"-0.83", u"-0.35", u"090"}},
       {{u"Plano", u"-1.00", u"20"}, {u"Plano", u"-1.00", u"160"}, {u"-0.23", u"-1.53", u"180"}},
       {{u"Plano", u"-1.00", u"8"}, {u"Plano", u"-1.00", u"172"}, {u"-0.04", u"-1.92", u"180"}},
+      {{u"Plano", u"-0.50", u"010"}, {u"Plano", u"-0.50", u"170"}, {u"-0.03", u"-0.94", u"180"}},
+      {{u"-1.00", u"-0.50", u"170"}, {u"Plano", u"-0.50", u"010"}, {u"-1.03", u"-0.94", u"180"}},
+      {{u"Plano", u"-1.00", u"180"}, {u"Plano", u"-0.50", u"90"}, {u"-0.50", u"-0.50", u"180"}},
+      {{u"Plano", u"-0.50", u"180"}, {u"Plano", u"-1.00", u"90"}, {u"-0.50", u"-0.50", u"090"}},
       {{u"Plano", u"-1.00", u"70"}, {u"Plano", u"-1.00", u"110"}, {u"-0.23", u"-1.53", u"090"}},
   };
   for (const auto& c : cases)
