@@ -2,7 +2,8 @@
 // writes the result fields. Live sections run on every change of an input's text, exit sections
 // when an input is left (its text already validated and formatted by then).
 #include "app/uxfrmLumetrixMain.h"
-#include "app/uxfrmLumetrixMain.GroupShim.h"
+
+#include "platform/rtl/SysExceptions.h"
 
 namespace {
 
@@ -17,6 +18,17 @@ void ComputeAndWrite(T& aOut, C&& aCompute, W&& aWrite) {
     throw;
   }
   aWrite(aOut);
+}
+
+// Runs a live section's computation. A number past any lens (300 digits in a sphere) makes the
+// runtime's math errors; while the user types, the section's fields then stay as they are
+// instead of a message interrupting every further keystroke.
+template <class F>
+void WhileTyping(F&& aCompute) {
+  try {
+    aCompute();
+  } catch (const EMathError&) {
+  }
 }
 
 }  // namespace
@@ -47,22 +59,23 @@ void TxfrmLumetrixMain::WriteTexts(const TRxFields& aFields, const TRxTexts& aTe
 // --- Keratometer reading and radius (live, guarded) ------------------------------------------------
 
 void TxfrmLumetrixMain::edtKReadingChangeTracking(TObject*) {
-  Guarded([this] { edtRadiusofCurvature->SetText(RadiusFromKReading(edtKReading->Text())); });
+  Guarded([this] { WhileTyping([this] { edtRadiusofCurvature->SetText(RadiusFromKReading(edtKReading->Text())); }); });
 }
 
 void TxfrmLumetrixMain::edtRadiusofCurvatureChangeTracking(TObject*) {
-  Guarded([this] { edtKReading->SetText(KReadingFromRadius(edtRadiusofCurvature->Text())); });
+  Guarded([this] { WhileTyping([this] { edtKReading->SetText(KReadingFromRadius(edtRadiusofCurvature->Text())); }); });
 }
 
 // --- Cylinder transposition (live, guarded) --------------------------------------------------------
 
 void TxfrmLumetrixMain::UpdateTransposedRx(const TRxFields& aSource, TifmxMultiControl* aSourceGroup,
                                            const TRxFields& aTarget, TifmxMultiControl* aTargetGroup) {
-  const std::optional<TTransposition> transposed = TransposedRx(TextsOf(aSource));
+  std::optional<TTransposition> transposed;
+  WhileTyping([&] { transposed = TransposedRx(TextsOf(aSource)); });
   if (!transposed) return;
   WriteTexts(aTarget, transposed->Target);
-  SetGroupPrompt(aSourceGroup, transposed->SourcePrompt);
-  SetGroupPrompt(aTargetGroup, transposed->TargetPrompt);
+  aSourceGroup->SetTextPrompt(transposed->SourcePrompt);
+  aTargetGroup->SetTextPrompt(transposed->TargetPrompt);
 }
 
 void TxfrmLumetrixMain::edtCylPlusChangeTracking(TObject*) {

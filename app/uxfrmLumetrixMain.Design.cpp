@@ -2,7 +2,6 @@
 // built inside the layer's loading bracket.
 #include "app/uLumetrixProduct.h"
 #include "app/uxfrmLumetrixMain.h"
-#include "app/uxfrmLumetrixMain.GroupShim.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "platform/fmx/FmxAni.h"
 #include "platform/fmx/FmxTextControl.h"
@@ -101,8 +100,8 @@ TifmxEdit* AddEdit(TxfrmLumetrixMain* aForm, TFmxObject* aParent, const TFieldSp
 TifmxMultiControl* AddGroup(TComponent* aOwner, TFmxObject* aParent, const char16_t* aName, const String& aPrompt,
                             bool aEditable, int aColumns = 3, int aRows = 1) {
   auto* group = Add<TifmxMultiControl>(aOwner, aParent, aName);
-  SetGroupPrompt(group, aPrompt);
-  SetGroupReadOnly(group, !aEditable);
+  group->SetTextPrompt(aPrompt);
+  group->SetReadOnly(!aEditable);
   auto* columns = group->ColumnCollection();
   columns->BeginUpdate();
   while (columns->Count() < aColumns) columns->Add();

@@ -108,8 +108,8 @@ TEST_F(LumetrixSectionsTest, EitherCylinderFormGivesTheOtherAndLabelsEachGroupBy
     // The axis completes it while it is typed.
     TypeInto(source[2], c.Axis);
     EXPECT_EQ(Texts({target[0], target[1], target[2]}), c.Target);
-    EXPECT_EQ(ToUtf8(GroupPrompt(form->mcRxPlus)), c.PlusPrompt);
-    EXPECT_EQ(ToUtf8(GroupPrompt(form->mcRxMinus)), c.MinusPrompt);
+    EXPECT_EQ(ToUtf8(form->mcRxPlus->TextPrompt()), c.PlusPrompt);
+    EXPECT_EQ(ToUtf8(form->mcRxMinus->TextPrompt()), c.MinusPrompt);
     ui->Tab();
     EXPECT_FALSE(form->Updating());
   }
@@ -177,7 +177,7 @@ TEST_F(LumetrixSectionsTest, VertexRunsOnLeavingAFieldOverTheDistanceBetweenStar
   } cases[] = {
       // An empty cylinder reads as none.
       {"12 to 0", u"12", u"0", "-8.93 | 0.00 | 180"},
-      {"0 to 12 gives the same", u"0", u"12", "-8.93 | 0.00 | 180"},
+      {"0 to 12 moves the lens away from the eye", u"0", u"12", "-11.36 | 0.00 | 180"},
       {"equal distances compute nothing", u"12", u"12", " |  | 180"},
   };
   FillAll({{u"edtSVCSphSP", u"-10"}, {u"edtSVCAxisSP", u"180"}});
@@ -197,17 +197,18 @@ TEST_F(LumetrixSectionsTest, VertexRunsOnLeavingAFieldOverTheDistanceBetweenStar
 
 // --- Edge thickness ------------------------------------------------------------------------------------
 
-TEST_F(LumetrixSectionsTest, EdgeThicknessRunsOnLeavingEachVariantWithItsOwnThicknessAndIndex) {
+TEST_F(LumetrixSectionsTest, EdgeThicknessRunsOnLeavingForEachVariantWithItsOwnThicknessAndIndex) {
   FillAll({{u"edtET_Dist", u"25"}, {u"edtET_SE", u"-4"}, {u"edtET_CT1", u"2.0"}});
   EXPECT_EQ(Texts({u"edtET_ET1", u"edtET_ET2", u"edtET_ET3"}), " |  | ");
   FillAll({{u"edtET_ri1", u"1.5"}});
   EXPECT_EQ(Texts({u"edtET_ET1", u"edtET_ET2", u"edtET_ET3"}), "4.50 |  | ");
-  // Plus lenses of the same power: the same edge; a variant without its index stays empty.
+  // A plus lens of the same power thins toward the edge (below zero: its centre is too thin); a
+  // variant without its index stays empty.
   FillAll({{u"edtET_SE", u"+4"}, {u"edtET_CT2", u"1"}, {u"edtET_CT3", u"3"}, {u"edtET_ri3", u"1.6"}});
-  EXPECT_EQ(Texts({u"edtET_ET1", u"edtET_ET2", u"edtET_ET3"}), "4.50 |  | 5.08");
+  EXPECT_EQ(Texts({u"edtET_ET1", u"edtET_ET2", u"edtET_ET3"}), "-0.50 |  | 0.92");
   // A distance with decimals counts with them.
   FillAll({{u"edtET_Dist", u"25.5"}});
-  EXPECT_EQ(Text(u"edtET_ET1"), "4.60");
+  EXPECT_EQ(Text(u"edtET_ET1"), "-0.60");
 }
 
 // --- Bicentric grind -----------------------------------------------------------------------------------

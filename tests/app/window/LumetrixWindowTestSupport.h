@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/uxfrmLumetrixMain.h"
-#include "app/uxfrmLumetrixMain.GroupShim.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace lumetrixtest {
