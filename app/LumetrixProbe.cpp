@@ -55,6 +55,7 @@ class TProbedMain : public TxfrmLumetrixMain {
     Say("bounds " + std::to_string(b.Left) + " " + std::to_string(b.Top) + " " + std::to_string(b.Width()) + " " +
         std::to_string(b.Height()));
     SayPlaces();
+    Say("end");
   }
 
  protected:
