@@ -1,25 +1,41 @@
-// The program's start-up block: starts the units in order, and stops them in reverse.
-// Until the calculator window exists the program only reports its version.
+// The program's start-up block: the platform, every unit's start in order, the application with
+// the calculator window and its loop, then the units' end in reverse. Without a window system it
+// says why and exits with 1.
 #include <cstdio>
 
+#include "app/LumetrixProbe.h"
 #include "base/utils/FoundationUnits.h"
-#include "base/utils/iGLOBAL.h"
 #include "fmx/base/FrameworkUnits.h"
+#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysInit.h"
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  String whyNot;
+  std::unique_ptr<fmx::TSdlPlatform> platform = fmx::TSdlPlatform::Create(whyNot);
+  if (!platform) {
+    std::fprintf(stderr, "Lumetrix: %s\n", ToUtf8(whyNot).c_str());
+    return 1;
+  }
+  fmx::SetPlatform(std::move(platform));
   TUnitList units;
   units.Add(FoundationUnits());
   units.Add(FrameworkUnits());
+  int exitCode = 0;
   try {
     units.InitializeAll();
-    std::printf("Lumetrix %s (%s)\n", LUMETRIX_VERSION_TEXT, ToUtf8(Copy(BuildInfo.PrefixedCommit, 23, 12)).c_str());
+    fmx::Application->Initialize();
+    CreateMainForm();
+    fmx::Application->Run();
+    ProbeLoopEnded();
+    fmx::Application.Destroy();
     units.FinalizeAll();
   } catch (const Exception& e) {
     std::fprintf(stderr, "Lumetrix: %s: %s\n", ToUtf8(e.ClassName()).c_str(), e.what());
-    return 1;
+    exitCode = 1;
   }
-  return 0;
+  fmx::SetPlatform(nullptr);
+  return exitCode;
 }

@@ -182,7 +182,11 @@ void EdgeThickness(const TEdgeThicknessInput& in, std::array<String, 3>& out) {
     // The sag of the surface over y mm, in mm. A plus lens whose sag exceeds its centre shows the
     // negative thickness it would need: the centre is too thin for that distance.
     const double sag = FloatDivide(y * y * power, 2000 * (index - 1));
-    results[i] = FormatFloat(kTwoDecimals, ValueDef0(lens.CenterThickness) + side * sag);
+    const double thickness = ValueDef0(lens.CenterThickness) + side * sag;
+    // The runtime raises where plain arithmetic on numbers past any lens runs off to an infinity
+    // (or, from two of them, to no number), which no field may show.
+    if (!std::isfinite(thickness)) throw EOverflow(u"Floating point overflow");
+    results[i] = FormatFloat(kTwoDecimals, thickness);
   }
   out = results;
 }

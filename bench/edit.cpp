@@ -9,22 +9,31 @@
 // validation, its look's label updates) and the field left with Tab (validation, reformatting to
 // "+1.25", the look's update, the repaint), per keystroke and per exit, beside the layer's plain
 // edit doing the same in the same run. Goal: under 2 ms from key to repainted field.
+//
+// The calculator: a digit typed into the K reading of the calculator window itself (headless),
+// whose change computes and writes the radius, to the repainted radius field. Goal: under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "app/uxfrmLumetrixMain.h"
 #include "base/utils/FoundationUnits.h"
+#include "base/utils/iGLOBAL.h"
 #include "bench/BenchReporter.h"
 #include "fmx/base/FrameworkUnits.h"
 #include "fmx/base/uTifmxEdit.h"
 #include "platform/fmx/FmxEdit.h"
 #include "platform/fmx/FmxRoot.h"
 #include "platform/fmx/FmxTestDriver.h"
+#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxHeadless.h"
+#include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysInit.h"
 
 namespace {
@@ -195,6 +204,35 @@ BENCHMARK(BM_SphereExit<TEdit>)->Name("BM_SphereExit/TEdit")->Unit(benchmark::kM
 
 }  // namespace
 
+// A digit typed into the calculator's K reading, to its repainted radius.
+void BM_CalculatorKeystroke(benchmark::State& state) {
+  auto* form = Create<TxfrmLumetrixMain>(nullptr);
+  form->Show();
+  TUiDriver ui(*form);
+  form->exp_KToRadius->SetIsExpanded(true);
+  ui.Settle();
+  form->edtKReading->SetFocus();
+  ui.Settle();
+  std::vector<double> ms;
+  int n = 0;
+  for (auto _ : state) {
+    // A reading has a few digits: start again now and then, outside the timing.
+    if (n % 4 == 0) {
+      form->edtKReading->SetText(u"");
+      ui.Settle();
+    }
+    const Char digit = Char(u'1' + n++ % 9);
+    const auto start = std::chrono::steady_clock::now();
+    ui.Type(String(1, digit));
+    ms.push_back(ElapsedMs(start));
+  }
+  if (form->edtRadiusofCurvature->Text().empty()) state.SkipWithError("the typing did not reach the radius");
+  state.counters["median_ms"] = MedianMs(ms);
+  form->Free();
+  Application.Destroy();
+}
+BENCHMARK(BM_CalculatorKeystroke)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // The framework's edit needs the foundation and the framework running, as in the program.
@@ -202,6 +240,12 @@ int main(int argc, char** argv) {
   units.Add(FoundationUnits());
   units.Add(FrameworkUnits());
   units.InitializeAll();
+  // The calculator window runs headless, its settings in a folder of its own.
+  SetPlatform(std::make_unique<THeadlessPlatform>());
+  char install[] = "/tmp/lumetrix-bench-XXXXXX";
+  if (!::mkdtemp(install)) return 1;
+  ExeFolder = FromUtf8(std::string(install) + "/bin/");
+  ForceDirectories(ExeFolder);
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double keystroke = reporter.Counter("BM_Keystroke", "median_ms");
@@ -221,7 +265,11 @@ int main(int argc, char** argv) {
       std::printf("sphere %s: %.3f ms in the framework's edit (goal < 2), %.1f x the layer's edit at %.3f ms\n",
                   what[0] == 'K' ? "keystroke" : "exit", framework, framework / plain, plain);
   }
+  const double calculator = reporter.Counter("BM_CalculatorKeystroke", "median_ms");
+  if (calculator > 0) std::printf("calculator: K reading keystroke to the repainted radius %.3f ms (goal < 2)\n", calculator);
   benchmark::Shutdown();
   units.FinalizeAll();
+  SetPlatform(nullptr);
+  std::filesystem::remove_all(install);
   return 0;
 }

@@ -4,7 +4,10 @@
 // private Xvfb that this benchmark starts. Each iteration starts both; the time is what each
 // program reports from the moment before it was started to its first frame, and the medians
 // are compared. Goals: the form
-// within 1.5 x the bare program and under 250 ms. Without Xvfb it says so and exits 0.
+// within 1.5 x the bare program and under 250 ms. The calculator itself (the program lumetrix,
+// copied into a folder of its own so its settings stay out of the build tree, reporting through
+// its test hook) is started beside the bare program in the same way, with its peak resident
+// memory. Goals: within 1.5 x the bare program, under 40 MiB. Without Xvfb it says so and exits 0.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +25,28 @@ namespace {
 constexpr int kStarts = 9;
 
 xvfb::TXvfb* gServer = nullptr;
-std::string gFolder;  // where the programs lie: beside this one
+std::string gFolder;      // where the programs lie: beside this one
+std::string gCalculator;  // the copy of lumetrix
+
+// Starts the calculator once; its start-up time in milliseconds (negative when it reported
+// none) and its peak resident memory in KiB.
+double StartCalculator(long& peakKb) {
+  std::vector<std::string> env = gServer->ClientEnv();
+  env.push_back("SDL_VIDEODRIVER=x11");
+  env.push_back("LUMETRIX_PROBE=startup");
+  env.push_back("LUMETRIX_PROBE_START=" + std::to_string(MonotonicNs()));
+  xvfb::TChild child;
+  if (!child.Start({gCalculator}, env, true)) return -1;
+  double ms = -1;
+  while (std::optional<std::string> line = child.ReadLine(xvfb::In(20000))) {
+    if (line->rfind("elapsed_ms=", 0) == 0) {
+      ms = std::strtod(line->c_str() + 11, nullptr);
+      break;
+    }
+  }
+  if (child.Wait(xvfb::In(20000), &peakKb) != 0) return -1;
+  return ms;
+}
 
 // Starts the program once and returns the start-up time it reported in milliseconds; a
 // negative value when it reported none.
@@ -70,6 +94,29 @@ void BM_Startup(benchmark::State& state) {
 }
 BENCHMARK(BM_Startup)->UseManualTime()->Iterations(kStarts)->Unit(benchmark::kMillisecond);
 
+// The calculator and the bare program in turns; the iteration's time is the calculator's.
+void BM_CalculatorStartup(benchmark::State& state) {
+  std::vector<double> calculator, bare;
+  long peakKb = 0;
+  for (auto _ : state) {
+    long kb = 0;
+    const double c = StartCalculator(kb);
+    const double b = StartOnce(gFolder + "/bench_startup_bare");
+    if (c < 0 || b < 0) {
+      state.SkipWithError(c < 0 ? "lumetrix reported no first frame" : "bench_startup_bare reported no first frame");
+      break;
+    }
+    calculator.push_back(c);
+    bare.push_back(b);
+    peakKb = std::max(peakKb, kb);
+    state.SetIterationTime(c / 1000);
+  }
+  state.counters["calculator_ms"] = Median(calculator);
+  state.counters["bare_ms"] = Median(bare);
+  state.counters["peak_rss_mib"] = double(peakKb) / 1024;
+}
+BENCHMARK(BM_CalculatorStartup)->UseManualTime()->Iterations(kStarts)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +133,11 @@ int main(int argc, char** argv) {
   }
   gServer = &server;
   gFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  char dir[] = "/tmp/lumetrix-bench-XXXXXX";
+  if (!::mkdtemp(dir)) return 1;
+  std::filesystem::create_directories(std::string(dir) + "/bin");
+  gCalculator = std::string(dir) + "/bin/lumetrix";
+  std::filesystem::copy_file(gFolder + "/../app/lumetrix", gCalculator);
 
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -97,7 +149,16 @@ int main(int argc, char** argv) {
     std::printf("fastest starts: form %.1f ms, bare SDL2 %.1f ms\n", reporter.Counter("BM_Startup", "form_min_ms"),
                 reporter.Counter("BM_Startup", "bare_min_ms"));
   }
+  const double calculator = reporter.Counter("BM_CalculatorStartup", "calculator_ms");
+  const double calculatorBare = reporter.Counter("BM_CalculatorStartup", "bare_ms");
+  if (calculator > 0 && calculatorBare > 0)
+    std::printf("calculator start-up to its first frame (medians): %.1f ms, bare SDL2 %.1f ms, %.2f x (goal <= 1.5); "
+                "peak resident memory %.1f MiB (goal < 40)\n",
+                calculator, calculatorBare, calculator / calculatorBare,
+                reporter.Counter("BM_CalculatorStartup", "peak_rss_mib"));
   benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   gServer = nullptr;
   return 0;
 }

@@ -77,7 +77,6 @@ case "$mode" in
     # Everything under AddressSanitizer and UndefinedBehaviorSanitizer; its summary closes the run.
     configure build/debug -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=address,undefined
     cmake --build build/debug -j "$jobs"
-    build/debug/app/lumetrix >/dev/null
     (cd build/debug && ctest --output-on-failure -j "$jobs")
     ;;
   *)

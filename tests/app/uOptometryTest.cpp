@@ -266,6 +266,21 @@ TEST(EdgeThickness, AddsTheSagToAMinusLensAndTakesItFromAPlusLens) {
   }
 }
 
+TEST(EdgeThickness, NumbersPastAnyLensOverflowInsteadOfShowingNoNumber) {
+  // Each would run off to an infinity, or from two of them to no number at all.
+  const TEdgeThicknessInput cases[] = {
+      {u"1e308", u"-4.00", {{{u"2.0", u"1.5"}, {}, {}}}},
+      {u"25", u"1e308", {{{u"2.0", u"1.5"}, {}, {}}}},
+      {u"1e200", u"+4.00", {{{u"1e308", u"1.5"}, {}, {}}}},
+  };
+  for (const auto& in : cases) {
+    std::array<String, 3> out{u"old", u"old", u"old"};
+    EXPECT_EQ(Show(ErrorText<EOverflow>([&] { EdgeThickness(in, out); })), "Floating point overflow")
+        << Show(in.Distance);
+    EXPECT_EQ(out, (std::array<String, 3>{})) << Show(in.Distance);
+  }
+}
+
 TEST(EdgeThickness, AnIndexOfOneLeavesThatLensEmptyWithoutAnError) {
   struct Case {
     TEdgeThicknessInput in;

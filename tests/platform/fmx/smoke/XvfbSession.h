@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,11 +145,12 @@ class TChild {
     if (fPid > 0) ::kill(fPid, sig);
   }
   // The exit code (128 + the signal for a killed child); -1 when it did not end by the deadline
-  // (then it is killed).
-  int Wait(TDeadline deadline) {
+  // (then it is killed). With `peakKb`, the child's peak resident memory in KiB.
+  int Wait(TDeadline deadline, long* peakKb = nullptr) {
     if (fPid <= 0) return -1;
     int status = 0;
-    while (::waitpid(fPid, &status, WNOHANG) == 0) {
+    rusage usage{};
+    while (::wait4(fPid, &status, WNOHANG, &usage) == 0) {
       if (TClock::now() >= deadline) {
         ::kill(fPid, SIGKILL);
         ::waitpid(fPid, nullptr, 0);
@@ -158,6 +160,7 @@ class TChild {
       ::usleep(5000);
     }
     fPid = -1;
+    if (peakKb) *peakKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 

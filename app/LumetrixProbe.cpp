@@ -1,0 +1,102 @@
+#include "app/LumetrixProbe.h"
+
+#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/uxfrmLumetrixMain.h"
+#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/sdl/SdlWindow.h"
+
+using namespace fmx;
+
+namespace {
+
+const char* ProbeMode() { return std::getenv("LUMETRIX_PROBE"); }
+
+std::int64_t MonotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+void Say(const std::string& aLine) {
+  std::fputs((aLine + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+class TProbedMain : public TxfrmLumetrixMain {
+ public:
+  // The probed window is the program's window.
+  explicit TProbedMain(TComponent* aOwner)
+      : TxfrmLumetrixMain(aOwner), FStartup(std::string(ProbeMode()) == "startup") {
+    xfrmLumetrixMain = this;
+  }
+
+  void PaintAndPresent() override {
+    TxfrmLumetrixMain::PaintAndPresent();
+    auto* window = dynamic_cast<TSdlWindow*>(Handle());
+    if (FReported || !window || window->Presents() == 0) return;
+    FReported = true;
+    if (FStartup) {
+      const char* start = std::getenv("LUMETRIX_PROBE_START");
+      const std::int64_t from = start ? std::strtoll(start, nullptr, 10) : MonotonicNs();
+      char line[64];
+      std::snprintf(line, sizeof line, "elapsed_ms=%.3f", double(MonotonicNs() - from) / 1e6);
+      Say(line);
+      Application->Terminate();
+      return;
+    }
+    Say("first-frame");
+    const fmx::TRect b = Bounds();
+    Say("bounds " + std::to_string(b.Left) + " " + std::to_string(b.Top) + " " + std::to_string(b.Width()) + " " +
+        std::to_string(b.Height()));
+    SayPlaces();
+    Say("end");
+  }
+
+ protected:
+  void KeyDown(Word& Key, Char& KeyChar, fmx::TShiftState Shift) override {
+    if (Key != vk::F12 || FStartup) return TxfrmLumetrixMain::KeyDown(Key, KeyChar, Shift);
+    Key = 0;
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (auto* field = dynamic_cast<TifmxEdit*>(Components(i)))
+        Say("field " + ToUtf8(field->Name()) + "=" + ToUtf8(field->Text()));
+    SayPlaces();
+    Say("end");
+  }
+
+ private:
+  void SayAt(const char* aName, TControl* aControl, TPointF aLocal) {
+    if (!aControl || !aControl->ParentedVisible()) return;
+    const TPointF p = ClientToScreen(aControl->LocalToAbsolute(aLocal));
+    Say(std::string("at ") + aName + " " + std::to_string(int(p.X)) + " " + std::to_string(int(p.Y)));
+  }
+  void SayPlaces() {
+    SayAt("exp_KToRadius", exp_KToRadius, {exp_KToRadius->Width() / 2, float(exp_KToRadius->HeaderHeight()) / 2});
+    SayAt("edtKReading", edtKReading, edtKReading->LocalRect().CenterPoint());
+    TControl* close = ifmxWindowButtons1->CloseButton();
+    SayAt("close", close, close->LocalRect().CenterPoint());
+  }
+
+  const bool FStartup;
+  bool FReported = false;
+};
+
+}  // namespace
+
+void CreateMainForm() {
+  if (ProbeMode()) {
+    static TProbedMain* probed = nullptr;
+    Application->CreateForm(probed);
+    return;
+  }
+  Application->CreateForm(xfrmLumetrixMain);
+}
+
+void ProbeLoopEnded() {
+  if (ProbeMode()) Say("exit");
+}

@@ -1,0 +1,171 @@
+// The sections' handlers: each reads its inputs' texts, runs its computation of uOptometry and
+// writes the result fields. Live sections run on every change of an input's text, exit sections
+// when an input is left (its text already validated and formatted by then).
+#include "app/uxfrmLumetrixMain.h"
+
+#include "platform/rtl/SysExceptions.h"
+
+namespace {
+
+// Runs aCompute into aOut, which it fills with the section's cleared results first; aWrite puts
+// what aOut holds into the fields whether aCompute returned or raised, and the error goes on.
+template <class T, class C, class W>
+void ComputeAndWrite(T& aOut, C&& aCompute, W&& aWrite) {
+  try {
+    aCompute(aOut);
+  } catch (...) {
+    aWrite(aOut);
+    throw;
+  }
+  aWrite(aOut);
+}
+
+// Runs a live section's computation. A number past any lens (300 digits in a sphere) makes the
+// runtime's math errors; while the user types, the section's fields then stay as they are
+// instead of a message interrupting every further keystroke.
+template <class F>
+void WhileTyping(F&& aCompute) {
+  try {
+    aCompute();
+  } catch (const EMathError&) {
+  }
+}
+
+}  // namespace
+
+template <class F>
+void TxfrmLumetrixMain::Guarded(F&& aAction) {
+  if (FUpdating) return;
+  FUpdating = true;
+  try {
+    aAction();
+  } catch (...) {
+    FUpdating = false;
+    throw;
+  }
+  FUpdating = false;
+}
+
+TRxTexts TxfrmLumetrixMain::TextsOf(const TRxFields& aFields) {
+  return {aFields[0]->Text(), aFields[1]->Text(), aFields[2]->Text()};
+}
+
+void TxfrmLumetrixMain::WriteTexts(const TRxFields& aFields, const TRxTexts& aTexts) {
+  aFields[0]->SetText(aTexts.Sph);
+  aFields[1]->SetText(aTexts.Cyl);
+  aFields[2]->SetText(aTexts.Axis);
+}
+
+// --- Keratometer reading and radius (live, guarded) ------------------------------------------------
+
+void TxfrmLumetrixMain::edtKReadingChangeTracking(TObject*) {
+  Guarded([this] { WhileTyping([this] { edtRadiusofCurvature->SetText(RadiusFromKReading(edtKReading->Text())); }); });
+}
+
+void TxfrmLumetrixMain::edtRadiusofCurvatureChangeTracking(TObject*) {
+  Guarded([this] { WhileTyping([this] { edtKReading->SetText(KReadingFromRadius(edtRadiusofCurvature->Text())); }); });
+}
+
+// --- Cylinder transposition (live, guarded) --------------------------------------------------------
+
+void TxfrmLumetrixMain::UpdateTransposedRx(const TRxFields& aSource, TifmxMultiControl* aSourceGroup,
+                                           const TRxFields& aTarget, TifmxMultiControl* aTargetGroup) {
+  std::optional<TTransposition> transposed;
+  WhileTyping([&] { transposed = TransposedRx(TextsOf(aSource)); });
+  if (!transposed) return;
+  WriteTexts(aTarget, transposed->Target);
+  aSourceGroup->SetTextPrompt(transposed->SourcePrompt);
+  aTargetGroup->SetTextPrompt(transposed->TargetPrompt);
+}
+
+void TxfrmLumetrixMain::edtCylPlusChangeTracking(TObject*) {
+  Guarded([this] {
+    UpdateTransposedRx({edtSphPlus, edtCylPlus, edtAxisPlus}, mcRxPlus, {edtSphMinus, edtCylMinus, edtAxisMinus},
+                       mcRxMinus);
+  });
+}
+
+void TxfrmLumetrixMain::edtCylMinusChangeTracking(TObject*) {
+  Guarded([this] {
+    UpdateTransposedRx({edtSphMinus, edtCylMinus, edtAxisMinus}, mcRxMinus, {edtSphPlus, edtCylPlus, edtAxisPlus},
+                       mcRxPlus);
+  });
+}
+
+void TxfrmLumetrixMain::OnCylExit(TObject* Sender) {
+  auto* field = dynamic_cast<TifmxEdit*>(Sender);
+  if (!field) return;
+  if (const std::optional<String> text = CylinderExitText(field->Text())) field->SetText(*text);
+}
+
+// --- Lens clock (live) -----------------------------------------------------------------------------
+
+void TxfrmLumetrixMain::OnLCControlChangeTracking(TObject*) {
+  edtLensSurface->SetText(TrueSurfacePower(edtMeasuredCurve->Text(), edtRefractiveIndex->Text()));
+}
+
+// --- Vertex distance (on exit) ---------------------------------------------------------------------
+
+void TxfrmLumetrixMain::OnFVControlExit(TObject*) {
+  const TSignedVertexInput in{TextsOf({edtSphSP, edtCylSP, edtAxisSP}), edtVertexDistance->Text()};
+  TRxTexts out;
+  ComputeAndWrite(
+      out, [&](TRxTexts& o) { SignedVertexRx(in, o); },
+      [this](const TRxTexts& o) { WriteTexts({edtSphCP, edtCylCP, edtAxisCP}, o); });
+}
+
+void TxfrmLumetrixMain::OnSVCControlExit(TObject*) {
+  const TStartEndVertexInput in{TextsOf({edtSVCSphSP, edtSVCCylSP, edtSVCAxisSP}), edtSVCVertexDistanceStart->Text(),
+                                edtSVCVertexDistanceEnd->Text()};
+  TRxTexts out;
+  ComputeAndWrite(
+      out, [&](TRxTexts& o) { StartEndVertexRx(in, o); },
+      [this](const TRxTexts& o) { WriteTexts({edtSVCSphCP, edtSVCCylCP, edtSVCAxisCP}, o); });
+}
+
+// --- Edge thickness (on exit) ----------------------------------------------------------------------
+
+void TxfrmLumetrixMain::OnETControlExit(TObject*) {
+  const TEdgeThicknessInput in{edtET_Dist->Text(),
+                               edtET_SE->Text(),
+                               {TEdgeLens{edtET_CT1->Text(), edtET_ri1->Text()},
+                                TEdgeLens{edtET_CT2->Text(), edtET_ri2->Text()},
+                                TEdgeLens{edtET_CT3->Text(), edtET_ri3->Text()}}};
+  std::array<String, 3> out;
+  ComputeAndWrite(
+      out, [&](std::array<String, 3>& o) { EdgeThickness(in, o); },
+      [this](const std::array<String, 3>& o) {
+        edtET_ET1->SetText(o[0]);
+        edtET_ET2->SetText(o[1]);
+        edtET_ET3->SetText(o[2]);
+      });
+}
+
+// --- Bicentric grind (on exit) ---------------------------------------------------------------------
+
+void TxfrmLumetrixMain::OnBCControlExit(TObject*) {
+  const TBicentricResults results = BicentricGrind({TextsOf({edtSphOD, edtCylOD, edtAxisOD}),
+                                                    TextsOf({edtSphOS, edtCylOS, edtAxisOS}),
+                                                    edtBG_Convergence->Text(), edtBG_Distance->Text()});
+  edtBG_R_TVP->SetText(results.Right);
+  edtBG_L_TVP->SetText(results.Left);
+  edtBG_Final->SetText(results.Difference);
+}
+
+// --- Spectacle magnification (on exit) -------------------------------------------------------------
+
+void TxfrmLumetrixMain::OnSMControlExit(TObject*) {
+  const TMagnificationResults results = SpectacleMagnification(
+      {edtOD_Sph->Text(), edtOD_VD->Text(), edtOD_CT->Text(), edtOD_N->Text(), edtOD_BC->Text()},
+      {edtOS_Sph->Text(), edtOS_VD->Text(), edtOS_CT->Text(), edtOS_N->Text(), edtOS_BC->Text()});
+  edtOD_Spec->SetText(results.Right);
+  edtOS_Spec->SetText(results.Left);
+  edtDiff->SetText(results.Difference);
+}
+
+// --- Over-refraction (live) ------------------------------------------------------------------------
+
+void TxfrmLumetrixMain::edtOverRxChangeTracking(TObject*) {
+  WriteTexts({edtSphORResult, edtCylORResult, edtAxisORResult},
+             CombinedRx(TextsOf({edtSphORL1, edtCylORL1, edtAxisORL1}), TextsOf({edtSphORL2, edtCylORL2, edtAxisORL2})));
+}

@@ -1,0 +1,133 @@
+#include "app/uxfrmLumetrixMain.h"
+
+#include "app/uLumetrixProduct.h"
+#include "base/utils/bUtils.h"
+#include "base/utils/iGLOBAL.h"
+#include "platform/rtl/SysExceptions.h"
+#include "platform/rtl/SysThreads.h"
+
+using namespace fmx;
+
+TxfrmLumetrixMain* xfrmLumetrixMain = nullptr;
+
+TxfrmLumetrixMain::TxfrmLumetrixMain(TComponent* aOwner) : TxfrmBase(aOwner) { SetMinimumSize({365, 365}); }
+
+// --- Start -----------------------------------------------------------------------------------------
+
+void TxfrmLumetrixMain::FormCreate(TObject*) {
+  CylinderDisplayFormat = u"\"+\"0.00;\"-\"0.00;Sph";
+  // The focus border of the other control family takes the sections' header colour.
+  FocusedBorderColor = TColor(0x765527);
+  sbMain->BeginUpdate();
+  try {
+    for (TifmxCheckBox* box : {cbSMNote, cbOverRx, cbBC, cbET, cbVC, cbSVC, cbLensClock}) box->SetIsChecked(false);
+    const std::vector<TControl*> children = lytScrollContent->Controls();
+    for (size_t i = 0; i < children.size(); ++i) {
+      TControl* child = children[i];
+      child->SetTabOrder(int(i));
+      if (auto* section = dynamic_cast<TifmxExpander*>(child)) {
+        section->SetIsExpanded(false);
+        section->SetCanFocus(true);
+        section->OnEnter = [this](TObject* s) { TestOnEnter(s); };
+        section->OnExit = [this](TObject* s) { ExpanderExit(s); };
+      }
+    }
+  } catch (...) {
+    sbMain->EndUpdate();
+    throw;
+  }
+  sbMain->EndUpdate();
+  // The design's first field lies in a collapsed section, where it cannot take the focus: the
+  // window starts on that section's header instead.
+  SetActiveControl(exp_KToRadius);
+}
+
+// --- Sections and notes ------------------------------------------------------------------------------
+
+void TxfrmLumetrixMain::TestOnEnter(TObject* Sender) {
+  if (auto* section = dynamic_cast<TStyledControl*>(Sender)) section->SetStyleLookup(u"ExpanderStyle2");
+}
+
+void TxfrmLumetrixMain::ExpanderExit(TObject* Sender) {
+  if (auto* section = dynamic_cast<TStyledControl*>(Sender)) section->SetStyleLookup(u"ExpanderStyle1");
+}
+
+void TxfrmLumetrixMain::SelectOnClick(TObject* Sender) {
+  auto* edit = dynamic_cast<TifmxEdit*>(Sender);
+  if (!edit) throw EInvalidCast(u"Invalid class typecast");
+  edit->SelectAll();
+}
+
+void TxfrmLumetrixMain::ToggleDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander,
+                                          float aNoteHeight) {
+  if (aBox->IsChecked()) {
+    aNote->SetHeight(aNoteHeight);
+    aNote->Margins().SetBottom(0);
+    aBox->SetText(u"");
+    aExpander->SetHeight(aExpander->ExpandedHeight() + aNoteHeight - CollapsedNoteMargin);
+  } else {
+    aExpander->SetHeight(aExpander->ExpandedHeight() - aNoteHeight + CollapsedNoteMargin);
+    aNote->SetHeight(0);
+    aNote->Margins().SetBottom(CollapsedNoteMargin);
+    aBox->SetText(u"Details");
+  }
+}
+
+void TxfrmLumetrixMain::cbLensClockChange(TObject*) { ToggleDetailsNote(cbLensClock, lblLensClockNote, exp_LensClock, 120); }
+void TxfrmLumetrixMain::cbVCChange(TObject*) { ToggleDetailsNote(cbVC, lblVCNote, exp_vertexCalculator, 80); }
+void TxfrmLumetrixMain::cbSVCChange(TObject*) {
+  ToggleDetailsNote(cbSVC, lblSVCNote, exp_SpectacleVertexCalculator, 80);
+}
+void TxfrmLumetrixMain::cbETChange(TObject*) { ToggleDetailsNote(cbET, lblETNote, exp_EdgeThickness, 48); }
+void TxfrmLumetrixMain::cbBCChange(TObject*) { ToggleDetailsNote(cbBC, lblBCNote, exp_BicentricGrid, 65); }
+void TxfrmLumetrixMain::cbSMNoteChange(TObject*) {
+  ToggleDetailsNote(cbSMNote, lblSMNote, exp_SpectacleMagnification, 150);
+}
+void TxfrmLumetrixMain::cbOverRxChange(TObject*) { ToggleDetailsNote(cbOverRx, lblOverRx, exp_OverRx, 65); }
+
+void TxfrmLumetrixMain::lblSVCAdvancedOptionsClick(TObject*) {
+  lblSVCAdvancedOptions->SetVisible(false);
+  lltSVCDistanceSettings->SetVisible(true);
+  TifmxExpander* section = exp_SpectacleVertexCalculator;
+  section->SetHeight(section->ExpandedHeight() - lblSVCAdvancedOptions->Height() + lltSVCDistanceSettings->Height());
+}
+
+// --- Header ------------------------------------------------------------------------------------------
+
+void TxfrmLumetrixMain::Image1Click(TObject*) {
+  for (TControl* label : std::initializer_list<TControl*>{lblAbout, lblPhone, lblEmail, lblWebsite})
+    label->SetVisible(!label->Visible());
+  layoutHeaderRight->Repaint();
+}
+
+void TxfrmLumetrixMain::lblWebsiteClick(TObject*) { OpenWebAddress(TLumetrixProduct::WebsiteAddress); }
+
+// --- Scrolling ---------------------------------------------------------------------------------------
+
+void TxfrmLumetrixMain::lytScrollContentResize(TObject*) {
+  // After the layout pass under way; nothing when the window went in between.
+  const TWeak<TifmxPresentedScrollBox> box(sbMain);
+  TThread::ForceQueue([box] {
+    if (TifmxPresentedScrollBox* b = box.Get()) {
+      b->BeginUpdate();
+      b->EndUpdate();
+    }
+  });
+}
+
+void TxfrmLumetrixMain::FormFocusChanged(TObject*) {
+  TControl* focused = Focused();
+  if (!focused) return;
+  const TRectF absolute = focused->AbsoluteRect();
+  const TPointF topLeft = sbMain->AbsoluteToLocal(absolute.TopLeft());
+  const TPointF viewport = sbMain->ViewportPosition();
+  const TRectF control{topLeft.X + viewport.X, topLeft.Y + viewport.Y, topLeft.X + viewport.X + absolute.Width(),
+                       topLeft.Y + viewport.Y + absolute.Height()};
+  const TSizeF size = sbMain->ViewportSize();
+  const TRectF visible{viewport.X, viewport.Y, viewport.X + size.cx, viewport.Y + size.cy};
+  if (visible.Contains(control)) return;
+  if (control.Top < visible.Top)
+    sbMain->ScrollTo({0, control.Top}, true);
+  else
+    sbMain->ScrollTo({0, control.Bottom - size.cy}, true);
+}

@@ -1,0 +1,239 @@
+// The real program under a private Xvfb, installed in a temporary folder of its own (its settings
+// file lies beside it there): its window appears with the caption "Lumetrix" at 365 x 656 with
+// the header's colour; a click on the first section's header opens it; "44" typed into the K
+// reading and left shows the radius (read through the program's test hook, LUMETRIX_PROBE: F12
+// makes it print its fields); the close button ends it with exit status 0; and a start with
+// saved bounds in its settings opens the window there. With a third argument the window, its
+// first section computed, is kept as a PNG file there. Exits 77 (skipped) without Xvfb, xdotool
+// or xwd.
+//
+// Usage: lumetrix_smoke_runner <lumetrix> <fonts.conf> [screenshot.png]
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fmx/FmxBitmap.h"
+#include "tests/platform/fmx/smoke/XvfbSession.h"
+#include "tests/support/XwdImage.h"
+
+// The test programs' list (support/LeakSuppressions.cpp), handed to the sanitized program as a
+// file: the program itself carries none.
+extern "C" const char* __lsan_default_suppressions();
+
+namespace {
+
+constexpr int kSkipped = 77;
+const char* const kCaption = "^Lumetrix$";
+int gFailures = 0;
+
+void Fail(const std::string& what) {
+  std::printf("FAILED: %s\n", what.c_str());
+  ++gFailures;
+}
+
+struct TPoint {
+  int X = 0, Y = 0;
+};
+
+// What the probe says: the window's bounds and where its controls are on the screen.
+struct TProbe {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  std::map<std::string, TPoint> At;
+  std::map<std::string, std::string> Fields;
+};
+
+// Reads "bounds" and "at" lines (and "field" lines) up to the line `last`.
+std::optional<TProbe> ReadProbe(xvfb::TChild& app, const std::string& last, TProbe probe = {}) {
+  while (std::optional<std::string> line = app.ReadLine(xvfb::In(30000))) {
+    char name[64];
+    TPoint p;
+    if (std::sscanf(line->c_str(), "bounds %d %d %d %d", &probe.Left, &probe.Top, &probe.Width, &probe.Height) == 4)
+      continue;
+    if (std::sscanf(line->c_str(), "at %63s %d %d", name, &p.X, &p.Y) == 3) {
+      probe.At[name] = p;
+      continue;
+    }
+    if (line->rfind("field ", 0) == 0) {
+      const size_t eq = line->find('=');
+      probe.Fields[line->substr(6, eq - 6)] = line->substr(eq + 1);
+      continue;
+    }
+    if (*line == last) return probe;
+  }
+  return std::nullopt;
+}
+
+bool Xdotool(const std::string& xdotool, const xvfb::TXvfb& server, std::vector<std::string> args,
+             std::string* output = nullptr) {
+  args.insert(args.begin(), xdotool);
+  xvfb::TChild tool;
+  if (!tool.Start(args, server.ClientEnv(), true)) return false;
+  while (std::optional<std::string> line = tool.ReadLine(xvfb::In(20000)))
+    if (output) *output += *line + "\n";
+  return tool.Wait(xvfb::In(20000)) == 0;
+}
+
+bool ClickAt(const std::string& xdotool, const xvfb::TXvfb& server, TPoint p) {
+  return Xdotool(xdotool, server,
+                 {"mousemove", "--sync", "0", "0", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y),
+                  "click", "1"});
+}
+
+// Keys to the window: there is no window manager to give it the keyboard.
+bool KeysToWindow(const std::string& xdotool, const xvfb::TXvfb& server, std::vector<std::string> keys) {
+  std::vector<std::string> args = {"search", "--sync", "--name", kCaption, "windowfocus", "--sync"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return Xdotool(xdotool, server, args);
+}
+
+// The fields and places the probe prints on F12.
+std::optional<TProbe> AskFields(const std::string& xdotool, const xvfb::TXvfb& server, xvfb::TChild& app) {
+  if (!KeysToWindow(xdotool, server, {"key", "F12"})) return std::nullopt;
+  return ReadProbe(app, "end");
+}
+
+// The settings file of the user running the test, in the install at `root`.
+std::string SettingsFile(const std::string& root) {
+  const passwd* user = ::getpwuid(::geteuid());
+  const std::string name = user && user->pw_name ? user->pw_name : "";
+  return root + "/Custom/Workstation/Terminal " + name + "/lumetrix.qarn";
+}
+
+void KeepWindow(const TXwdImage& screen, const TProbe& probe, const std::string& path) {
+  fmx::TBitmap picture(probe.Width, probe.Height);
+  for (int y = 0; y < probe.Height; ++y)
+    for (int x = 0; x < probe.Width; ++x)
+      picture.SetPixel(x, y, 0xFF000000u | screen.At(probe.Left + x, probe.Top + y));
+  picture.SaveToFile(FromUtf8(path));
+  std::printf("kept the window as %s\n", path.c_str());
+}
+
+void FirstStart(const xvfb::TXvfb& server, const std::vector<std::string>& env, const std::string& program,
+                const std::string& folder, const std::string& screenshot) {
+  const std::string xdotool = xvfb::FindProgram("xdotool"), xwd = xvfb::FindProgram("xwd");
+  xvfb::TChild app;
+  if (!app.Start({program}, env, true, -1, folder + "/first.log")) return Fail("cannot start " + program);
+  std::optional<TProbe> probe = ReadProbe(app, "first-frame");
+  if (probe) probe = ReadProbe(app, "end", *probe);
+  if (!probe || !probe->At.count("exp_KToRadius")) return Fail("the program reported no first frame");
+
+  std::string geometry;
+  if (!Xdotool(xdotool, server, {"search", "--sync", "--onlyvisible", "--name", kCaption, "getwindowgeometry"},
+               &geometry))
+    Fail("no visible window with the caption \"Lumetrix\"");
+  else if (geometry.find("Geometry: 365x656") == std::string::npos)
+    Fail("the window is not 365 x 656: " + geometry);
+
+  TXwdImage screen;
+  const std::string dump = folder + "/screen.xwd";
+  if (!server.DumpScreen(xwd, dump) || !screen.LoadFile(dump)) return Fail("xwd could not dump the screen");
+  const std::uint32_t header = screen.At(probe->Left + 60, probe->Top + 4);
+  if (!NearRgb(header, 0x245677, 2)) {
+    char said[32];
+    std::snprintf(said, sizeof said, "#%06X", header);
+    Fail(std::string("the header shows ") + said + ", not #245677");
+  }
+
+  // The first section opens on a click on its header, and the K reading shows.
+  if (!ClickAt(xdotool, server, probe->At["exp_KToRadius"])) return Fail("xdotool could not click the header");
+  std::optional<TProbe> open;
+  for (int i = 0; i < 20 && !(open && open->At.count("edtKReading")); ++i) {
+    usleep(100000);
+    open = AskFields(xdotool, server, app);
+  }
+  if (!open || !open->At.count("edtKReading")) return Fail("the first section did not open on a click on its header");
+
+  if (!ClickAt(xdotool, server, open->At["edtKReading"]) || !KeysToWindow(xdotool, server, {"type", "44"}) ||
+      !KeysToWindow(xdotool, server, {"key", "Tab"}))
+    return Fail("xdotool could not type into the K reading");
+  std::optional<TProbe> typed = AskFields(xdotool, server, app);
+  if (!typed || typed->Fields["edtKReading"] != "44.00" || typed->Fields["edtRadiusofCurvature"] != "7.67")
+    Fail("\"44\" typed into the K reading did not show the radius 7.67 (K \"" +
+         (typed ? typed->Fields["edtKReading"] : "?") + "\", radius \"" +
+         (typed ? typed->Fields["edtRadiusofCurvature"] : "?") + "\")");
+
+  if (!screenshot.empty()) {
+    usleep(300000);  // the section's arrow ends its turn
+    if (server.DumpScreen(xwd, dump) && screen.LoadFile(dump)) KeepWindow(screen, *probe, screenshot);
+  }
+
+  if (!ClickAt(xdotool, server, probe->At["close"])) return Fail("xdotool could not click the close button");
+  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
+  const int code = app.Wait(xvfb::In(15000));
+  if (!ended || code != 0) Fail("the close button did not end the program cleanly (exit status " + std::to_string(code) + ")");
+}
+
+void StartWithSavedBounds(const std::vector<std::string>& env, const std::string& program,
+                          const std::string& folder) {
+  const std::string file = SettingsFile(folder);
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  {
+    std::ofstream ini(file);
+    ini << "[GUISCALE]\nxfrmLumetrixMain.SaveBounds=T\nxfrmLumetrixMain.X=200\nxfrmLumetrixMain.Y=150\n"
+           "xfrmLumetrixMain.W=400\nxfrmLumetrixMain.H=700\n";
+  }
+  xvfb::TChild app;
+  if (!app.Start({program}, env, true, -1, folder + "/second.log")) return Fail("cannot start " + program);
+  std::optional<TProbe> probe = ReadProbe(app, "first-frame");
+  if (probe) probe = ReadProbe(app, "end", *probe);
+  if (!probe) return Fail("the second start reported no first frame");
+  if (probe->Left != 200 || probe->Top != 150 || probe->Width != 400 || probe->Height != 700)
+    Fail("the second start did not open at the saved bounds 200, 150, 400 x 700 but at " +
+         std::to_string(probe->Left) + ", " + std::to_string(probe->Top) + ", " + std::to_string(probe->Width) +
+         " x " + std::to_string(probe->Height));
+  app.Signal(SIGTERM);
+  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
+  if (!ended || app.Wait(xvfb::In(15000)) != 0) Fail("the second start did not end cleanly");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <lumetrix> <fonts.conf> [screenshot.png]\n", argv[0]);
+    return 2;
+  }
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+    if (xvfb::FindProgram(tool).empty()) {
+      std::printf("skipped: %s not installed\n", tool);
+      return kSkipped;
+    }
+  }
+  std::string whyNot;
+  xvfb::TXvfb server;
+  if (!server.Start(1280, 1024, 24, whyNot)) {
+    std::printf("FAILED: %s\n", whyNot.c_str());
+    return 1;
+  }
+  // The program in a folder of its own: its settings lie beside it there.
+  char dir[] = "/tmp/lumetrix-smoke-XXXXXX";
+  if (!::mkdtemp(dir)) return 1;
+  const std::string folder = dir;
+  const std::string program = folder + "/bin/lumetrix";
+  std::filesystem::create_directories(folder + "/bin");
+  std::filesystem::copy_file(argv[1], program);
+  std::vector<std::string> env = server.ClientEnv();
+  env.push_back("SDL_VIDEODRIVER=x11");
+  env.push_back("LUMETRIX_PROBE=1");
+  const std::string suppressions = folder + "/lsan.supp";
+  std::ofstream(suppressions) << __lsan_default_suppressions();
+  env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions);
+  env.push_back("FONTCONFIG_FILE=" + std::filesystem::absolute(argv[2]).string());
+  FirstStart(server, env, program, folder, argc > 3 ? argv[3] : "");
+  StartWithSavedBounds(env, program, folder);
+  std::error_code ec;
+  if (gFailures == 0) {
+    std::filesystem::remove_all(folder, ec);
+    std::printf("lumetrix: the window, its header, a section, the K reading, close and saved bounds as expected\n");
+  } else {
+    std::printf("the program's error output is kept in %s\n", folder.c_str());
+  }
+  return gFailures == 0 ? 0 : 1;
+}
