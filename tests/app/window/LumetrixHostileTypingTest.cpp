@@ -37,8 +37,9 @@ TEST_F(LumetrixHostileTypingTest, AnyTextInAnyFieldLeavesTheWindowWorking) {
   const struct {
     String Text;
     bool Huge;
-  } texts[] = {{u""},         {u"-"},       {u"."},     {u"-."},     {u"1e308", true},
-               {u"nan", true}, {digits300, true}, {u"abcXYZ"}, {u"+-+-.."}, {String(u"\x01\x7F\x1B") + u"7"}};
+  } texts[] = {{u"", false},        {u"-", false},        {u".", false},      {u"-.", false},
+               {u"1e308", true},      {u"nan", true},       {digits300, true},  {u"abcXYZ", false},
+               {u"+-+-..", false},    {String(u"\x01\x7F\x1B") + u"7", false}};
   const std::vector<TifmxEdit*> inputs = Fields(true);
   ASSERT_GT(inputs.size(), 50u);
   for (const auto& [text, huge] : texts) {
