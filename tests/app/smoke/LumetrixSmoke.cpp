@@ -29,6 +29,10 @@ extern "C" const char* __lsan_default_suppressions();
 
 namespace {
 
+using xvfb::ClickAt;
+using xvfb::TPoint;
+using xvfb::Xdotool;
+
 constexpr int kSkipped = 77;
 const char* const kCaption = "^Lumetrix$";
 int gFailures = 0;
@@ -37,10 +41,6 @@ void Fail(const std::string& what) {
   std::printf("FAILED: %s\n", what.c_str());
   ++gFailures;
 }
-
-struct TPoint {
-  int X = 0, Y = 0;
-};
 
 // What the probe says: the window's bounds and where its controls are on the screen.
 struct TProbe {
@@ -68,22 +68,6 @@ std::optional<TProbe> ReadProbe(xvfb::TChild& app, const std::string& last, TPro
     if (*line == last) return probe;
   }
   return std::nullopt;
-}
-
-bool Xdotool(const std::string& xdotool, const xvfb::TXvfb& server, std::vector<std::string> args,
-             std::string* output = nullptr) {
-  args.insert(args.begin(), xdotool);
-  xvfb::TChild tool;
-  if (!tool.Start(args, server.ClientEnv(), true)) return false;
-  while (std::optional<std::string> line = tool.ReadLine(xvfb::In(20000)))
-    if (output) *output += *line + "\n";
-  return tool.Wait(xvfb::In(20000)) == 0;
-}
-
-bool ClickAt(const std::string& xdotool, const xvfb::TXvfb& server, TPoint p) {
-  return Xdotool(xdotool, server,
-                 {"mousemove", "--sync", "0", "0", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y),
-                  "click", "1"});
 }
 
 // Keys to the window: there is no window manager to give it the keyboard.

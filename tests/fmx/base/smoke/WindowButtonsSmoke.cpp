@@ -14,6 +14,11 @@
 
 namespace {
 
+using xvfb::ClickAt;
+using xvfb::TPoint;
+using xvfb::WaitForPrefix;
+using xvfb::Xdotool;
+
 constexpr int kSkipped = 77;
 const char* const kFormName = "^Lumetrix window buttons$";
 
@@ -24,37 +29,9 @@ void Fail(const std::string& what) {
   ++gFailures;
 }
 
-struct TPoint {
-  int X = 0, Y = 0;
-};
 struct TButtons {
   TPoint Minimize, Maximize, Close;
 };
-
-// The next line of the program that starts with `prefix` (without it); nullopt at the deadline.
-std::optional<std::string> WaitForPrefix(xvfb::TChild& app, const std::string& prefix, xvfb::TDeadline deadline) {
-  while (std::optional<std::string> line = app.ReadLine(deadline))
-    if (line->compare(0, prefix.size(), prefix) == 0) return line->substr(prefix.size());
-  return std::nullopt;
-}
-
-// xdotool with `args` on the server, its output dropped; false when it fails.
-bool Xdotool(const std::string& xdotool, const xvfb::TXvfb& server, std::vector<std::string> args) {
-  args.insert(args.begin(), xdotool);
-  xvfb::TChild tool;
-  if (!tool.Start(args, server.ClientEnv(), true)) return false;
-  while (tool.ReadLine(xvfb::In(20000))) {
-  }
-  return tool.Wait(xvfb::In(20000)) == 0;
-}
-
-// A move away first: "mousemove --sync" to where the pointer already is waits for a move that
-// never comes.
-bool ClickAt(const std::string& xdotool, const xvfb::TXvfb& server, TPoint p) {
-  return Xdotool(xdotool, server,
-                 {"mousemove", "--sync", "0", "0", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y),
-                  "click", "1"});
-}
 
 // Starts the form and reads where its buttons are once its first frame is on the screen.
 std::optional<TButtons> StartForm(xvfb::TChild& app, const std::string& form, const std::vector<std::string>& env,

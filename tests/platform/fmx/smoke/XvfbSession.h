@@ -278,4 +278,37 @@ class TXvfb {
   std::string fDir, fAuth, fDisplay;
 };
 
+// A point on the screen, in pixels.
+struct TPoint {
+  int X = 0, Y = 0;
+};
+
+// xdotool (the program at `xdotool`) with `args` on `server`; false when it fails. Its output is
+// read to its end, into `output` when one is given.
+inline bool Xdotool(const std::string& xdotool, const TXvfb& server, std::vector<std::string> args,
+                    std::string* output = nullptr) {
+  args.insert(args.begin(), xdotool);
+  TChild tool;
+  if (!tool.Start(args, server.ClientEnv(), true)) return false;
+  if (output) output->clear();
+  while (std::optional<std::string> line = tool.ReadLine(In(20000)))
+    if (output) *output += *line + "\n";
+  return tool.Wait(In(20000)) == 0;
+}
+
+// A left click at `p`, after a move away first: "mousemove --sync" to where the pointer already is
+// waits for a move that never comes.
+inline bool ClickAt(const std::string& xdotool, const TXvfb& server, TPoint p) {
+  return Xdotool(xdotool, server,
+                 {"mousemove", "--sync", "0", "0", "mousemove", "--sync", std::to_string(p.X), std::to_string(p.Y),
+                  "click", "1"});
+}
+
+// The next line of `app` that starts with `prefix` (without it); nullopt at the deadline.
+inline std::optional<std::string> WaitForPrefix(TChild& app, const std::string& prefix, TDeadline deadline) {
+  while (std::optional<std::string> line = app.ReadLine(deadline))
+    if (line->compare(0, prefix.size(), prefix) == 0) return line->substr(prefix.size());
+  return std::nullopt;
+}
+
 }  // namespace xvfb

@@ -23,6 +23,9 @@
 
 namespace {
 
+using xvfb::WaitForPrefix;
+using xvfb::Xdotool;
+
 constexpr int kSkipped = 77;
 // Where the form is and what it shows (see SmokeForm.cpp).
 constexpr int kFormX = 100, kFormY = 80, kFormW = 365, kFormH = 656;
@@ -97,26 +100,6 @@ void CheckScreen(const xvfb::TXvfb& server, const std::string& xwd, const std::s
 
 constexpr std::uint32_t kBoxFill = 0xF0F0F0;
 const char* const kFormName = "^Lumetrix smoke form$";
-
-// xdotool with `args` on the server; false when it fails. `out` takes its output.
-bool Xdotool(const std::string& xdotool, const xvfb::TXvfb& server, std::vector<std::string> args,
-             std::string* out = nullptr) {
-  args.insert(args.begin(), xdotool);
-  xvfb::TChild tool;
-  if (!tool.Start(args, server.ClientEnv(), out != nullptr)) return false;
-  if (out) {
-    out->clear();
-    while (std::optional<std::string> line = tool.ReadLine(xvfb::In(20000))) *out += *line + "\n";
-  }
-  return tool.Wait(xvfb::In(20000)) == 0;
-}
-
-// The next line of the program that starts with `prefix` (without it); nullopt at the deadline.
-std::optional<std::string> WaitForPrefix(xvfb::TChild& app, const std::string& prefix, xvfb::TDeadline deadline) {
-  while (std::optional<std::string> line = app.ReadLine(deadline))
-    if (line->compare(0, prefix.size(), prefix) == 0) return line->substr(prefix.size());
-  return std::nullopt;
-}
 
 // With LUMETRIX_SMOKE_SHOTS naming a folder, the screen is kept there as a PNG file to look at.
 void KeepScreen(const TXwdImage& screen, const std::string& name) {
