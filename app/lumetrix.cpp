@@ -5,14 +5,19 @@
 
 #include "app/LumetrixProbe.h"
 #include "base/utils/FoundationUnits.h"
+#include "base/utils/iPrintUtils.h"
 #include "fmx/base/FrameworkUnits.h"
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
+#include "platform/os/OsLibrary.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysInit.h"
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  // The printer query of the foundation's start loads the print system's library, dependencies
+  // and all; it loads meanwhile, while the window system is being reached.
+  OsPreloadLibrary(PrintSystemLibrary);
   String whyNot;
   std::unique_ptr<fmx::TSdlPlatform> platform = fmx::TSdlPlatform::Create(whyNot);
   if (!platform) {

@@ -301,7 +301,7 @@ void TifmxMultiControl::DoRealign() {
   const bool wasDisabled = DisableAlign();
   SetDisableAlign(true);
   try {
-    if (Root()) ApplyStyleLookup();
+    if (LookDueNow()) ApplyStyleLookup();
     // The style's root and any child that has no cell follow the platform's rule.
     std::vector<TControl*> others;
     for (TControl* control : Controls())

@@ -378,7 +378,7 @@ void TControl::DoGetUpdateRect(TRectF& /*rect*/) const {}
 
 void TControl::Repaint() {
   TRoot* root = Root();
-  if (!root || Dying(root) || Loading(this) || !ParentedVisible()) return;
+  if (!root || Dying(root) || Loading(this) || root->UpdatesCoverClient() || !ParentedVisible()) return;
   root->AddUpdateRect(UpdateRect());
 }
 

@@ -84,15 +84,23 @@ void TCommonCustomForm::AfterConstruction() {
   CreateHandle();
   fSharedHint.reset(THint::CreateNewInstance(fHandle.get()));
   UpdateMinimumSize();
+  DeferLooks();
   BeginLoading();
   try {
     DesignForm();
   } catch (...) {
     EndLoading();
+    EndDeferLooks();
     throw;
   }
   EndLoading();
-  DoCreate();
+  try {
+    DoCreate();
+  } catch (...) {
+    EndDeferLooks();
+    throw;
+  }
+  EndDeferLooks();
 }
 
 void TCommonCustomForm::BeforeDestruction() {

@@ -201,8 +201,8 @@ void TPresentedControl::PrepareForPaint() {
 }
 
 void TPresentedControl::DoRealign() {
-  // Like a style: only inside a root, where the look is decided.
-  if (Root()) LoadPresentation();
+  // Like a style: only when the look is due (see LookDueNow).
+  if (LookDueNow()) LoadPresentation();
   TStyledControl::DoRealign();
 }
 

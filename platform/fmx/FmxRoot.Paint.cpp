@@ -147,6 +147,29 @@ void TRoot::AddUpdateRect(const TRectF& r) {
   }
 }
 
+void TRoot::DeferLooks() { ++fLooksDeferred; }
+
+void TRoot::EndDeferLooks() {
+  if (fLooksDeferred == 0 || --fLooksDeferred > 0 || Dying(this)) return;
+  struct TPrepare {
+    static void Tree(TFmxObject* object) {
+      // By index: building a look adds children.
+      for (size_t i = 0; i < object->Children().size(); ++i)
+        if (auto* child = dynamic_cast<TControl*>(object->Children()[i]); child && child->Visible()) {
+          child->PrepareForPaint();
+          Tree(child);
+        }
+    }
+  };
+  TPrepare::Tree(this);
+}
+
+bool TRoot::UpdatesCoverClient() const {
+  const TRectF client{0, 0, fClientSize.cx, fClientSize.cy};
+  if (client.IsEmpty()) return true;
+  return fUpdateRects.size() == 1 && fUpdateRects[0].Contains(client);
+}
+
 void TRoot::InvalidateAll() {
   fUpdateRects.clear();
   AddUpdateRect({0, 0, fClientSize.cx, fClientSize.cy});

@@ -103,12 +103,24 @@ class TRoot : public TFmxObject {
   // Whether the key event being dispatched now came from the numeric keypad.
   static bool KeyFromKeypad();
 
+  // --- Looks ---
+  // While a form builds its design and runs its OnCreate, realigning does not build the looks
+  // of styled controls: much of a design is hidden by then (collapsed sections), and a look is
+  // built when its control is shown, painted or asked for a part of it. When the deferral ends
+  // the looks of the visible controls are built, parents first, as a paint would.
+  bool LooksDeferred() const { return fLooksDeferred > 0; }
+  void DeferLooks();
+  void EndDeferLooks();
+
   // --- Painting ---
   // Collects update rectangles (client units); merged and painted by PaintRects.
   void AddUpdateRect(const TRectF& r);
   void InvalidateAll();
   const std::vector<TRectF>& UpdateRects() const { return fUpdateRects; }
   bool NeedsPaint() const { return !fUpdateRects.empty(); }
+  // Whether a further update rectangle would add nothing: the client area is empty or already
+  // wholly due. Callers skip measuring what they would add (a window being built is the case).
+  bool UpdatesCoverClient() const;
   // The frame: an ARGB32 surface of ClientSize x SceneScale pixels (each side at most
   // TBitmap::MaxSize), kept by the root.
   TBitmap& Frame();
@@ -194,6 +206,7 @@ class TRoot : public TFmxObject {
   std::unique_ptr<TBitmap> fFrame;
   TCanvas* fCanvas = nullptr;
   bool fPainting = false;
+  int fLooksDeferred = 0;
   TAlphaColor fFill = 0xFFFFFFFFu;
   TWeak<TComponent> fStyleBook;
   TModalResult fModalResult = mrNone;

@@ -155,11 +155,23 @@ void TStyledEdit::ScrollToCaret() {
   PlaceLayout(content);
 }
 
-int TStyledEdit::PositionAtPoint(TPointF local) { return ModelIndex(PreparedLayout().PositionAtPoint(local)); }
+int TStyledEdit::PositionAtPoint(TPointF local) {
+  UpdateCaretIfDue();
+  return ModelIndex(PreparedLayout().PositionAtPoint(local));
+}
 
-TRectF TStyledEdit::TextRect() { return PreparedLayout().TextRect(); }
+TRectF TStyledEdit::TextRect() {
+  UpdateCaretIfDue();
+  return PreparedLayout().TextRect();
+}
+
+float TStyledEdit::ScrollOffset() {
+  UpdateCaretIfDue();
+  return fScroll;
+}
 
 TRectF TStyledEdit::CaretRect() {
+  UpdateCaretIfDue();
   TTextLayout& layout = PreparedLayout();
   const std::vector<TRectF> region = layout.RegionForRange({DisplayIndex(fEditModel->CaretPosition()), 0});
   const TRectF content = ContentRect();
@@ -169,7 +181,22 @@ TRectF TStyledEdit::CaretRect() {
   return {x, line.Top, x + TCaret::DefaultWidth, line.Bottom};
 }
 
+void TStyledEdit::CaretDue() {
+  // The colour costs no layout and is the caret's own property: it follows at once.
+  fEditModel->Caret().SetDefaultColor(ResultingTextSettings().FontColor());
+  fCaretDue = true;
+  TControl* control = PresentedControl();
+  if (control && control->IsFocused()) UpdateCaretIfDue();
+}
+
+void TStyledEdit::UpdateCaretIfDue() {
+  if (!fCaretDue) return;
+  fCaretDue = false;
+  UpdateCaret();
+}
+
 void TStyledEdit::UpdateCaret() {
+  fCaretDue = false;
   ScrollToCaret();
   const TRectF r = CaretRect();
   TCaret& caret = fEditModel->Caret();
@@ -201,7 +228,7 @@ void TStyledEdit::RealignButtonsContainer() {
   buttons->SetWidth(width);
 }
 
-void TStyledEdit::RealignContent() { UpdateCaret(); }
+void TStyledEdit::RealignContent() { CaretDue(); }
 
 // --- Messages ----------------------------------------------------------------------------------
 
@@ -216,7 +243,7 @@ void TStyledEdit::ReceiveMessage(TMessageID id, std::any& value) {
     case MM_EDIT_READONLY_CHANGED:
     case MM_EDIT_ISPASSWORD_CHANGED:
     case MM_EDIT_TEXT_SETTINGS_CHANGED:
-      UpdateCaret();
+      CaretDue();
       Repaint();
       break;
     case PM_DO_EXIT:
@@ -234,6 +261,7 @@ void TStyledEdit::AfterPaint() {
   TStyledPresentation::AfterPaint();
   TCanvas* canvas = Canvas();
   if (!canvas) return;
+  UpdateCaretIfDue();
   const TRectF content = ContentRect();
   const std::unique_ptr<TCanvasSaveState> state = canvas->SaveState();
   canvas->IntersectClipRect(content);

@@ -31,7 +31,7 @@ class TStyledEdit : public TStyledPresentation {
   // The text's rectangle as it is drawn now (local units), scrolled.
   TRectF TextRect();
   // How far long text is scrolled to the left.
-  float ScrollOffset() const { return fScroll; }
+  float ScrollOffset();
   // What is drawn: the text, or one bullet per character in a password edit.
   String DisplayText() const;
   // The settings the text is drawn with: the style's font and colour where the edit's
@@ -66,6 +66,11 @@ class TStyledEdit : public TStyledPresentation {
   TTextLayout& PreparedLayout();
   void PlaceLayout(const TRectF& content);
   void ScrollToCaret();
+  // The caret (and the scroll that keeps it in view) is due again: placed now while the edit has
+  // the focus, else when it is next painted or asked for. A window being built realigns each
+  // edit many times and needs none of those places.
+  void CaretDue();
+  void UpdateCaretIfDue();
   int DisplayIndex(int modelIndex) const;
   int ModelIndex(int displayIndex) const;
 
@@ -79,6 +84,7 @@ class TStyledEdit : public TStyledPresentation {
   unsigned fLaidRevision = 0;
   bool fLaidPassword = false, fLaidAny = false;
   float fScroll = 0;
+  bool fCaretDue = false;
 };
 
 // Registers the maker of TStyledEdit under "Edit-Styled".

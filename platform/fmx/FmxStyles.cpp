@@ -168,7 +168,7 @@ TFmxObject* TStyledControl::FindStyleResource(const String& styleName) {
 }
 
 void TStyledControl::StartTriggerAnimation(TFmxObject* instance, const String& trigger) {
-  ApplyStyleLookup();
+  if (!Root() || LookDueNow()) ApplyStyleLookup();
   TControl::StartTriggerAnimation(instance, trigger);
 }
 
@@ -177,10 +177,15 @@ void TStyledControl::PrepareForPaint() {
   TControl::PrepareForPaint();
 }
 
-void TStyledControl::DoRealign() {
+bool TStyledControl::LookDueNow() const {
   // Only inside a root: a control realigns as soon as it gets its default size, long before it
-  // reaches the form whose style book decides its look.
-  if (Root()) ApplyStyleLookup();
+  // reaches the form whose style book decides its look. Nor while a form is being built: its
+  // visible controls get their looks when it is done.
+  return Root() && !Root()->LooksDeferred() && ParentedVisible();
+}
+
+void TStyledControl::DoRealign() {
+  if (LookDueNow()) ApplyStyleLookup();
   TControl::DoRealign();
 }
 

@@ -109,7 +109,7 @@ class TStyledControl : public TControl {
   // Applies the style first, then searches the style tree only (below its root).
   using TFmxObject::FindStyleResource;
   TFmxObject* FindStyleResource(const String& styleName) override;
-  // Applies the style first, so the trigger reaches the current tree.
+  // Applies the style first when it is due (LookDueNow), so the trigger reaches the current tree.
   void StartTriggerAnimation(TFmxObject* instance, const String& trigger) override;
 
   TNotifyEvent OnApplyStyleLookup;
@@ -133,7 +133,11 @@ class TStyledControl : public TControl {
   virtual void FreeStyle();
 
   void PrepareForPaint() override;
-  // Applies the style first while the control is in a root.
+  // Whether a realign or a trigger builds the look now: inside a root that does not defer
+  // looks, and only while the control shows (a hidden one gets its look, with its trigger
+  // states, when it is painted or asked for a part).
+  bool LookDueNow() const;
+  // Applies the style first when LookDueNow.
   void DoRealign() override;
   // A control moved to another root looks its style up again (lazily).
   void DoRootChanged() override;

@@ -9,6 +9,8 @@
 #include "FormTestSupport.h"
 #include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/FmxStyles.h"
+#include "platform/fmx/FmxTestDriver.h"
 
 namespace fmx::test {
 namespace {
@@ -82,6 +84,58 @@ TEST_F(FormLifeTest, CreateRunsHandleThenDesignInALoadingBracketThenOnCreate) {
   EXPECT_EQ(Window(*form).Bounds(), form->Bounds());
   EXPECT_EQ(Screen->FormCount(), 1);
   EXPECT_EQ(Screen->Forms(0), form);
+}
+
+// A form being built realigns its controls many times; their looks are built once it is done,
+// and only for what shows then: a control that OnCreate hid gets its look when it is shown.
+TEST_F(FormLifeTest, LooksAreBuiltWhenTheFormIsDoneAndOnlyForWhatShows) {
+  int built = 0;
+  TDefaultStyles::Register(u"formlookprobe", [&built](TComponent* owner) -> TFmxObject* {
+    ++built;
+    return Create<TLayout>(owner);
+  });
+  struct TLooksForm : public TForm {
+    using TForm::TForm;
+    TStyledControl *Shown = nullptr, *Hidden = nullptr;
+    TLayout* Section = nullptr;
+    bool LooksDuringCreate = true;
+
+   protected:
+    void DesignForm() override {
+      SetClientSize(200, 200);
+      Shown = Create<TStyledControl>(this);
+      Shown->SetStyleLookup(u"formlookprobe");
+      Shown->SetAlign(TAlignLayout::Top);
+      Shown->SetParent(this);
+      Section = Create<TLayout>(this);
+      Section->SetAlign(TAlignLayout::Client);
+      Section->SetParent(this);
+      Hidden = Create<TStyledControl>(this);
+      Hidden->SetStyleLookup(u"formlookprobe");
+      Hidden->SetAlign(TAlignLayout::Client);
+      Hidden->SetParent(Section);
+      OnCreate = [this](TObject*) {
+        Shown->Realign();
+        Hidden->StartTriggerAnimation(Hidden, u"IsMouseOver");
+        LooksDuringCreate = Shown->ResourceLink() || Hidden->ResourceLink();
+        Section->SetVisible(false);
+      };
+    }
+  };
+  auto* form = MakeForm<TLooksForm>();
+  EXPECT_FALSE(form->LooksDuringCreate) << "nothing is built while the form is being made";
+  EXPECT_NE(form->Shown->ResourceLink(), nullptr);
+  EXPECT_EQ(form->Hidden->ResourceLink(), nullptr);
+  EXPECT_EQ(built, 1);
+  form->Hidden->Realign();
+  EXPECT_EQ(form->Hidden->ResourceLink(), nullptr) << "a hidden control's realign builds none";
+
+  form->Section->SetVisible(true);
+  TUiDriver(*form).Render();
+  EXPECT_NE(form->Hidden->ResourceLink(), nullptr);
+  EXPECT_EQ(built, 2);
+  form->Free();
+  TDefaultStyles::Unregister(u"formlookprobe");
 }
 
 TEST_F(FormLifeTest, AnOnCreateThatRaisesIsReportedAndTheFormLives) {

@@ -412,6 +412,35 @@ TStyleFactory HoverStyle(const String& marker) {
   };
 }
 
+// A hidden control has no look to lay out or animate: it is built when the control shows and is
+// painted, or when a part is asked for, and takes the trigger states then.
+TEST_F(StyleTest, AHiddenControlBuildsItsLookOnlyWhenShownOrAsked) {
+  Default(u"probestyle", HoverStyle(u"hover"));
+  auto* box = Create<TLayout>(root);
+  box->SetBounds(0, 0, 100, 100);
+  box->SetParent(root);
+  box->SetVisible(false);
+  auto* p = Create<TProbe>(root);
+  p->SetBounds(0, 0, 40, 20);
+  p->SetParent(box);
+  p->Realign();
+  p->StartTriggerAnimation(p, u"IsMouseOver");
+  EXPECT_EQ(p->ResourceLink(), nullptr);
+  EXPECT_TRUE(p->log.empty());
+
+  box->SetVisible(true);
+  TUiDriver(*root).Render();
+  ASSERT_EQ(Marker(*p), u"hover");
+  auto* background = dynamic_cast<TControl*>(p->background);
+  ASSERT_NE(background, nullptr);
+  EXPECT_FLOAT_EQ(background->Opacity(), 0.25f) << "the trigger state it missed";
+
+  auto* asked = Create<TProbe>(root);
+  asked->SetParent(box);
+  box->SetVisible(false);
+  EXPECT_NE(asked->FindStyleResource(u"background"), nullptr);
+}
+
 // The new tree shows the current trigger states at once, without running animations.
 TEST_F(StyleTest, RestyleAppliesTriggerStatesWithoutAnimating) {
   Default(u"hover1", HoverStyle(u"hover1"));
