@@ -17,10 +17,8 @@ const String kInvalidTime = u"Invalid Time";
 // An order other than the three is a programming error, reported by the parsers that branch on it.
 const String kInvalidDateOrder = u"Invalid - DateFormat";
 
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
-
 // A letter is a character with two cases, so accented month names ("Fév") read as letters.
-bool IsLetter(Char c) { return AnsiUpCase(c) != AnsiLowCase(c); }
+bool IsCasedLetter(Char c) { return AnsiUpCase(c) != AnsiLowCase(c); }
 
 // Only decimal digits make a whole number here: a sign or a hexadecimal prefix has no place in
 // a typed date.
@@ -39,14 +37,14 @@ int ReadNumber(const String& s, int defaultValue) {
   return n;
 }
 
-bool IsWordSeparator(Char c) { return c == u' ' || c == u',' || c == u'-' || c == u'/'; }
+bool IsDateWordSeparator(Char c) { return c == u' ' || c == u',' || c == u'-' || c == u'/'; }
 
 // Cuts the next word off Rest (leading separators skipped) and trims what is left.
 String TakeWord(String& rest) {
   size_t start = 0;
-  while (start < rest.size() && IsWordSeparator(rest[start])) ++start;
+  while (start < rest.size() && IsDateWordSeparator(rest[start])) ++start;
   size_t end = start;
-  while (end < rest.size() && !IsWordSeparator(rest[end])) ++end;
+  while (end < rest.size() && !IsDateWordSeparator(rest[end])) ++end;
   String word = rest.substr(start, end - start);
   rest = Trim(rest.substr(end));
   return word;
@@ -159,14 +157,14 @@ bool ReadDayFirst(const String& t, TDateTime& out) {
     // Day, month as digits or a three-letter name, and a year of 1 to 4 digits that ends the text.
     if (d1.empty() || d1.size() > 2) return false;
     day = ReadNumber(d1, -1);
-    while (i < s.size() && !IsDigit(s[i]) && !IsLetter(s[i])) ++i;
+    while (i < s.size() && !IsDigit(s[i]) && !IsCasedLetter(s[i])) ++i;
     size_t end = i;
     if (i < s.size() && IsDigit(s[i])) {
       while (end < s.size() && IsDigit(s[end])) ++end;
       if (end - i > 2) return false;
       month = ReadNumber(s.substr(i, end - i), -1);
     } else {
-      while (end < s.size() && IsLetter(s[end])) ++end;
+      while (end < s.size() && IsCasedLetter(s[end])) ++end;
       if (end - i != 3) return false;
       month = ReadMonth(AutoCapitalize(s.substr(i, 3)), 0);
       if (month == 0) return false;
@@ -409,10 +407,10 @@ String SplitTinyDate(const String& text) {
   const String t = Trim(text);
   const bool monthFirst = StartsText(u"m", ShortMonthYearFormat);
   size_t i = 0;
-  while (i < t.size() && (monthFirst ? IsLetter(t[i]) : IsDigit(t[i]))) ++i;
+  while (i < t.size() && (monthFirst ? IsCasedLetter(t[i]) : IsDigit(t[i]))) ++i;
   if (i == 0 || i == t.size()) return text;
   for (size_t j = i; j < t.size(); ++j)
-    if (monthFirst ? !IsDigit(t[j]) : !IsLetter(t[j])) return text;
+    if (monthFirst ? !IsDigit(t[j]) : !IsCasedLetter(t[j])) return text;
   return t.substr(0, i) + u" " + t.substr(i);
 }
 

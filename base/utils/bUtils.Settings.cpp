@@ -57,8 +57,6 @@ const TIniValues& CachedSettings(TDataSet* query, const String& database) {
 
 // --- Recall intervals ----------------------------------------------------------------------------
 
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
-
 // Every number followed by its unit letters, or by M when it has none: "1Y6" -> "1Y 6M".
 String NormaliseInterval(const String& text) {
   String result, digits, letters;

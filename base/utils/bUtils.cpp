@@ -57,7 +57,6 @@ bool IsWordSeparator(Char c) {
 
 bool IsUpperLetter(Char c) { return c >= u'A' && c <= u'Z'; }
 Char ToLowerAscii(Char c) { return IsUpperLetter(c) ? Char(c + 32) : c; }
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 
 // Splits a text into lines at CR, LF or CR LF, as a string list reads it.
 std::vector<String> SplitLines(const String& text) {

@@ -11,9 +11,8 @@
 
 namespace {
 
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
-bool IsLetter(Char c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool IsLetterOrDigit(Char c) { return IsLetter(c) || IsDigit(c); }
+bool IsAsciiLetter(Char c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsLetterOrDigit(Char c) { return IsAsciiLetter(c) || IsDigit(c); }
 
 String DigitsOf(const String& text) { return FilterChars(text, IsDigit); }
 String LettersAndDigitsOf(const String& text) { return UpperCase(FilterChars(text, IsLetterOrDigit)); }
@@ -93,7 +92,7 @@ String FormatPostalCode(const String& text) {
   String s = FilterChars(text, [](Char c) { return c != u'\t' && c != u'\r' && c != u'\n' && c != u' '; });
   if (s.size() != 6) return text;
   for (size_t i = 0; i < 6; ++i) {
-    const bool ok = i % 2 == 0 ? IsLetter(s[i]) : IsDigit(s[i]);
+    const bool ok = i % 2 == 0 ? IsAsciiLetter(s[i]) : IsDigit(s[i]);
     if (!ok) return text;
   }
   s = UpperCase(s);
@@ -222,7 +221,7 @@ String ValidateRAMQ(const String& text, String& errorMsg) {
   const char16_t* problem = nullptr;
   if (s.size() != 12) {
     problem = u"Invalid RAMQ Number, Not 12 Characters";
-  } else if (!IsLetter(s[0]) || !IsLetter(s[1]) || !IsLetter(s[2]) || !IsLetter(s[3])) {
+  } else if (!IsAsciiLetter(s[0]) || !IsAsciiLetter(s[1]) || !IsAsciiLetter(s[2]) || !IsAsciiLetter(s[3])) {
     problem = u"Invalid RAMQ Number, None Alphabetic Character in position 1-4";
   } else if (FilterChars(Copy(s, 8, 5), IsDigit).size() != 5) {
     problem = u"Invalid RAMQ Number, None Numeric Character in position 8-12";
@@ -247,7 +246,7 @@ String ValidateSSN(const String& text, String& errorMsg) {
     errorMsg = u"Invalid SSN Number";
     return text;
   }
-  if (s.size() > 9 && !IsLetter(s[9])) {
+  if (s.size() > 9 && !IsAsciiLetter(s[9])) {
     errorMsg = u"Invalid SSN Number - 10th Char Must be a letter";
     return text;
   }
@@ -257,7 +256,7 @@ String ValidateSSN(const String& text, String& errorMsg) {
 
 String ValidateICBC(const String& text, String& errorMsg) {
   errorMsg.clear();
-  if (text.empty() || !IsLetter(text[0])) {
+  if (text.empty() || !IsAsciiLetter(text[0])) {
     errorMsg = u"Invalid ICBC #";
     return String();
   }

@@ -2,8 +2,12 @@
 #pragma once
 
 #include "base/utils/iTypes.h"
+#include "platform/rtl/SysDates.h"
 
 namespace iUtilsRules {
+
+// Short times and durations are stored as counts of five minutes.
+inline constexpr double kFiveMinutes = 5.0 / MinsPerDay;
 
 // The result of one format's rule. Formatted starts as the trimmed text.
 struct TRuleResult {

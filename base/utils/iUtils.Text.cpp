@@ -13,8 +13,6 @@ namespace iUtilsRules {
 
 namespace {
 
-constexpr double kFiveMinutes = 5.0 / MinsPerDay;
-
 void DateRule(const String& text, TDateTime (*parse)(const String&, String&), const String& displayFormat,
               TRuleResult& r) {
   String error;

@@ -87,8 +87,6 @@ String TextNumberToStr(double value) {
   }
 }
 
-constexpr double kFiveMinutes = 5.0 / MinsPerDay;
-
 }  // namespace
 
 String NumberToStr(TFmtType fmtType, double value) {

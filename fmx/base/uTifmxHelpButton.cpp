@@ -15,8 +15,6 @@ using fmx::TRectF;
 
 namespace {
 
-TRectF Inflated(const TRectF& r, float d) { return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
-
 fmx::TRect Whole(const TRectF& r) {
   return {int(std::floor(r.Left)), int(std::floor(r.Top)), int(std::ceil(r.Right)), int(std::ceil(r.Bottom))};
 }

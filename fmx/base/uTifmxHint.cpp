@@ -52,8 +52,6 @@ bool SameRect(const TRectF& a, const TRectF& b) {
          std::fabs(a.Bottom - b.Bottom) <= eps;
 }
 
-TRectF Inflated(const TRectF& r, float d) { return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
-
 }  // namespace
 
 // --- TifmxHintSettings -----------------------------------------------------------------------------

@@ -13,8 +13,6 @@ namespace {
 
 using TControlItem = TifmxMultiControl::TControlItem;
 
-bool Dying(const TComponent* aComponent) { return aComponent->ComponentState().Contains(csDestroying); }
-
 bool Contains(const std::vector<TControlItem*>& aItems, const TControlItem* aItem) {
   return std::find(aItems.begin(), aItems.end(), aItem) != aItems.end();
 }

@@ -10,8 +10,6 @@ namespace fmx {
 
 namespace {
 
-bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
-
 TFlasherFactory& Factory() {
   static TFlasherFactory factory;
   return factory;

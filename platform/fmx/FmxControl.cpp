@@ -14,7 +14,6 @@ namespace fmx {
 
 namespace {
 
-bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
 bool Loading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
 
 // The control whose SetBounds is changing its position: the position's change event is part

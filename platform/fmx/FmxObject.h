@@ -16,6 +16,9 @@ namespace fmx {
 
 class TRoot;
 
+// Whether the component is being freed: handlers it raises on its way out must not act on it.
+inline bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
+
 // A point property with a change event (Position, Scale, RotationCenter).
 class TPosition {
  public:

@@ -13,8 +13,6 @@ namespace fmx {
 
 namespace {
 
-bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
-
 // The top-left corner of content of size `s` placed against `a`.
 TPointF PlaceAgainst(TPlacement placement, const TRectF& a, TSizeF s) {
   const TPointF c = a.CenterPoint();

@@ -10,8 +10,6 @@ namespace fmx {
 
 namespace {
 
-bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
-
 // A style tree for `name` from the root's style book, then the default styles.
 TFmxObject* StyleFromBookOrDefaults(const TFmxObject& control, const String& name) {
   if (name.empty()) return nullptr;

@@ -19,8 +19,6 @@ constexpr size_t kMaxUpdateRects = 8;
 // pass itself is about to settle.
 TRoot* gAligningRoot = nullptr;
 
-bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
-
 // Device pixels needed to hold `units` at `scale`; tiny float noise does not add a pixel. A frame
 // never asks for more than an image surface holds: what lies beyond is not painted.
 int PixelsFor(float units, float scale) {

@@ -20,8 +20,6 @@ namespace {
 // a nested dispatch (a handler sending another key) saves and restores it.
 bool gKeyFromKeypad = false;
 
-bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
-
 TControl* HitIn(TControl* c, TPointF abs) {
   if (!c->Visible() || !c->Enabled()) return nullptr;
   const bool inside = c->PointInObject(abs.X, abs.Y);

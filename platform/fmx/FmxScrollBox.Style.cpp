@@ -9,8 +9,6 @@ namespace fmx {
 
 namespace {
 
-bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
-
 // Layout arithmetic leaves crumbs: content this close to the viewport fits.
 constexpr float FitTolerance = 0.01f;
 

@@ -13,7 +13,6 @@ namespace fmx {
 
 namespace {
 
-bool Dying(const TComponent* c) { return c->ComponentState().Contains(csDestroying); }
 bool Loading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
 
 // Passes enough to settle the content size when bars appearing or children realigning change

@@ -16,6 +16,8 @@ void TRectF::Offset(float dx, float dy) {
   Bottom += dy;
 }
 
+TRectF Inflated(const TRectF& r, float d) { return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
+
 void TRectF::Inflate(float dx, float dy) {
   Left -= dx;
   Right += dx;

@@ -87,6 +87,8 @@ struct TRectF {
 TRectF IntersectRect(const TRectF& a, const TRectF& b);  // empty (all zero) when they do not meet
 TRectF UnionRect(const TRectF& a, const TRectF& b);      // an empty rectangle adds nothing
 TRectF RectF(const TRect& r);
+// The rectangle grown by d on every side (shrunk for a negative d).
+TRectF Inflated(const TRectF& r, float d);
 
 // A 2-D affine transform in the platform's row-vector form: p' = p * M, so A * B applies A first.
 struct TMatrix {

@@ -91,7 +91,6 @@ static_assert(2 * IniFileSizeLimit + 1024 < (std::size_t(1) << 30));
 // Inside the object every line break is one '\n'; the file gets CR LF.
 constexpr Char kBreak = u'\n';
 
-bool IsBlank(Char c) { return c <= u' '; }
 bool HasLineBreak(const String& s) { return s.find_first_of(u"\r\n") != String::npos; }
 
 std::u16string_view Trimmed(std::u16string_view v) {

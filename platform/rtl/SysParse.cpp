@@ -24,8 +24,6 @@ struct TScan {
   bool Complete = false; // false when the text stopped where a digit was still needed
 };
 
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
-
 // Exponents are clamped here: far beyond any representable value, far from int64 overflow.
 constexpr std::int64_t kExponentClamp = 1'000'000'000'000;
 
@@ -131,8 +129,6 @@ bool DecimalToCurrency(const TDecimal& d, Currency& c) {
   c = Currency::FromRaw(d.Negative ? std::int64_t(0 - mag) : std::int64_t(mag));
   return true;
 }
-
-bool IsBlank(Char c) { return c <= u' '; }
 
 // TextToFloat: the whole text, blanks around it allowed, must be one number.
 bool TextToDecimal(const String& s, Char separator, TDecimal& d) {

@@ -60,6 +60,9 @@ String LowerCase(const String& s);
 // UTF-16 unit to one unit, so the length never changes (callers match by position).
 String AnsiUpperCase(const String& s);
 String AnsiLowerCase(const String& s);
+// ASCII digits, and the blanks that trimming removes (the space and every control character).
+inline bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
+inline bool IsBlank(Char c) { return c <= u' '; }
 Char UpCase(Char c);          // ASCII only
 Char AnsiUpCase(Char c);
 Char AnsiLowCase(Char c);

@@ -21,7 +21,6 @@ void InUpdate(TStrings& list, F f) {
 }
 
 // Blanks and control characters, which separate items unless the delimiter is strict.
-bool IsBlank(Char c) { return c <= u' '; }
 
 String DelimitedTextOf(const TStrings& list, Char delimiter, Char quote, bool strict) {
   const int count = list.Count();

@@ -10,7 +10,7 @@ inline std::vector<HWND> ThreadWindows(DWORD threadId = GetCurrentThreadId()) {
   std::vector<HWND> windows;
   EnumThreadWindows(
       threadId,
-      [](HWND hwnd, LPARAM list) {
+      [](HWND hwnd, LPARAM list) -> BOOL {
         reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
         return TRUE;
       },
