@@ -1,7 +1,11 @@
 #include "fmx/base/uTifmxEdit.Style.h"
 
 TifmxStyledEdit::TifmxStyledEdit(fmx::TPresentedControl* aControl, TifmxEditModel* aModel)
-    : fmx::TStyledEdit(aControl, aModel), FModel(aModel), FCommon(std::make_unique<TifmxEditStyleCommon>(this)) {}
+    : fmx::TStyledEdit(aControl, aModel), FModel(aModel), FCommon(std::make_unique<TifmxEditStyleCommon>(this)) {
+  // Options set before this presentation existed (a design sets them before the edit is shown)
+  // reach it only by message: it takes the current ones now.
+  FCommon->SetOptions(&aModel->iStyleOptions());
+}
 
 TifmxStyledEdit::~TifmxStyledEdit() = default;
 

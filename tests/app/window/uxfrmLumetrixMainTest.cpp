@@ -176,7 +176,14 @@ TEST_F(LumetrixWindowTest, EveryFieldHasItsFormatFilterPromptAndRole) {
   EXPECT_EQ(Text(u"edtSVCVertexDistanceEnd"), "0");
 }
 
+// The design sets the options before a field has its look; the look, built later, follows them.
 TEST_F(LumetrixWindowTest, GroupFieldsAreBorderlessWithoutAnInfoLineOfTheirOwn) {
+  auto outlineShown = [](TifmxEdit& e) {
+    e.LoadPresentation();
+    fmx::TStyledPresentation* look = e.Presentation();
+    auto* background = look ? dynamic_cast<fmx::TControl*>(look->FindStyleResource(u"background")) : nullptr;
+    return background && background->Visible();
+  };
   for (const char16_t* name : {u"edtSphPlus", u"edtAxisMinus", u"edtCylSP", u"edtSVCAxisCP", u"edtSphOD",
                                u"edtOS_BC", u"edtCylORL2", u"edtAxisORResult"}) {
     SCOPED_TRACE(ToUtf8(name));
@@ -184,9 +191,11 @@ TEST_F(LumetrixWindowTest, GroupFieldsAreBorderlessWithoutAnInfoLineOfTheirOwn) 
     EXPECT_TRUE(e.iStyleOptions().Borderless());
     EXPECT_EQ(e.iStyleOptions().ShowInfo(), TiEditInfoMode::Never);
     EXPECT_NE(dynamic_cast<TifmxMultiControl*>(e.Parent()), nullptr);
+    EXPECT_FALSE(outlineShown(e)) << "the group draws the one outline";
   }
   // Standalone fields keep theirs.
   EXPECT_FALSE(Find(u"edtKReading").iStyleOptions().Borderless());
+  EXPECT_TRUE(outlineShown(Find(u"edtKReading")));
   EXPECT_EQ(Find(u"edtOD_Spec").iStyleOptions().LabelMode(), TiLabelMode::AlwaysOnTop);
   EXPECT_EQ(Find(u"edtDiff").iStyleOptions().LabelMode(), TiLabelMode::AlwaysOnTop);
   EXPECT_EQ(ToUtf8(Find(u"edtET_Dist").Hint()), "Distance from MRP to Furthest Edge of Lens");
