@@ -27,6 +27,8 @@ class TifmxStyledEdit : public fmx::TStyledEdit, public IifmxEditStyleCommonDele
   // --- IifmxEditStyleCommonDelegate ---
   bool GetReadOnly() override { return FModel->ReadOnly(); }
   void SetReadOnly(bool aValue) override { FModel->SetReadOnly(aValue); }
+  // The delegate's lookup beside the layer's own, which stays callable here.
+  using fmx::TStyledEdit::FindStyleResource;
   fmx::TFmxObject* FindStyleResource(const String& aName, bool aClone) override;
   fmx::TRectF GetContentRect() override { return ContentRect(); }
   fmx::TControl* GetControl() override { return PresentedControl(); }
