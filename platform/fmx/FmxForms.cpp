@@ -84,17 +84,10 @@ void TCommonCustomForm::AfterConstruction() {
   CreateHandle();
   fSharedHint.reset(THint::CreateNewInstance(fHandle.get()));
   UpdateMinimumSize();
+  // The looks are built once the design and OnCreate are done (see DeferLooks).
   DeferLooks();
-  BeginLoading();
   try {
-    DesignForm();
-  } catch (...) {
-    EndLoading();
-    EndDeferLooks();
-    throw;
-  }
-  EndLoading();
-  try {
+    LoadWithin([this] { DesignForm(); });
     DoCreate();
   } catch (...) {
     EndDeferLooks();

@@ -6,14 +6,7 @@ TFrame::TFrame(TComponent* owner) : TControl(owner) {}
 
 void TFrame::AfterConstruction() {
   TControl::AfterConstruction();
-  BeginLoading();
-  try {
-    DesignFrame();
-  } catch (...) {
-    EndLoading();
-    throw;
-  }
-  EndLoading();
+  LoadWithin([this] { DesignFrame(); });
 }
 
 }  // namespace fmx

@@ -235,6 +235,18 @@ class TComponent : public TPersistent, public virtual IInterface {
   // this component first.
   void BeginLoading();
   void EndLoading();
+  // Runs `build` inside that bracket, which ends also when it raises.
+  template <class F>
+  void LoadWithin(F&& build) {
+    BeginLoading();
+    try {
+      build();
+    } catch (...) {
+      EndLoading();
+      throw;
+    }
+    EndLoading();
+  }
 
   TPersistent* GetOwner() override { return fOwner; }
   void BeforeDestruction() override;
