@@ -39,6 +39,7 @@ void TStyledEdit::ApplyStyle() {
   fSelection = FindStyleResource<TBrushObject>(u"selection");
   fPrompt = FindStyleResource<TBrushObject>(u"prompt");
   fFont = FindStyleResource<TFontObject>(u"font");
+  UpdateCaretColor();
 }
 
 void TStyledEdit::FreeStyle() {
@@ -181,18 +182,16 @@ TRectF TStyledEdit::CaretRect() {
   return {x, line.Top, x + TCaret::DefaultWidth, line.Bottom};
 }
 
+void TStyledEdit::UpdateCaretColor() { fEditModel->Caret().SetDefaultColor(ResultingTextSettings().FontColor()); }
+
 void TStyledEdit::CaretDue() {
-  // The colour costs no layout and is the caret's own property: it follows at once.
-  fEditModel->Caret().SetDefaultColor(ResultingTextSettings().FontColor());
   fCaretDue = true;
   TControl* control = PresentedControl();
   if (control && control->IsFocused()) UpdateCaretIfDue();
 }
 
 void TStyledEdit::UpdateCaretIfDue() {
-  if (!fCaretDue) return;
-  fCaretDue = false;
-  UpdateCaret();
+  if (fCaretDue) UpdateCaret();
 }
 
 void TStyledEdit::UpdateCaret() {
@@ -243,6 +242,7 @@ void TStyledEdit::ReceiveMessage(TMessageID id, std::any& value) {
     case MM_EDIT_READONLY_CHANGED:
     case MM_EDIT_ISPASSWORD_CHANGED:
     case MM_EDIT_TEXT_SETTINGS_CHANGED:
+      UpdateCaretColor();
       CaretDue();
       Repaint();
       break;

@@ -71,6 +71,9 @@ class TStyledEdit : public TStyledPresentation {
   // edit many times and needs none of those places.
   void CaretDue();
   void UpdateCaretIfDue();
+  // The caret takes the text's colour as soon as the look or the text settings change: it is the
+  // caret's own property and costs no layout.
+  void UpdateCaretColor();
   int DisplayIndex(int modelIndex) const;
   int ModelIndex(int displayIndex) const;
 
