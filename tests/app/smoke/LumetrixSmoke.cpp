@@ -30,17 +30,13 @@ extern "C" const char* __lsan_default_suppressions();
 namespace {
 
 using xvfb::ClickAt;
+using xvfb::Fail;
+using xvfb::gFailures;
+using xvfb::kSkipped;
 using xvfb::TPoint;
 using xvfb::Xdotool;
 
-constexpr int kSkipped = 77;
 const char* const kCaption = "^Lumetrix$";
-int gFailures = 0;
-
-void Fail(const std::string& what) {
-  std::printf("FAILED: %s\n", what.c_str());
-  ++gFailures;
-}
 
 // What the probe says: the window's bounds and where its controls are on the screen.
 struct TProbe {
@@ -184,12 +180,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <lumetrix> <fonts.conf> [screenshot.png]\n", argv[0]);
     return 2;
   }
-  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-    if (xvfb::FindProgram(tool).empty()) {
-      std::printf("skipped: %s not installed\n", tool);
-      return kSkipped;
-    }
-  }
+  if (!xvfb::ToolsInstalled({"Xvfb", "xdotool", "xwd"})) return kSkipped;
   std::string whyNot;
   xvfb::TXvfb server;
   if (!server.Start(1280, 1024, 24, whyNot)) {

@@ -15,19 +15,14 @@
 namespace {
 
 using xvfb::ClickAt;
+using xvfb::Fail;
+using xvfb::gFailures;
+using xvfb::kSkipped;
 using xvfb::TPoint;
 using xvfb::WaitForPrefix;
 using xvfb::Xdotool;
 
-constexpr int kSkipped = 77;
 const char* const kFormName = "^Lumetrix window buttons$";
-
-int gFailures = 0;
-
-void Fail(const std::string& what) {
-  std::printf("FAILED: %s\n", what.c_str());
-  ++gFailures;
-}
 
 struct TButtons {
   TPoint Minimize, Maximize, Close;
@@ -105,12 +100,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <fmxbase_window_buttons_form> [fonts.conf]\n", argv[0]);
     return 2;
   }
-  for (const char* tool : {"Xvfb", "xdotool"}) {
-    if (xvfb::FindProgram(tool).empty()) {
-      std::printf("skipped: %s not installed\n", tool);
-      return kSkipped;
-    }
-  }
+  if (!xvfb::ToolsInstalled({"Xvfb", "xdotool"})) return kSkipped;
   std::string whyNot;
   xvfb::TXvfb server;
   if (!server.Start(1280, 1024, 24, whyNot)) {

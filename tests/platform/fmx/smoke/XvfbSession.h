@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -309,6 +310,28 @@ inline std::optional<std::string> WaitForPrefix(TChild& app, const std::string& 
   while (std::optional<std::string> line = app.ReadLine(deadline))
     if (line->compare(0, prefix.size(), prefix) == 0) return line->substr(prefix.size());
   return std::nullopt;
+}
+
+// --- The runners' verdict -------------------------------------------------------------------------
+// A runner prints "FAILED: <what>" for each failure and ends with 1 when there was any, 0 when
+// there was none, and kSkipped (what CTest counts as skipped) when a tool it needs is missing.
+inline constexpr int kSkipped = 77;
+inline int gFailures = 0;
+
+inline void Fail(const std::string& what) {
+  std::printf("FAILED: %s\n", what.c_str());
+  ++gFailures;
+}
+
+// Says "skipped: <tool> not installed" for the first of `tools` missing; false then.
+inline bool ToolsInstalled(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools) {
+    if (FindProgram(tool).empty()) {
+      std::printf("skipped: %s not installed\n", tool);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace xvfb

@@ -23,10 +23,12 @@
 
 namespace {
 
+using xvfb::Fail;
+using xvfb::gFailures;
+using xvfb::kSkipped;
 using xvfb::WaitForPrefix;
 using xvfb::Xdotool;
 
-constexpr int kSkipped = 77;
 // Where the form is and what it shows (see SmokeForm.cpp).
 constexpr int kFormX = 100, kFormY = 80, kFormW = 365, kFormH = 656;
 constexpr std::uint32_t kHeader = 0x245677, kWhite = 0xFFFFFF;
@@ -35,13 +37,6 @@ struct TProbe {
   std::uint32_t Rgb;
 };
 const TProbe kProbes[] = {{70, 4, kHeader}, {180, 60, kHeader}, {5, 300, kWhite}, {300, 600, kWhite}};
-
-int gFailures = 0;
-
-void Fail(const std::string& what) {
-  std::printf("FAILED: %s\n", what.c_str());
-  ++gFailures;
-}
 
 std::string Hex(std::uint32_t rgb) {
   char buf[16];
@@ -306,12 +301,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <fmx_smoke_form> [fonts.conf]\n", argv[0]);
     return 2;
   }
-  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-    if (xvfb::FindProgram(tool).empty()) {
-      std::printf("skipped: %s not installed\n", tool);
-      return kSkipped;
-    }
-  }
+  if (!xvfb::ToolsInstalled({"Xvfb", "xdotool", "xwd"})) return kSkipped;
   const std::string fonts = argc > 2 ? argv[2] : "";
   for (int depth : {24, 16}) RunAtDepth(depth, argv[1], fonts, xvfb::FindProgram("xdotool"), xvfb::FindProgram("xwd"));
   return gFailures == 0 ? 0 : 1;
