@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "base/utils/iGLOBAL.h"
 #include "fmx/base/FrameworkUnits.h"
 #include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxForms.h"
 #include "platform/fmx/FmxHeadless.h"
 #include "platform/fmx/FmxPlatform.h"
@@ -128,5 +130,20 @@ class TFrameworkFormTest : public TFrameworkTest {
  private:
   std::vector<TWeak<fmx::TCommonCustomForm>> fForms;
 };
+
+// The pixels of `frame` in `r` whose colour lies within `tolerance` of `color` in each channel:
+// how much of a colour a part of a look shows.
+inline int Ink(const fmx::TBitmap& frame, const fmx::TRectF& r, fmx::TAlphaColor color, int tolerance = 40) {
+  auto near = [tolerance](fmx::TAlphaColor a, fmx::TAlphaColor b) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+  };
+  int n = 0;
+  for (int y = int(r.Top); y < int(r.Bottom); ++y)
+    for (int x = int(r.Left); x < int(r.Right); ++x)
+      if (near(frame.Pixel(x, y), color)) ++n;
+  return n;
+}
 
 }  // namespace fmxbase::test

@@ -26,6 +26,7 @@ namespace {
 
 using A = TifmxAppearance;
 using fmx::TAlphaColor;
+using fmxbase::test::Ink;
 
 const std::map<String, fmxbase::test::THelpTexts> SphereHelp = {
     {u"en-CA", {u"Sphere", u"Sphere power", u"The spherical power of the lens.", u"", u"", {}}}};
@@ -396,20 +397,6 @@ TEST_F(TifmxEditHelpButtonTest, TheEditLeavesItsHelpToTheButton) {
 }
 
 // --- Pixels ---------------------------------------------------------------------------------------
-
-// The ink of `color` (within a small tolerance) in a rectangle of the frame.
-int Ink(const fmx::TBitmap& frame, const fmx::TRectF& r, TAlphaColor color) {
-  auto near = [](TAlphaColor a, TAlphaColor b) {
-    for (int shift = 0; shift < 24; shift += 8)
-      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 40) return false;
-    return true;
-  };
-  int n = 0;
-  for (int y = int(r.Top); y < int(r.Bottom); ++y)
-    for (int x = int(r.Left); x < int(r.Right); ++x)
-      if (near(frame.Pixel(x, y), color)) ++n;
-  return n;
-}
 
 // Written to LUMETRIX_TEST_OUTPUT as edit-looks.png when it is set: an empty field with its
 // label inside, a focused one with the label in the notch, and one with a validation message.

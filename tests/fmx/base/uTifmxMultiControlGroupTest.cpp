@@ -23,6 +23,7 @@ namespace {
 
 using A = TifmxAppearance;
 using fmx::TAlphaColor;
+using fmxbase::test::Ink;
 using fmx::TRectF;
 
 class TifmxMultiControlGroupTest : public fmxbase::test::TFrameworkFormTest {
@@ -367,19 +368,6 @@ TEST_F(TifmxMultiControlGroupTest, PaintingChangesNothing) {
 }
 
 // --- Pixels ---------------------------------------------------------------------------------------
-
-int Ink(const fmx::TBitmap& frame, const TRectF& r, TAlphaColor color, int tolerance = 40) {
-  auto near = [tolerance](TAlphaColor a, TAlphaColor b) {
-    for (int shift = 0; shift < 24; shift += 8)
-      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-    return true;
-  };
-  int n = 0;
-  for (int y = int(r.Top); y < int(r.Bottom); ++y)
-    for (int x = int(r.Left); x < int(r.Right); ++x)
-      if (near(frame.Pixel(x, y), color)) ++n;
-  return n;
-}
 
 // Written to LUMETRIX_TEST_OUTPUT as multi-control.png and multi-control-focused.png when it is
 // set: the group with values, unfocused and with the focus in its cylinder.
