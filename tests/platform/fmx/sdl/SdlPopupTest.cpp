@@ -12,43 +12,27 @@
 #include "platform/fmx/FmxShapes.h"
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XwdImage.h"
 
 namespace fmx {
 namespace {
 
-// The SDL platform on the private server for the test's scope; the owner form goes before it.
-struct TSdlOnServer {
-  std::unique_ptr<IPlatform> Previous;
-  TWeak<TForm> Owner;
-  ~TSdlOnServer() {
-    if (TForm* owner = Owner.Get()) owner->Free();
-    SetPlatform(std::move(Previous));
-  }
-};
 
 TEST(SdlPopupXvfbTest, APopupThatMustLeaveItsOwnerOpensItsOwnWindowAndAClickOutsideClosesIt) {
   const std::string xwd = xvfb::FindProgram("xwd"), xdotool = xvfb::FindProgram("xdotool");
   if (xvfb::FindProgram("Xvfb").empty() || xwd.empty() || xdotool.empty())
     GTEST_SKIP() << "Xvfb, xwd or xdotool not installed";
-  xvfb::TXvfb server;
+  sdltest::TSdlOnXvfb scope;
   std::string whyNot;
-  if (!server.Start(640, 480, 24, whyNot)) GTEST_SKIP() << whyNot;
-  TScopedEnv env;
-  for (const std::string& entry : server.ClientEnv()) env.Set(entry);
-  env.Set("SDL_VIDEODRIVER=x11");
-  String sdlWhyNot;
-  std::unique_ptr<TSdlPlatform> sdl = TSdlPlatform::Create(sdlWhyNot);
-  if (!sdl) GTEST_SKIP() << ToUtf8(sdlWhyNot);
-  TSdlPlatform& platform = *sdl;
-  TSdlOnServer scope{SetPlatform(std::move(sdl)), {}};
+  if (!scope.Start(whyNot)) GTEST_SKIP() << whyNot;
+  TSdlPlatform& platform = scope.Platform();
+  const xvfb::TXvfb& server = scope.Server();
 
   // A grey owner of 300 × 200 at (100, 100); the popup of 120 × 80 goes below a target near its
   // bottom, so it reaches 60 below the owner.
   TForm* owner = Create<TForm>(nullptr);
-  scope.Owner = owner;
+  scope.FreeFirst(owner);
   owner->SetBorderStyle(TFmxFormBorderStyle::None);
   owner->SetPosition(TFormPosition::Designed);
   owner->SetBounds(TRect{100, 100, 400, 300});

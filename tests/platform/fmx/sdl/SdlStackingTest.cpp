@@ -8,7 +8,6 @@
 
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/ThreadWindows.h"
 #include "tests/support/XwdImage.h"
 
@@ -45,21 +44,14 @@ TEST_F(SdlStackingTest, ShowRaiseFocusAndHideMoveTheWindowInTheList) {
 TEST(SdlStackingXvfbTest, TheRaisedWindowIsOnTopOnTheScreen) {
   const std::string xwd = xvfb::FindProgram("xwd");
   if (xvfb::FindProgram("Xvfb").empty() || xwd.empty()) GTEST_SKIP() << "Xvfb or xwd not installed";
-  xvfb::TXvfb server;
+  TSdlOnXvfb sdl;
   std::string whyNot;
-  if (!server.Start(640, 480, 24, whyNot)) GTEST_SKIP() << whyNot;
-
-  TScopedEnv env;
-  for (const std::string& entry : server.ClientEnv()) env.Set(entry);
-  env.Set("SDL_VIDEODRIVER=x11");
-  String sdlWhyNot;
-  std::unique_ptr<TSdlPlatform> sdl = TSdlPlatform::Create(sdlWhyNot);
-  if (!sdl) GTEST_SKIP() << ToUtf8(sdlWhyNot);
-  std::unique_ptr<IPlatform> previous = SetPlatform(std::move(sdl));
+  if (!sdl.Start(whyNot)) GTEST_SKIP() << whyNot;
 
   constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
-  auto makeForm = [](TRect bounds, TAlphaColor fill) {
+  auto makeForm = [&sdl](TRect bounds, TAlphaColor fill) {
     TForm* form = Create<TForm>(nullptr);
+    sdl.FreeFirst(form);
     form->SetBorderStyle(TFmxFormBorderStyle::None);
     form->SetPosition(TFormPosition::Designed);
     form->SetBounds(bounds);
@@ -77,7 +69,7 @@ TEST(SdlStackingXvfbTest, TheRaisedWindowIsOnTopOnTheScreen) {
   auto screenAt = [&](int x, int y) -> std::uint32_t {
     const std::string dump = (dir / "root.xwd").string();
     TXwdImage image;
-    if (!server.DumpScreen(xwd, dump) || !image.LoadFile(dump)) {
+    if (!sdl.Server().DumpScreen(xwd, dump) || !image.LoadFile(dump)) {
       ADD_FAILURE() << "xwd could not dump the screen";
       return 0;
     }
@@ -98,9 +90,6 @@ TEST(SdlStackingXvfbTest, TheRaisedWindowIsOnTopOnTheScreen) {
   EXPECT_EQ(screenAt(250, 250), kRed);
   EXPECT_EQ(screenAt(350, 350), kBlue);
 
-  red->Free();
-  blue->Free();
-  SetPlatform(std::move(previous));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -1,6 +1,7 @@
 // The SDL platform on SDL's dummy video driver (no display needed) installed for a test, and a
 // form that writes the input calls it receives into a log, so a test pushes SDL events and
-// compares what the form heard in one assertion.
+// compares what the form heard in one assertion; and the SDL platform on a private Xvfb for the
+// tests that look at a real screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,12 +9,15 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/fmx/FmxForms.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
+#include "tests/platform/fmx/smoke/XvfbSession.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fmx::sdltest {
 
@@ -174,5 +178,48 @@ inline SDL_Event WindowEvent(Uint32 window, Uint8 event, int data1 = 0, int data
   e.window.data2 = data2;
   return e;
 }
+
+// The SDL platform on a private Xvfb of 640 x 480 for a test's scope. Start says why not when the
+// server or SDL cannot start. At the end the forms given to FreeFirst go, then the platform the
+// test found comes back, then the server stops: also when an assertion ends the test early.
+class TSdlOnXvfb {
+ public:
+  TSdlOnXvfb() = default;
+  TSdlOnXvfb(const TSdlOnXvfb&) = delete;
+  TSdlOnXvfb& operator=(const TSdlOnXvfb&) = delete;
+  ~TSdlOnXvfb() {
+    for (TWeak<TForm>& first : fFreeFirst)
+      if (TForm* form = first.Get()) form->Free();
+    if (fInstalled) SetPlatform(std::move(fPrevious));
+  }
+
+  bool Start(std::string& whyNot) {
+    if (!fServer.Start(640, 480, 24, whyNot)) return false;
+    for (const std::string& entry : fServer.ClientEnv()) fEnv.Set(entry);
+    fEnv.Set("SDL_VIDEODRIVER=x11");
+    String sdlWhyNot;
+    std::unique_ptr<TSdlPlatform> sdl = TSdlPlatform::Create(sdlWhyNot);
+    if (!sdl) {
+      whyNot = ToUtf8(sdlWhyNot);
+      return false;
+    }
+    fPlatform = sdl.get();
+    fPrevious = SetPlatform(std::move(sdl));
+    fInstalled = true;
+    return true;
+  }
+
+  void FreeFirst(TForm* form) { fFreeFirst.emplace_back(form); }
+  const xvfb::TXvfb& Server() const { return fServer; }
+  TSdlPlatform& Platform() const { return *fPlatform; }
+
+ private:
+  xvfb::TXvfb fServer;
+  TScopedEnv fEnv;
+  std::unique_ptr<IPlatform> fPrevious;
+  TSdlPlatform* fPlatform = nullptr;
+  bool fInstalled = false;
+  std::vector<TWeak<TForm>> fFreeFirst;
+};
 
 }  // namespace fmx::sdltest
