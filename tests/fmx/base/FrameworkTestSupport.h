@@ -105,6 +105,16 @@ class TFrameworkUiTest : public TFrameworkTest {
     TFrameworkTest::TearDown();
   }
 
+  // The left button goes down (and stays down) at the centre of `control`, as a user presses it;
+  // MouseUpOn lets it go there and lets the looks settle.
+  void MouseDownOn(fmx::TControl& control) {
+    root->HandleMouseDown(fmx::TMouseButton::mbLeft, {}, control.LocalToAbsolute(control.LocalRect().CenterPoint()));
+  }
+  void MouseUpOn(fmx::TControl& control) {
+    root->HandleMouseUp(fmx::TMouseButton::mbLeft, {}, control.LocalToAbsolute(control.LocalRect().CenterPoint()));
+    ui->Settle();
+  }
+
   std::unique_ptr<fmx::TRoot, TFree> root;
   std::unique_ptr<fmx::TUiDriver> ui;
 };

@@ -60,15 +60,6 @@ class TifmxButtonTest : public fmxbase::test::TFrameworkUiTest {
   static TAlphaColor Stroke(TifmxButton& b) { return Background(b).Stroke().Color(); }
   static float Thickness(TifmxButton& b) { return Background(b).Stroke().Thickness(); }
 
-  // The left button goes down (and stays down) on the button, as a user presses it.
-  void PressDown(TifmxButton& b) {
-    root->HandleMouseDown(fmx::TMouseButton::mbLeft, {}, b.LocalToAbsolute(b.LocalRect().CenterPoint()));
-  }
-  void Release(TifmxButton& b) {
-    root->HandleMouseUp(fmx::TMouseButton::mbLeft, {}, b.LocalToAbsolute(b.LocalRect().CenterPoint()));
-    ui->Settle();
-  }
-
   int clicks = 0;
 };
 
@@ -218,9 +209,9 @@ TEST_F(TifmxButtonTest, ColoursByStyleStateDefaultAndDestructive) {
     EXPECT_EQ(b->TextObject()->TextSettings().FontColor(), set.Text) << what;
     ui->Hover(*b);
     expectState("hovered", 1, set.Fill.Hovered, set.Stroke.Hovered);
-    PressDown(*b);
+    MouseDownOn(*b);
     expectState("pressed", 2, set.Fill.Pressed, set.Stroke.Pressed);
-    Release(*b);
+    MouseUpOn(*b);
     ui->Leave();
     ASSERT_TRUE(b->IsFocused()) << what << ": the press focused it";
     expectState("focused", 3, set.Fill.Focused, set.Stroke.Focused);
@@ -328,9 +319,9 @@ TEST_F(TifmxButtonTest, AnEditButtonNeverHasAStroke) {
   EXPECT_EQ(Thickness(*b), 0);
   ui->Hover(*b);
   EXPECT_EQ(Thickness(*b), 0);
-  PressDown(*b);
+  MouseDownOn(*b);
   EXPECT_EQ(Thickness(*b), 0);
-  Release(*b);
+  MouseUpOn(*b);
   ui->Leave();
   ASSERT_TRUE(b->IsFocused());
   EXPECT_EQ(Thickness(*b), 0);
@@ -520,10 +511,10 @@ TEST_F(TifmxButtonTest, HoveringAButtonHighlightsItsLinkedButton) {
   EXPECT_TRUE(a->LinkedHighlightState().OutgoingActive);
   EXPECT_EQ(b->InteractionState(), 1);
   EXPECT_EQ(Fill(*b), set.Fill.Hovered);
-  PressDown(*a);
+  MouseDownOn(*a);
   EXPECT_EQ(b->LinkedPressState().IncomingCount, 1);
   EXPECT_EQ(Fill(*b), set.Fill.Pressed);
-  Release(*a);
+  MouseUpOn(*a);
   EXPECT_EQ(b->LinkedPressState().IncomingCount, 0);
   EXPECT_EQ(Fill(*b), set.Fill.Hovered);
   ui->Leave();

@@ -55,15 +55,6 @@ class TifmxCheckBoxTest : public fmxbase::test::TFrameworkUiTest {
     return *background;
   }
 
-  void PressDown(TifmxCheckBox& b) {
-    root->HandleMouseDown(fmx::TMouseButton::mbLeft, {}, b.LocalToAbsolute(b.LocalRect().CenterPoint()));
-    ui->Settle();
-  }
-  void Release(TifmxCheckBox& b) {
-    root->HandleMouseUp(fmx::TMouseButton::mbLeft, {}, b.LocalToAbsolute(b.LocalRect().CenterPoint()));
-    ui->Settle();
-  }
-
   int changes = 0;
 };
 
@@ -319,11 +310,12 @@ TEST_F(TifmxCheckBoxTest, TheBoxTakesTheThemeColoursOfItsCheckedAndInteractionSt
     expectState("normal", set.Fill.Normal, set.Stroke.Normal);
     ui->Hover(*box);
     expectState("hovered", set.Fill.Hovered, set.Stroke.Hovered);
-    PressDown(*box);
+    MouseDownOn(*box);
+    ui->Settle();
     ASSERT_TRUE(box->Pressed());
     expectState("pressed", set.Fill.Pressed, set.Stroke.Pressed);
     // The release clicks the box: put the state back.
-    Release(*box);
+    MouseUpOn(*box);
     box->SetIsChecked(checked);
     ui->Leave();
     ASSERT_TRUE(box->IsFocused()) << "the press focused it";
