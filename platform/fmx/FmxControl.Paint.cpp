@@ -61,6 +61,15 @@ void TControl::PaintTo(TCanvas& canvas, const TRectF& clip) {
   PaintSubtree(canvas, clip, 1);
 }
 
+void TControl::PrepareVisibleTree(TFmxObject& parent) {
+  // By index: building a look adds children.
+  for (size_t i = 0; i < parent.Children().size(); ++i)
+    if (auto* child = dynamic_cast<TControl*>(parent.Children()[i]); child && child->fVisible) {
+      child->PrepareForPaint();
+      PrepareVisibleTree(*child);
+    }
+}
+
 void TControl::PaintSubtree(TCanvas& canvas, const TRectF& clip, float /*parentOpacity*/) {
   // Before anything else, also outside the clip: styled controls build their look here, and
   // the look decides the update rectangle.
@@ -71,16 +80,7 @@ void TControl::PaintSubtree(TCanvas& canvas, const TRectF& clip, float /*parentO
   // misses the clip nothing of the subtree can show.
   if (!UpdateRect().IntersectsWith(clip)) {
     // Its looks are still built for the next frame.
-    struct TPrepare {
-      static void Tree(TControl* c) {
-        for (size_t i = 0; i < c->Children().size(); ++i)
-          if (auto* child = dynamic_cast<TControl*>(c->Children()[i]); child && child->fVisible) {
-            child->PrepareForPaint();
-            Tree(child);
-          }
-      }
-    };
-    TPrepare::Tree(this);
+    PrepareVisibleTree(*this);
     return;
   }
 

@@ -165,6 +165,9 @@ class TControl : public TFmxObject, public IControl {
   // Paints this control and its visible descendants on `canvas` (absolute units), limited to
   // `clip` (absolute): the root's frame and offscreen renderings both come here.
   void PaintTo(TCanvas& canvas, const TRectF& clip);
+  // Builds the looks of the visible controls below `parent`, parents first, as a paint would
+  // (also where no paint reaches).
+  static void PrepareVisibleTree(TFmxObject& parent);
   // The canvas being painted on: the temporary one while it is set, else the root's.
   TCanvas* Canvas() const;
   TCanvas* TempCanvas() const { return fTempCanvas; }

@@ -149,17 +149,7 @@ void TRoot::DeferLooks() { ++fLooksDeferred; }
 
 void TRoot::EndDeferLooks() {
   if (fLooksDeferred == 0 || --fLooksDeferred > 0 || Dying(this)) return;
-  struct TPrepare {
-    static void Tree(TFmxObject* object) {
-      // By index: building a look adds children.
-      for (size_t i = 0; i < object->Children().size(); ++i)
-        if (auto* child = dynamic_cast<TControl*>(object->Children()[i]); child && child->Visible()) {
-          child->PrepareForPaint();
-          Tree(child);
-        }
-    }
-  };
-  TPrepare::Tree(this);
+  TControl::PrepareVisibleTree(*this);
 }
 
 bool TRoot::UpdatesCoverClient() const {
