@@ -28,6 +28,13 @@ xvfb::TXvfb* gServer = nullptr;
 std::string gFolder;      // where the programs lie: beside this one
 std::string gCalculator;  // the copy of lumetrix
 
+// The start-up time a started program reports ("elapsed_ms=<ms>"); negative when it reports none.
+double ReportedMs(xvfb::TChild& child) {
+  while (std::optional<std::string> line = child.ReadLine(xvfb::In(20000)))
+    if (line->rfind("elapsed_ms=", 0) == 0) return std::strtod(line->c_str() + 11, nullptr);
+  return -1;
+}
+
 // Starts the calculator once; its start-up time in milliseconds (negative when it reported
 // none) and its peak resident memory in KiB.
 double StartCalculator(long& peakKb) {
@@ -37,13 +44,7 @@ double StartCalculator(long& peakKb) {
   env.push_back("LUMETRIX_PROBE_START=" + std::to_string(MonotonicNs()));
   xvfb::TChild child;
   if (!child.Start({gCalculator}, env, true)) return -1;
-  double ms = -1;
-  while (std::optional<std::string> line = child.ReadLine(xvfb::In(20000))) {
-    if (line->rfind("elapsed_ms=", 0) == 0) {
-      ms = std::strtod(line->c_str() + 11, nullptr);
-      break;
-    }
-  }
+  const double ms = ReportedMs(child);
   if (child.Wait(xvfb::In(20000), &peakKb) != 0) return -1;
   return ms;
 }
@@ -55,13 +56,7 @@ double StartOnce(const std::string& program) {
   env.push_back("SDL_VIDEODRIVER=x11");
   xvfb::TChild child;
   if (!child.Start({program, std::to_string(MonotonicNs())}, env, true)) return -1;
-  double ms = -1;
-  while (std::optional<std::string> line = child.ReadLine(xvfb::In(20000))) {
-    if (line->rfind("elapsed_ms=", 0) == 0) {
-      ms = std::strtod(line->c_str() + 11, nullptr);
-      break;
-    }
-  }
+  const double ms = ReportedMs(child);
   child.Wait(xvfb::In(20000));
   return ms;
 }
