@@ -13,6 +13,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxPlatformHooksWinTest.cpp
     fmx/base/uTifmxPopupCommonTest.cpp
     fmx/base/uTifmxPresentedScrollBoxTest.cpp
+    fmx/base/uTifmxUIAutomationTest.cpp
     platform/fmx/CanvasTest.cpp
     platform/fmx/EditTest.cpp
     platform/fmx/PublishedPropertiesTest.cpp

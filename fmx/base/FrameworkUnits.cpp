@@ -12,6 +12,7 @@
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxMultiControl.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
+#include "fmx/base/uTifmxUIAutomation.h"
 #include "fmx/base/uTiScreenScales.h"
 #include "fmx/base/uxfrmBase.h"
 
@@ -40,6 +41,8 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxEdit", uTifmxEdit_Initialize, uTifmxEdit_Finalize},
       // The multi-control: its style resource and published properties.
       {u"uTifmxMultiControl", uTifmxMultiControl_Initialize, uTifmxMultiControl_Finalize},
+      // UI Automation: its core library, loaded on demand, with every provider let go at the end.
+      {u"uTifmxUIAutomation", nullptr, uTifmxUIAutomation_Finalize},
       // The base form: the Form Inspector's hooks, emptied at the end.
       {u"uxfrmBase", nullptr, uxfrmBase_Finalize},
   };

@@ -11,6 +11,7 @@
 
 #include "base/utils/iPrintUtils.h"
 #include "base/utils/uTiAutotracking.h"
+#include "fmx/base/uTifmxAccessibility.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxStyleResources.h"
@@ -27,8 +28,13 @@ struct TifmxButtonLinkState {
   bool OutgoingActive = false;
 };
 
-class TifmxButton : public TifmxResourceStyled<fmx::TCustomButton>, public fmx::IEditControl {
+class TifmxButton : public TifmxResourceStyled<fmx::TCustomButton>,
+                    public fmx::IEditControl,
+                    public IifmxHasAccessibleInvoke {
  public:
+  // A screen reader's invoke is a click.
+  void AccessibleInvoke() override { Click(); }
+
   enum class TStyle : std::uint8_t {
     Dialog, Edit, LinkMenu, Menu, PanelAction, Push, PushHUD, Sidebar, SidebarAdd, Toolbar, Icon, CloseHUD
   };

@@ -29,6 +29,7 @@ inline constexpr const char16_t* CheckBoxBackgroundNotFoundMessage =
 
 class TifmxCheckBox : public TifmxResourceStyled<fmx::TCheckBox>,
                       public IifmxHasAccessibleControlType,
+                      public IifmxHasAccessibleInvoke,
                       public IqarnWinControl,
                       public IifmxHighlightBounds,
                       public IiBindable<String>,
@@ -62,6 +63,8 @@ class TifmxCheckBox : public TifmxResourceStyled<fmx::TCheckBox>,
 
   // --- IifmxHasAccessibleControlType ---
   TifmxAccessibleControlType GetAccessibleControlType() override { return TifmxAccessibleControlType::CheckBox; }
+  // --- IifmxHasAccessibleInvoke: a click ---
+  void AccessibleInvoke() override { Click(); }
   // --- IqarnGetiBase ---
   TqarnBase* GetiBase() override { return FqarnBase.get(); }
   // --- IifmxHighlightBounds ---

@@ -103,10 +103,8 @@ LRESULT FormWndProc(HWND aWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_GETOBJECT:
-      // The root provider for UI Automation (lParam UiaRootObjectId, only while
-      // UIAutomationEnabled is on) needs that library, and nothing loads it yet: the answer is 0
-      // and no provider is made. The platform's default is never asked.
-      return 0;
+      // Only UI Automation's request for the root is answered; the platform's default is never asked.
+      return UIAutomationGetObject(aWnd, wParam, lParam, *context);
     case WM_NCCALCSIZE:
       return FrameCalcSize(aWnd, *form, wParam, lParam);
     case WM_NCHITTEST:
@@ -134,10 +132,9 @@ bool InstallFormHook(fmx::TWindowHandle* aHandle, const IPtr<IxfrmBaseWin>& aFor
 }
 
 bool RemoveFormHook(fmx::TWindowHandle* aHandle) {
-  if (!aHandle || !HookContextOf(aHandle->Wnd())) return false;
-  // Releasing the window's UI Automation root provider (no root provider for the window, then
-  // the context's provider disconnected) is for while that library is loaded, and nothing loads
-  // it yet; the context lets go of any provider it holds as it is freed.
+  TifmxPlatformHookContext* context = aHandle ? HookContextOf(aHandle->Wnd()) : nullptr;
+  if (!context) return false;
+  UIAutomationReleaseWindow(aHandle->Wnd(), *context);
   return RemoveWindowHook(aHandle, &FormWndProc);
 }
 

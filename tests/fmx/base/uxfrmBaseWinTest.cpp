@@ -1,6 +1,6 @@
 // The framework forms' window hook: the custom frame's hit-test zones and maximised inset, the
 // minimum tracking size, the composition frame on activation, the released form, settings and
-// DPI changes reaching the form, the dormant UI Automation answer, a form being destroyed, and
+// DPI changes reaching the form, the UI Automation answer without a provider, a form being destroyed, and
 // installing and removing the hook.
 #include "fmx/base/uxfrmBase.Win.h"
 
@@ -284,16 +284,17 @@ TEST_F(FormHookTest, ANewScaleReachesTheFormAndTheWindowKeepsItsSizeInUnits) {
   EXPECT_EQ(form->Bounds(), (TRect{100, 200, 700, 650}));
 }
 
-// --- UI Automation (dormant) -----------------------------------------------------------------------
+// --- UI Automation ---------------------------------------------------------------------------------
 
-TEST_F(FormHookTest, AScreenReadersRootRequestGetsNothing) {
+// The providers themselves are tested with the client; here only what the hook answers when
+// there is no provider to give.
+TEST_F(FormHookTest, NoProviderIsAnsweredWhileSwitchedOffOrForAnotherObject) {
   THookedForm* form = HookedForm();
   const HWND wnd = form->Wnd();
-  for (bool enabled : {false, true}) {
-    UIAutomationEnabled = enabled;
-    EXPECT_EQ(SendMessageW(wnd, WM_GETOBJECT, 0, UiaRootObjectId), 0) << enabled;
-    EXPECT_EQ(SendMessageW(wnd, WM_GETOBJECT, 0, -4), 0) << enabled;
-  }
+  UIAutomationEnabled = false;
+  EXPECT_EQ(SendMessageW(wnd, WM_GETOBJECT, 0, UiaRootObjectId), 0);
+  UIAutomationEnabled = true;
+  EXPECT_EQ(SendMessageW(wnd, WM_GETOBJECT, 0, -4), 0);
   UIAutomationEnabled = false;
   EXPECT_EQ(PassedOn(wnd, WM_GETOBJECT), 0);
   EXPECT_FALSE(HookContextOf(wnd)->AccessibilityInterface()) << "no provider is made";
