@@ -1,6 +1,10 @@
 // The elements over FMX objects, the virtual elements and the per-window cache.
+#include <algorithm>
+#include <vector>
+
 #include "fmx/base/uFMXUtils.h"
 #include "fmx/base/uTifmxAccessibility.h"
+#include "platform/fmx/FmxContent.h"
 #include "platform/fmx/FmxForms.h"
 #include "platform/rtl/SysFormat.h"
 
@@ -67,15 +71,32 @@ IPtr<IifmxAccessibleControl> TifmxAccessibleControlBase::GetParent() {
 
 // --- TifmxAccessibleControlDirect --------------------------------------------------------------------
 
-int TifmxAccessibleControlDirect::GetChildrenCount() {
-  TFmxObject* object = GetFMXObject();
-  return object ? object->ChildrenCount() : 0;
+namespace {
+// The objects an element lists as its children: the object's FMX children, with the children
+// of a content container in the container's place. A control kept in an expander's content names
+// the expander as its parent, so the expander must list it, or a screen reader walking the tree
+// never reaches it.
+std::vector<TFmxObject*> ListedChildren(TFmxObject* aObject) {
+  std::vector<TFmxObject*> listed;
+  if (!aObject) return listed;
+  for (TFmxObject* child : aObject->Children()) {
+    if (dynamic_cast<fmx::TContent*>(child)) {
+      const std::vector<TFmxObject*> inner = ListedChildren(child);
+      listed.insert(listed.end(), inner.begin(), inner.end());
+    } else {
+      listed.push_back(child);
+    }
+  }
+  return listed;
 }
+}  // namespace
+
+int TifmxAccessibleControlDirect::GetChildrenCount() { return int(ListedChildren(GetFMXObject()).size()); }
 
 IPtr<IifmxAccessibleControl> TifmxAccessibleControlDirect::GetChildren(int aIndex) {
-  TFmxObject* object = GetFMXObject();
-  if (!object || aIndex < 0 || aIndex >= object->ChildrenCount()) return nullptr;
-  TControl* child = AccessibleControlOrNil(object->Child(aIndex));
+  const std::vector<TFmxObject*> children = ListedChildren(GetFMXObject());
+  if (aIndex < 0 || aIndex >= int(children.size())) return nullptr;
+  TControl* child = AccessibleControlOrNil(children[size_t(aIndex)]);
   return child ? AccessibleControlFor(child, nullptr) : nullptr;
 }
 
@@ -85,9 +106,10 @@ int TifmxAccessibleControlDirect::IndexOf(const IPtr<IifmxAccessibleControl>& aC
   const IPtr<IifmxAccessibleControl> parent = aControl->GetParent();
   if (!parent || parent->GetFMXObject() != object) return -1;
   TFmxObject* child = aControl->GetFMXObject();
-  // A control kept in a content container answers this element as its parent, but its index
-  // counts in the container's list, not in this object's.
-  return child && child->Parent() == object ? child->Index() : -1;
+  if (!child) return -1;
+  const std::vector<TFmxObject*> children = ListedChildren(object);
+  const auto at = std::find(children.begin(), children.end(), child);
+  return at == children.end() ? -1 : int(at - children.begin());
 }
 
 // --- TifmxAccessibleControlContainer ------------------------------------------------------------------

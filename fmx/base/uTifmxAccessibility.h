@@ -200,14 +200,15 @@ class TifmxAccessibleControlBase : public TInterfacedObject, public IifmxAccessi
 };
 
 // Its children are the FMX children of the object, accessible or not: a child that is not
-// accessible leaves a hole (nullptr) at its position.
+// accessible leaves a hole (nullptr) at its position. A content container is no child of its
+// own: its children stand in its place (their parent element is this one).
 class TifmxAccessibleControlDirect : public TifmxAccessibleControlBase {
  public:
   using TifmxAccessibleControlBase::TifmxAccessibleControlBase;
 
   int GetChildrenCount() override;
   IPtr<IifmxAccessibleControl> GetChildren(int aIndex) override;
-  // The FMX index of aControl's object when aControl's parent wraps this element's object.
+  // aControl's position among these children when aControl's parent wraps this element's object.
   int IndexOf(const IPtr<IifmxAccessibleControl>& aControl) override;
 };
 

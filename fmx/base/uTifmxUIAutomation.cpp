@@ -27,12 +27,19 @@ bool RttiBoolean(TObject* aObject, const char16_t* aName, bool& aValue) {
   return aObject && GetRttiPropertyValue(aObject, aName).TryAsType(aValue);
 }
 
-// The patterns an object can serve; Invoke only through an invoke of its own.
+// A control that takes clicks and has a click handler of its own (a label that opens a link):
+// invoking it runs that handler.
+TControl* ClickableControl(TObject* aObject) {
+  auto* control = dynamic_cast<TControl*>(aObject);
+  return control && control->OnClick && control->HitTest() ? control : nullptr;
+}
+
+// The patterns an object can serve; Invoke only through an action of its own.
 bool SupportsPattern(TObject* aObject, PATTERNID aPatternId) {
   if (!aObject) return false;
   switch (aPatternId) {
     case UIA_InvokePatternId:
-      return Supports<IifmxHasAccessibleInvoke>(aObject);
+      return Supports<IifmxHasAccessibleInvoke>(aObject) || ClickableControl(aObject);
     case UIA_ValuePatternId:
       return Supports<IqarnValue>(aObject) || Supports<IifmxHasAccessibleText>(aObject);
     case UIA_ScrollPatternId:
@@ -526,9 +533,14 @@ HRESULT TUIAutomationControlProvider::Invoke() {
   TControl* control = FControl->GetFMXControl();
   if (!control || !dynamic_cast<TCommonCustomForm*>(control->Root())) return UIA_E_ELEMENTNOTAVAILABLE;
   IPtr<IifmxHasAccessibleInvoke> invoke;
-  if (const HRESULT found = Target(invoke); found != S_OK) return found;
+  const HRESULT found = Target(invoke);
+  TControl* clickable = found == S_OK ? nullptr : ClickableControl(control);
+  if (found != S_OK && !clickable) return found;
   if (const HRESULT enabled = CheckEnabled(); enabled != S_OK) return enabled;
-  invoke->AccessibleInvoke();
+  if (invoke)
+    invoke->AccessibleInvoke();
+  else
+    clickable->OnClick(clickable);
   return S_OK;
 }
 

@@ -299,17 +299,27 @@ TEST_F(TifmxAccessibilityTest, HolesAreSkippedByFirstLastAndSiblingNavigation) {
   EXPECT_EQ(p->IndexOf(nullptr), -1);
 }
 
-TEST_F(TifmxAccessibilityTest, AControlInsideAContentContainerIsNoChildOfTheNextAccessibleAncestor) {
+TEST_F(TifmxAccessibilityTest, AControlInsideAContentContainerIsAChildOfTheNextAccessibleAncestor) {
   // The expander keeps its controls in a content container: the control names the expander as
-  // its parent, but holds no place among the expander's own children.
+  // its parent, and the expander lists it among its children in the container's place.
   TAccessibleForm* form = Form();
   auto* expander = Add<TExpander>(form, {0, 0, 200, 200}, u"expander");
-  auto* inside = Add<TButton>(expander, {0, 0, 80, 22}, u"inside");
-  ASSERT_EQ(inside->Parent(), expander->Content());
-  const TElement element = AccessibleControlOf(inside);
-  EXPECT_EQ(element->GetParent()->GetFMXObject(), expander);
-  EXPECT_EQ(element->GetParent()->IndexOf(element), -1);
-  EXPECT_EQ(FindAccessibleSibling(element, 1), nullptr);
+  auto* first = Add<TButton>(expander, {0, 0, 80, 22}, u"first");
+  auto* second = Add<TButton>(expander, {0, 30, 80, 22}, u"second");
+  ASSERT_EQ(first->Parent(), expander->Content());
+  const TElement element = AccessibleControlOf(first);
+  const TElement parent = element->GetParent();
+  EXPECT_EQ(parent->GetFMXObject(), expander);
+  const int at = parent->IndexOf(element);
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(parent->GetChildren(at)->GetFMXObject(), first);
+  EXPECT_EQ(parent->IndexOf(AccessibleControlOf(second)), at + 1);
+  EXPECT_EQ(FindAccessibleSibling(element, 1)->GetFMXObject(), second);
+  for (int i = 0; i < parent->GetChildrenCount(); ++i) {
+    if (const TElement child = parent->GetChildren(i)) {
+      EXPECT_NE(child->GetFMXObject(), expander->Content()) << "the container itself is not listed";
+    }
+  }
 }
 
 TEST_F(TifmxAccessibilityTest, ParentsAreTheNearestAccessibleAncestorOrTheForm) {
