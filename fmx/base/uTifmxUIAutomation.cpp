@@ -213,7 +213,7 @@ IPtr<TUIAutomationControlProvider> TUIAutomationFormProvider::ProviderForFocused
 void TUIAutomationFormProvider::FocusChanged(TObject* aSender, const fmx::TFormChangingFocusControl& aMessage) {
   // The root sends the message before the move and after it; a screen reader hears of it once,
   // naming the control that has the focus now.
-  if (aSender != FForm || !aMessage.IsChanged) return;
+  if (aSender != FForm.Get() || !aMessage.IsChanged) return;
   try {
     const IPtr<TUIAutomationControlProvider> provider = ProviderForFocusedControl(aMessage.NewFocusedControl.Get());
     if (!provider) return;
@@ -236,20 +236,22 @@ HRESULT TUIAutomationFormProvider::GetPatternProvider(PATTERNID, IPtr<IInterface
 }
 
 HRESULT TUIAutomationFormProvider::GetPropertyValue(PROPERTYID propertyId, UiaVariant& pRetVal) {
-  Log().Debug(LogMaskA11y, u"FormProvider(%s).GetPropertyValue(%d)", {AccessibleDebugName(FForm), propertyId});
+  TCommonCustomForm* form = FForm.Get();
+  if (!form) return UIA_E_ELEMENTNOTAVAILABLE;
+  Log().Debug(LogMaskA11y, u"FormProvider(%s).GetPropertyValue(%d)", {AccessibleDebugName(form), propertyId});
   pRetVal = std::monostate{};
   switch (propertyId) {
     case UIA_ControlTypePropertyId:
       pRetVal = std::int32_t(UIA_WindowControlTypeId);
       break;
     case UIA_AutomationIdPropertyId:
-      pRetVal = FForm->Name();
+      pRetVal = form->Name();
       break;
     case UIA_ClassNamePropertyId:
-      pRetVal = FForm->ClassName();
+      pRetVal = form->ClassName();
       break;
     case UIA_IsOffscreenPropertyId:
-      pRetVal = !FForm->Visible();
+      pRetVal = !form->Visible();
       break;
     case UIA_ProviderDescriptionPropertyId:
       pRetVal = String(u"TUIAutomationFormProvider");
@@ -264,18 +266,21 @@ HRESULT TUIAutomationFormProvider::Get_HostRawElementProvider(IPtr<IRawElementPr
   pRetVal = nullptr;
   TiUIAutomationCoreLibrary* library = TiUIAutomationCoreLibrary::LoadOrGet();
   if (!library) return E_FAIL;
-  if (!FForm->Handle()) return UIA_E_ELEMENTNOTAVAILABLE;
+  TCommonCustomForm* form = FForm.Get();
+  if (!form || !form->Handle()) return UIA_E_ELEMENTNOTAVAILABLE;
   IRawElementProviderSimple* host = nullptr;
-  const HRESULT result = library->UiaHostProviderFromHwnd(FForm->Handle()->Wnd(), &host);
+  const HRESULT result = library->UiaHostProviderFromHwnd(form->Handle()->Wnd(), &host);
   pRetVal = IPtr<IRawElementProviderSimple>::Adopt(host);
   return result;
 }
 
 HRESULT TUIAutomationFormProvider::Navigate(NavigateDirection direction, IPtr<IRawElementProviderFragment>& pRetVal) {
+  TCommonCustomForm* form = FForm.Get();
+  if (!form) return UIA_E_ELEMENTNOTAVAILABLE;
   pRetVal = nullptr;
   TControl* found = nullptr;
   if (direction == NavigateDirection_FirstChild || direction == NavigateDirection_LastChild) {
-    const std::vector<fmx::TFmxObject*>& children = FForm->Children();
+    const std::vector<fmx::TFmxObject*>& children = form->Children();
     const int count = int(children.size());
     const bool first = direction == NavigateDirection_FirstChild;
     for (int i = 0; i < count && !found; ++i) found = AccessibleControlOrNil(children[first ? i : count - 1 - i]);
@@ -283,10 +288,10 @@ HRESULT TUIAutomationFormProvider::Navigate(NavigateDirection direction, IPtr<IR
   if (found) {
     pRetVal = ProviderForControl(found);
     Log().Info(LogMaskA11y, u"FormProvider(%s).Navigate(%s) -> %s",
-               {AccessibleDebugName(FForm), NavigateDirectionName(direction), AccessibleDebugName(found)});
+               {AccessibleDebugName(form), NavigateDirectionName(direction), AccessibleDebugName(found)});
   } else {
     Log().Info(LogMaskA11y, u"FormProvider(%s).Navigate(%s) -> nil",
-               {AccessibleDebugName(FForm), NavigateDirectionName(direction)});
+               {AccessibleDebugName(form), NavigateDirectionName(direction)});
   }
   return S_OK;
 }
@@ -298,7 +303,9 @@ HRESULT TUIAutomationFormProvider::GetRuntimeId(UiaIntArray& pRetVal) {
 }
 
 HRESULT TUIAutomationFormProvider::get_BoundingRectangle(UiaRect& pRetVal) {
-  const fmx::TRect bounds = FForm->Bounds();
+  TCommonCustomForm* form = FForm.Get();
+  if (!form) return UIA_E_ELEMENTNOTAVAILABLE;
+  const fmx::TRect bounds = form->Bounds();
   pRetVal = {double(bounds.Left), double(bounds.Top), double(bounds.Width()), double(bounds.Height())};
   return S_OK;
 }
@@ -310,8 +317,10 @@ HRESULT TUIAutomationFormProvider::GetEmbeddedFragmentRoots(
 }
 
 HRESULT TUIAutomationFormProvider::SetFocus() {
-  FForm->BringToFront();
-  FForm->SetFocused(nullptr);
+  TCommonCustomForm* form = FForm.Get();
+  if (!form) return UIA_E_ELEMENTNOTAVAILABLE;
+  form->BringToFront();
+  form->SetFocused(nullptr);
   return S_OK;
 }
 
@@ -322,15 +331,19 @@ HRESULT TUIAutomationFormProvider::Get_FragmentRoot(IPtr<IRawElementProviderFrag
 
 HRESULT TUIAutomationFormProvider::ElementProviderFromPoint(double x, double y,
                                                            IPtr<IRawElementProviderFragment>& pRetVal) {
-  const IPtr<IifmxAccessibleControl> element = AccessibleHitTestForm(FForm, fmx::TPointF(float(x), float(y)));
+  TCommonCustomForm* form = FForm.Get();
+  if (!form) return UIA_E_ELEMENTNOTAVAILABLE;
+  const IPtr<IifmxAccessibleControl> element = AccessibleHitTestForm(form, fmx::TPointF(float(x), float(y)));
   Log().Info(LogMaskA11y, u"FormProvider(%s).ElementProviderFromPoint(%f, %f) -> %s",
-             {AccessibleDebugName(FForm), x, y, element ? element->GetDebugName() : String(u"nil")});
+             {AccessibleDebugName(form), x, y, element ? element->GetDebugName() : String(u"nil")});
   pRetVal = GetControlProvider(element);
   return S_OK;
 }
 
 HRESULT TUIAutomationFormProvider::GetFocus(IPtr<IRawElementProviderFragment>& pRetVal) {
-  pRetVal = ProviderForFocusedControl(FForm->Focused());
+  TCommonCustomForm* form = FForm.Get();
+  if (!form) return UIA_E_ELEMENTNOTAVAILABLE;
+  pRetVal = ProviderForFocusedControl(form->Focused());
   return S_OK;
 }
 

@@ -87,7 +87,9 @@ class TUIAutomationFormProvider : public TInterfacedObject,
   explicit TUIAutomationFormProvider(fmx::TCommonCustomForm* aForm);
   ~TUIAutomationFormProvider() override;
 
-  fmx::TCommonCustomForm* Form() const { return FForm; }
+  // Nil once the window is gone; the provider then answers UIA_E_ELEMENTNOTAVAILABLE, since a
+  // client may hold it longer than the window lives.
+  fmx::TCommonCustomForm* Form() const { return FForm.Get(); }
   int ControlProviderCount() const { return FControlProviders.Count(); }
 
   IPtr<TUIAutomationControlProvider> GetControlProvider(const IPtr<IifmxAccessibleControl>& aControl) override;
@@ -114,7 +116,7 @@ class TUIAutomationFormProvider : public TInterfacedObject,
   // After a focus move of this window, once: the new focused control's focus event.
   void FocusChanged(TObject* aSender, const fmx::TFormChangingFocusControl& aMessage);
 
-  fmx::TCommonCustomForm* FForm;
+  TWeak<fmx::TCommonCustomForm> FForm;
   TiWeakComponentDictionary<IPtr<IRawElementProviderSimple>> FControlProviders;
   int FFocusSubscription = 0;
 };

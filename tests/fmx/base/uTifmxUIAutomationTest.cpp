@@ -507,11 +507,23 @@ TEST_F(UIAutomationTest, EachFocusMoveRaisesOneEventForTheControlThatHasTheFocus
 }
 
 TEST_F(UIAutomationTest, TheWindowWithdrawsItsProviderWhenItGoes) {
-  ASSERT_TRUE(Root());
+  const IPtr<IRawElementProviderSimple> root = Root();
+  ASSERT_TRUE(root);
+  const IPtr<IRawElementProviderFragment> button = Find(u"btnGo");
   const int held = TUiaClient::ReturnedProviderCount();
   form->Free();
   form = nullptr;
   EXPECT_EQ(TUiaClient::ReturnedProviderCount(), held - 1);
+
+  // A client that still holds the window's providers gets answers, not a crash.
+  UiaVariant value;
+  EXPECT_EQ(root->GetPropertyValue(UIA_AutomationIdPropertyId, value), UIA_E_ELEMENTNOTAVAILABLE);
+  IPtr<IRawElementProviderFragment> child;
+  EXPECT_EQ(IPtr<IRawElementProviderFragment>(dynamic_cast<IRawElementProviderFragment*>(root.get()))
+                ->Navigate(NavigateDirection_FirstChild, child),
+            UIA_E_ELEMENTNOTAVAILABLE);
+  EXPECT_EQ(button->SetFocus(), UIA_E_ELEMENTNOTAVAILABLE);
+  EXPECT_EQ(TUiaClient::Navigate(button, NavigateDirection_Parent), nullptr);
 }
 
 TEST_F(UIAutomationTest, SwitchedOffNoProviderIsMadeAndNothingIsLoaded) {
