@@ -22,7 +22,7 @@ struct TDisplay {
   TRect WorkArea;  // the bounds less panels and docks
   float Scale = 1;
   // What the desktop calls the display; "DISPLAY<n>" (n = Index + 1) when it gives no name.
-  String Name;
+  String Name{};
   bool operator==(const TDisplay&) const = default;
 };
 
