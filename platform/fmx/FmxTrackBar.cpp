@@ -25,7 +25,7 @@ TFmxObject* BuildTrackBarStyle(TComponent* owner, TOrientation orientation) {
   root->Padding().SetRect({TrackBarThumbInset, TrackBarThumbInset, TrackBarThumbInset, TrackBarThumbInset});
   // The line runs between the thumb's centres at Min and at Max.
   auto* track = AddStylePart<TRectangle>(owner, root, u"track", vertical ? TAlignLayout::HorzCenter : TAlignLayout::VertCenter);
-  const float toCentre = (TTrackBar::DefaultThickness - 2 * TrackBarThumbInset) / 2 - TrackBarLineThickness / 2;
+  const float toCentre = TTrackBar::ThumbSize / 2 - TrackBarLineThickness / 2;
   if (vertical) {
     track->SetWidth(TrackBarLineThickness);
     track->Margins().SetRect({0, toCentre, 0, toCentre});
@@ -97,7 +97,7 @@ float TTrackBar::PageStep() const {
   return line * std::max(1.f, std::round((Max() - Min()) / 10 / line));
 }
 
-float TTrackBar::ThumbLength(float /*trackLength*/, float cross) const { return cross; }
+float TTrackBar::ThumbLength(float /*trackLength*/, float cross) const { return std::min(cross, ThumbSize); }
 
 // --- User moves ------------------------------------------------------------------------------
 

@@ -19,8 +19,9 @@ void RegisterTrackBarStyles();
 
 class TTrackBar : public TCustomTrack {
  public:
-  // The thickness of the default look.
+  // The thickness of the default look, and the length of its thumb.
   static constexpr float DefaultThickness = 20;
+  static constexpr float ThumbSize = 14;
 
   explicit TTrackBar(TComponent* owner);
 
@@ -46,7 +47,7 @@ class TTrackBar : public TCustomTrack {
  protected:
   // Within the range, on the nearest whole step from Min (halves go up) that is not past Max.
   float Constrained(float value) const override;
-  // A thumb as long as the track is thick.
+  // ThumbSize long, shorter only where the track is thinner.
   float ThumbLength(float trackLength, float cross) const override;
   // One page step towards the press, stopping at the pressed value.
   void TrackPressed(bool forward, float pressed) override;

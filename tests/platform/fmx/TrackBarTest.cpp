@@ -221,8 +221,8 @@ TEST_F(TrackBarTest, TheDefaultLookFramesTheFocusedBar) {
     ASSERT_NE(c, nullptr) << ToUtf8(part);
     EXPECT_FALSE(c->HitTest()) << "the bar takes the mouse itself";
   }
-  // A round thumb as long as the bar is thick inside the look's padding, on a thin track.
-  EXPECT_EQ(bar->ThumbRect().Size(), (TSizeF{14, 14}));
+  // A round thumb, as long as the bar is thick inside the look's padding, on a thin track.
+  EXPECT_EQ(bar->ThumbRect().Size(), (TSizeF{TTrackBar::ThumbSize, 14}));
   EXPECT_LT(bar->FindStyleResource<TControl>(u"track")->Height(), 6);
   EXPECT_NE(dynamic_cast<TCircle*>(bar->FindStyleResource<TControl>(u"thumb")), nullptr);
 
@@ -237,6 +237,8 @@ TEST_F(TrackBarTest, TheDefaultLookFramesTheFocusedBar) {
   bar->ResetFocus();
   ui.Settle();
   EXPECT_EQ(ring->Opacity(), 0);
+  bar->SetHeight(30);
+  EXPECT_EQ(bar->ThumbRect().Width(), TTrackBar::ThumbSize) << "a thicker bar keeps its thumb";
 
   auto* v = Create<TTrackBar>(root.get());
   EXPECT_EQ(v->Size(), (TSizeF{100, TTrackBar::DefaultThickness}));
