@@ -121,6 +121,8 @@ void TxfrmScaleSettings::DesignForm() {
   SetTextLook(lblSettingCount, false);
   lblSettingCount->SetSize({173, 17});
   lblSettingCount->SetAnchors({akLeft, akTop, akRight});
+  // One line, as designed, also where the font runs wider than the design's.
+  lblSettingCount->TextSettings().SetWordWrap(false);
   lblSettingCount->SetText(u"0 screens with custom settings");
   lblSettingCount->SetTabOrder(1);
 }
