@@ -52,21 +52,12 @@ void RegisterScrollBarStyles() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  for (const char16_t* name : {u"hscrollbarstyle", u"vscrollbarstyle", u"scrollbarstyle"})
-    if (!TDefaultStyles::Contains(name)) TDefaultStyles::Register(name, BuildScrollBarStyle);
+  RegisterTrackStyles(u"scrollbarstyle", BuildScrollBarStyle, BuildScrollBarStyle);
 }
 
 // --- TScrollBar ------------------------------------------------------------------------------
 
 TScrollBar::TScrollBar(TComponent* owner) : TCustomTrack(owner) { RegisterScrollBarStyles(); }
-
-String TScrollBar::DefaultStyleLookupName() const {
-  return Orientation() == TOrientation::Vertical ? u"vscrollbarstyle" : u"hscrollbarstyle";
-}
-
-TSizeF TScrollBar::GetDefaultSize() const {
-  return Orientation() == TOrientation::Vertical ? TSizeF{DefaultThickness, 150} : TSizeF{150, DefaultThickness};
-}
 
 void TScrollBar::SetViewportSize(float value) {
   value = std::max(0.f, value);

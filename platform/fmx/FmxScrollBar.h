@@ -28,10 +28,9 @@ class TScrollBar : public TCustomTrack {
   float SmallChange() const { return fSmallChange; }
   void SetSmallChange(float value);
 
-  String DefaultStyleLookupName() const override;
-  TSizeF GetDefaultSize() const override;
-
  protected:
+  String StyleBaseName() const override { return u"scrollbarstyle"; }
+  TSizeF DefaultHorizontalSize() const override { return {150, DefaultThickness}; }
   float ValueLimit() const override { return Max() - fViewportSize; }
   float ThumbLength(float trackLength, float cross) const override;
   // Pages by ViewportSize (SmallChange without a viewport) towards the press.

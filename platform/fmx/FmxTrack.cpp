@@ -6,7 +6,13 @@
 
 namespace fmx {
 
-// --- Range and value -------------------------------------------------------------------------
+void RegisterTrackStyles(const String& base, const TStyleFactory& horizontal, const TStyleFactory& vertical) {
+  for (const String& name : {u"h" + base, base})
+    if (!TDefaultStyles::Contains(name)) TDefaultStyles::Register(name, horizontal);
+  if (!TDefaultStyles::Contains(u"v" + base)) TDefaultStyles::Register(u"v" + base, vertical);
+}
+
+// --- Orientation, range and value -------------------------------------------------------------------------
 
 void TCustomTrack::SetOrientation(TOrientation orientation) {
   if (orientation == fOrientation) return;
@@ -17,6 +23,15 @@ void TCustomTrack::SetOrientation(TOrientation orientation) {
   if (StyleLookup().empty()) NeedStyleLookup();
   UpdateThumb();
   Repaint();
+}
+
+String TCustomTrack::DefaultStyleLookupName() const {
+  return (fOrientation == TOrientation::Vertical ? u"v" : u"h") + StyleBaseName();
+}
+
+TSizeF TCustomTrack::GetDefaultSize() const {
+  const TSizeF size = DefaultHorizontalSize();
+  return fOrientation == TOrientation::Vertical ? TSizeF{size.cy, size.cx} : size;
 }
 
 void TCustomTrack::SetMin(float value) {

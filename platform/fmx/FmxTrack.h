@@ -14,6 +14,10 @@ namespace fmx {
 
 enum class TOrientation : std::uint8_t { Horizontal, Vertical };
 
+// Registers the default looks of a track control: "h<base>" and "<base>" built by `horizontal`,
+// "v<base>" by `vertical`, each unless a style of that name exists already.
+void RegisterTrackStyles(const String& base, const TStyleFactory& horizontal, const TStyleFactory& vertical);
+
 class TCustomTrack : public TStyledControl {
  public:
   explicit TCustomTrack(TComponent* owner) : TStyledControl(owner) {}
@@ -37,9 +41,17 @@ class TCustomTrack : public TStyledControl {
   TRectF TrackRect();
   TRectF ThumbRect();
 
+  // "h" or "v" before StyleBaseName: the default look of the orientation.
+  String DefaultStyleLookupName() const override;
+  // DefaultHorizontalSize, turned for a vertical one.
+  TSizeF GetDefaultSize() const override;
+
   TNotifyEvent OnChange;
 
  protected:
+  // The name the default looks of both orientations derive from ("scrollbarstyle").
+  virtual String StyleBaseName() const = 0;
+  virtual TSizeF DefaultHorizontalSize() const = 0;
   // The largest value the thumb can show (Max unless part of the range is not reachable).
   virtual float ValueLimit() const { return fMax; }
   // `value` within Min..ValueLimit (Min when the limit lies below it).

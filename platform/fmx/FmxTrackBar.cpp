@@ -55,9 +55,7 @@ void RegisterTrackBarStyles() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  for (const char16_t* name : {u"htrackbarstyle", u"trackbarstyle"})
-    if (!TDefaultStyles::Contains(name)) TDefaultStyles::Register(name, BuildHorizontalStyle);
-  if (!TDefaultStyles::Contains(u"vtrackbarstyle")) TDefaultStyles::Register(u"vtrackbarstyle", BuildVerticalStyle);
+  RegisterTrackStyles(u"trackbarstyle", BuildHorizontalStyle, BuildVerticalStyle);
 }
 
 // --- TTrackBar -------------------------------------------------------------------------------
@@ -65,14 +63,6 @@ void RegisterTrackBarStyles() {
 TTrackBar::TTrackBar(TComponent* owner) : TCustomTrack(owner) {
   RegisterTrackBarStyles();
   SetCanFocus(true);
-}
-
-String TTrackBar::DefaultStyleLookupName() const {
-  return Orientation() == TOrientation::Vertical ? u"vtrackbarstyle" : u"htrackbarstyle";
-}
-
-TSizeF TTrackBar::GetDefaultSize() const {
-  return Orientation() == TOrientation::Vertical ? TSizeF{DefaultThickness, 100} : TSizeF{100, DefaultThickness};
 }
 
 void TTrackBar::SetFrequency(float value) {

@@ -39,12 +39,11 @@ class TTrackBar : public TCustomTrack {
   // in whole line steps, at least one.
   float PageStep() const;
 
-  String DefaultStyleLookupName() const override;
-  TSizeF GetDefaultSize() const override;
-
   TNotifyEvent OnTracking;
 
  protected:
+  String StyleBaseName() const override { return u"trackbarstyle"; }
+  TSizeF DefaultHorizontalSize() const override { return {100, DefaultThickness}; }
   // Within the range, on the nearest whole step from Min (halves go up) that is not past Max.
   float Constrained(float value) const override;
   // ThumbSize long, shorter only where the track is thinner.
