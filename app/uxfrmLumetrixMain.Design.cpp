@@ -26,18 +26,9 @@ constexpr float kRowWidth = kContentWidth - 2 * kRowInset;
 constexpr float kNoteLeft = 40;
 constexpr float kNoteWidth = 260;
 
-// A component of the form, named (unless aName is null) and put into aParent.
-template <class T>
-T* Add(TComponent* aOwner, TFmxObject* aParent, const char16_t* aName) {
-  T* c = Create<T>(aOwner);
-  if (aName) c->SetName(aName);
-  aParent->AddObject(c);
-  return c;
-}
-
 TLabel* AddWhiteLabel(TComponent* aOwner, TFmxObject* aParent, const char16_t* aName, const String& aText,
                       float aSize) {
-  auto* label = Add<TLabel>(aOwner, aParent, aName);
+  auto* label = AddDesigned<TLabel>(aOwner, aParent, aName);
   label->SetStyledSettings({TStyledSetting::Family, TStyledSetting::Style});
   label->TextSettings().SetFontColor(kWhite);
   label->TextSettings().Font().SetSize(aSize);
@@ -48,7 +39,7 @@ TLabel* AddWhiteLabel(TComponent* aOwner, TFmxObject* aParent, const char16_t* a
 
 // A row of the section's content: aligned to the top, inset from the sides.
 TLayout* AddRow(TComponent* aOwner, TFmxObject* aParent, float aHeight = kFieldHeight, float aTop = kRowGap) {
-  auto* row = Add<TLayout>(aOwner, aParent, nullptr);
+  auto* row = AddDesigned<TLayout>(aOwner, aParent, nullptr);
   row->SetAlign(TAlignLayout::Top);
   row->SetHeight(aHeight);
   row->Margins().SetRect({kRowInset, aTop, kRowInset, 0});
@@ -86,7 +77,7 @@ namespace {
 // A field of the window: inputs are editable, results stay read-only. Every field selects its
 // text on entering.
 TifmxEdit* AddEdit(TxfrmLumetrixMain* aForm, TFmxObject* aParent, const TFieldSpec& aSpec, bool aInput) {
-  auto* edit = Add<TifmxEdit>(aForm, aParent, aSpec.Name);
+  auto* edit = AddDesigned<TifmxEdit>(aForm, aParent, aSpec.Name);
   edit->SetTextPrompt(aSpec.Prompt);
   edit->SetiFMTType(aSpec.Format);
   edit->iFilter()->SetFilterType(aSpec.Filter);
@@ -99,7 +90,7 @@ TifmxEdit* AddEdit(TxfrmLumetrixMain* aForm, TFmxObject* aParent, const TFieldSp
 // the grid. An editable group makes its fields editable; a result group leaves them read-only.
 TifmxMultiControl* AddGroup(TComponent* aOwner, TFmxObject* aParent, const char16_t* aName, const String& aPrompt,
                             bool aEditable, int aColumns = 3, int aRows = 1) {
-  auto* group = Add<TifmxMultiControl>(aOwner, aParent, aName);
+  auto* group = AddDesigned<TifmxMultiControl>(aOwner, aParent, aName);
   group->SetTextPrompt(aPrompt);
   group->SetReadOnly(!aEditable);
   auto* columns = group->ColumnCollection();
@@ -142,7 +133,7 @@ std::array<TFieldSpec, 3> RxSpecs(const char16_t* aSph, const char16_t* aCyl, co
 // A section: collapsed by the window's start, with its header in the section style.
 TifmxExpander* AddSection(TComponent* aOwner, TFmxObject* aParent, const char16_t* aName, const String& aTitle,
                           float aContentHeight, int aHeaderHeight = int(kSectionHeaderHeight)) {
-  auto* expander = Add<TifmxExpander>(aOwner, aParent, aName);
+  auto* expander = AddDesigned<TifmxExpander>(aOwner, aParent, aName);
   expander->SetAlign(TAlignLayout::Top);
   expander->SetStyleLookup(u"ExpanderStyle1");
   expander->SetShowCheck(false);
@@ -157,7 +148,7 @@ TifmxExpander* AddSection(TComponent* aOwner, TFmxObject* aParent, const char16_
 // A section's note, shown as designed, and its Details box, checked, at the note's top left.
 TifmxLabel* AddNote(TComponent* aOwner, TFmxObject* aSection, const char16_t* aName, const String& aText,
                     float aHeight, const char16_t* aBoxName, TifmxCheckBox*& aBox) {
-  auto* note = Add<TifmxLabel>(aOwner, aSection, aName);
+  auto* note = AddDesigned<TifmxLabel>(aOwner, aSection, aName);
   note->SetAlign(TAlignLayout::Top);
   note->SetHeight(aHeight);
   note->Margins().SetRect({kNoteLeft, kRowGap, kContentWidth - kNoteLeft - kNoteWidth, 0});
@@ -166,7 +157,7 @@ TifmxLabel* AddNote(TComponent* aOwner, TFmxObject* aSection, const char16_t* aN
   note->TextSettings().SetVertAlign(TTextAlign::Leading);
   note->SetText(aText);
   // The box goes with its note: it stays at the note's top left however high the note is.
-  auto* box = Add<TifmxCheckBox>(aOwner, note, aBoxName);
+  auto* box = AddDesigned<TifmxCheckBox>(aOwner, note, aBoxName);
   box->SetBounds(kRowInset - kNoteLeft, 0, 121, 25);
   box->TextSettings().SetFontColor(kNoteColor);
   box->SetStyledSettings({TStyledSetting::Family, TStyledSetting::Size, TStyledSetting::Style});
@@ -177,7 +168,7 @@ TifmxLabel* AddNote(TComponent* aOwner, TFmxObject* aSection, const char16_t* aN
 }
 
 TLabel* AddCaptionLabel(TComponent* aOwner, TFmxObject* aParent, const String& aText, TAlignLayout aAlign) {
-  auto* label = Add<TLabel>(aOwner, aParent, nullptr);
+  auto* label = AddDesigned<TLabel>(aOwner, aParent, nullptr);
   label->SetAlign(aAlign);
   label->TextSettings().SetFontColor(kNoteColor);
   label->SetStyledSettings({TStyledSetting::Family, TStyledSetting::Size, TStyledSetting::Style});
@@ -236,17 +227,17 @@ void TxfrmLumetrixMain::DesignForm() {
   OnFocusChanged = [this](TObject* aSender) { FormFocusChanged(aSender); };
 
   DesignStyleBook();
-  layoutScaled = Add<TifmxFixedScaleLayout>(this, this, u"layoutScaled");
+  layoutScaled = AddDesigned<TifmxFixedScaleLayout>(this, this, u"layoutScaled");
   layoutScaled->SetAlign(TAlignLayout::Client);
   layoutScaled->SetChildrenScale(1.0f);
   DesignHeader();
 
-  layoutClient = Add<TLayout>(this, layoutScaled, u"layoutClient");
+  layoutClient = AddDesigned<TLayout>(this, layoutScaled, u"layoutClient");
   layoutClient->SetAlign(TAlignLayout::Client);
-  sbMain = Add<TifmxPresentedScrollBox>(this, layoutClient, u"sbMain");
+  sbMain = AddDesigned<TifmxPresentedScrollBox>(this, layoutClient, u"sbMain");
   sbMain->SetAlign(TAlignLayout::Client);
   sbMain->SetScrollDirections(TScrollDirections::Vertical);
-  lytScrollContent = Add<TifmxLinearLayout>(this, sbMain, u"lytScrollContent");
+  lytScrollContent = AddDesigned<TifmxLinearLayout>(this, sbMain, u"lytScrollContent");
   lytScrollContent->SetAlign(TAlignLayout::Top);
   lytScrollContent->SetAutoSize({TiDirection::Vertical});
   lytScrollContent->Margins().SetRect({16, 16, 16, 16});
@@ -263,7 +254,7 @@ void TxfrmLumetrixMain::DesignForm() {
   DesignSpectacleMagnification();
   DesignOverRx();
 
-  ifmxLabel7 = Add<TifmxLabel>(this, lytScrollContent, u"ifmxLabel7");
+  ifmxLabel7 = AddDesigned<TifmxLabel>(this, lytScrollContent, u"ifmxLabel7");
   ifmxLabel7->SetAlign(TAlignLayout::Bottom);
   ifmxLabel7->Margins().SetRect({4, 8, 4, 4});
   ifmxLabel7->SetHeight(34);
@@ -281,7 +272,7 @@ void TxfrmLumetrixMain::DesignForm() {
   lblAbout->SetOpacity(0.75f);
   lblAbout->SetVisible(false);
 
-  imgLogoLumetrix = Add<TImage>(this, this, u"imgLogoLumetrix");
+  imgLogoLumetrix = AddDesigned<TImage>(this, this, u"imgLogoLumetrix");
   imgLogoLumetrix->SetBounds(8, 8, 48, 48);
   imgLogoLumetrix->MultiResBitmap().Bitmaps(1) = LumetrixLogo(48);
   fmx::TBitmap& large = imgLogoLumetrix->MultiResBitmap().Bitmaps(2);
@@ -289,7 +280,7 @@ void TxfrmLumetrixMain::DesignForm() {
   large.SetBitmapScale(2);
   imgLogoLumetrix->OnClick = [this](TObject* aSender) { Image1Click(aSender); };
 
-  ifmxWindowButtons1 = Add<TifmxWindowButtons>(this, this, u"ifmxWindowButtons1");
+  ifmxWindowButtons1 = AddDesigned<TifmxWindowButtons>(this, this, u"ifmxWindowButtons1");
   ifmxWindowButtons1->SetBounds(DesignWidth - 92, 0, 92, 32);
   ifmxWindowButtons1->SetAnchors({akTop, akRight});
 
@@ -306,13 +297,13 @@ void TxfrmLumetrixMain::DesignStyleBook() {
 }
 
 void TxfrmLumetrixMain::DesignHeader() {
-  shpHeader = Add<TRectangle>(this, layoutScaled, FrameHeaderName);
+  shpHeader = AddDesigned<TRectangle>(this, layoutScaled, FrameHeaderName);
   shpHeader->SetAlign(TAlignLayout::Top);
   shpHeader->SetHeight(kHeaderHeight);
   shpHeader->Fill().SetColor(HeaderColor);
   shpHeader->Stroke().SetKind(TBrushKind::None);
 
-  layoutHeaderRight = Add<TifmxLinearLayout>(this, shpHeader, u"layoutHeaderRight");
+  layoutHeaderRight = AddDesigned<TifmxLinearLayout>(this, shpHeader, u"layoutHeaderRight");
   layoutHeaderRight->SetAlign(TAlignLayout::Right);
   layoutHeaderRight->SetWidth(181);
   layoutHeaderRight->Padding().SetTop(2);
@@ -341,7 +332,7 @@ void TxfrmLumetrixMain::DesignHeader() {
   hover->SetTriggerInverse(u"IsMouseOver=false");
   lblWebsite->AddObject(hover);
 
-  layoutHeaderLeft = Add<TifmxLinearLayout>(this, shpHeader, u"layoutHeaderLeft");
+  layoutHeaderLeft = AddDesigned<TifmxLinearLayout>(this, shpHeader, u"layoutHeaderLeft");
   layoutHeaderLeft->SetDirection(TiDirection::Horizontal);
   layoutHeaderLeft->SetAlign(TAlignLayout::Client);
   layoutHeaderLeft->Margins().SetLeft(64);
@@ -401,7 +392,7 @@ void TxfrmLumetrixMain::DesignLensClock() {
   Columns({edtMeasuredCurve, edtRefractiveIndex});
   TLayout* result = AddRow(this, exp_LensClock);
   edtLensSurface = AddEdit(this, result, {u"edtLensSurface", u"True Power of Lens Surface"}, false);
-  Columns({edtLensSurface, Add<TLayout>(this, result, nullptr)});
+  Columns({edtLensSurface, AddDesigned<TLayout>(this, result, nullptr)});
   for (TifmxEdit* e : {edtMeasuredCurve, edtRefractiveIndex})
     e->OnChangeTracking = [this](TObject* s) { OnLCControlChangeTracking(s); };
   cbLensClock->OnChange = [this](TObject* s) { cbLensClockChange(s); };
@@ -421,7 +412,7 @@ void TxfrmLumetrixMain::DesignVertexCalculator() {
   TLayout* row = AddRow(this, exp_vertexCalculator);
   edtVertexDistance = AddEdit(this, row, {u"edtVertexDistance", u"Vertex Distance (mm)", fmtFLOAT}, true);
   edtVertexDistance->SetText(u"12");
-  Columns({edtVertexDistance, Add<TLayout>(this, row, nullptr)});
+  Columns({edtVertexDistance, AddDesigned<TLayout>(this, row, nullptr)});
   mcRxCP = AddGroup(this, AddRow(this, exp_vertexCalculator), u"mcRxCP", u"Corneal Plane", false);
   mcRxCP->SetAlign(TAlignLayout::Client);
   AddRxFields(this, mcRxCP, RxSpecs(u"edtSphCP", u"edtCylCP", u"edtAxisCP", fmtCYL), false,
@@ -449,7 +440,7 @@ void TxfrmLumetrixMain::DesignSpectacleVertexCalculator() {
   AddRxFields(this, ifmxMultiControl3, RxSpecs(u"edtSVCSphCP", u"edtSVCCylCP", u"edtSVCAxisCP", fmtCYLNEG), false,
               {&edtSVCSphCP, &edtSVCCylCP, &edtSVCAxisCP});
 
-  lblSVCAdvancedOptions = Add<TLabel>(this, section, u"lblSVCAdvancedOptions");
+  lblSVCAdvancedOptions = AddDesigned<TLabel>(this, section, u"lblSVCAdvancedOptions");
   lblSVCAdvancedOptions->SetAlign(TAlignLayout::Top);
   lblSVCAdvancedOptions->SetHeight(21);
   lblSVCAdvancedOptions->Margins().SetRect({kRowInset, 4, kRowInset, 4});
@@ -460,7 +451,7 @@ void TxfrmLumetrixMain::DesignSpectacleVertexCalculator() {
   lblSVCAdvancedOptions->SetCursor(TCursor::crHandPoint);
   lblSVCAdvancedOptions->OnClick = [this](TObject* s) { lblSVCAdvancedOptionsClick(s); };
 
-  lltSVCDistanceSettings = Add<TLayout>(this, section, u"lltSVCDistanceSettings");
+  lltSVCDistanceSettings = AddDesigned<TLayout>(this, section, u"lltSVCDistanceSettings");
   lltSVCDistanceSettings->SetAlign(TAlignLayout::Top);
   lltSVCDistanceSettings->SetHeight(81);
   lltSVCDistanceSettings->SetVisible(false);
@@ -532,7 +523,7 @@ void TxfrmLumetrixMain::DesignBicentricGrind() {
   edtBG_Distance = AddEdit(this, eyes, {u"edtBG_Distance", u"Distance Below OC (mm)", fmtFLOAT}, true);
   Columns({edtBG_Convergence, edtBG_Distance});
 
-  auto* rule = Add<TRectangle>(this, section, nullptr);
+  auto* rule = AddDesigned<TRectangle>(this, section, nullptr);
   rule->SetAlign(TAlignLayout::Top);
   rule->SetHeight(1);
   rule->Margins().SetRect({kRowInset, 16, kRowInset, 0});
@@ -549,7 +540,7 @@ void TxfrmLumetrixMain::DesignBicentricGrind() {
   for (const auto& r : results) {
     TLayout* row = AddRow(this, section);
     r.Field = AddEdit(this, row, r.Spec, false);
-    Columns({r.Field, Add<TLayout>(this, row, nullptr)});
+    Columns({r.Field, AddDesigned<TLayout>(this, row, nullptr)});
   }
   for (TifmxEdit* e :
        {edtSphOD, edtCylOD, edtAxisOD, edtSphOS, edtCylOS, edtAxisOS, edtBG_Convergence, edtBG_Distance})

@@ -496,7 +496,15 @@ void TControl::DialogKey(Word& key, TShiftState shift) {
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
-  if (CanFocusNow() && !IsFocused()) SetFocus();
+  if (CanFocusNow()) {
+    if (!IsFocused()) SetFocus();
+  } else if (fCanParentFocus && !fCanFocus) {
+    for (TControl* p = ParentControl(); p; p = p->ParentControl())
+      if (p->CanFocusNow()) {
+        if (!p->IsFocused()) p->SetFocus();
+        break;
+      }
+  }
   if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }
 
@@ -606,6 +614,7 @@ void TControl::AssignClone(TFmxObject& clone) const {
   c.SetHitTest(fHitTest);
   c.SetClipChildren(fClipChildren);
   c.SetCanFocus(fCanFocus);
+  c.SetCanParentFocus(fCanParentFocus);
   c.SetTabStop(fTabStop);
   c.SetTabOrder(fTabOrder);
   c.SetCursor(fCursor);

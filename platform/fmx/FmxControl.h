@@ -86,6 +86,10 @@ class TControl : public TFmxObject, public IControl {
   void SetClipChildren(bool clip);
   bool CanFocus() const { return fCanFocus; }
   void SetCanFocus(bool canFocus);
+  // Whether a press on this control, when it cannot take the focus itself, gives the focus to
+  // its nearest ancestor that can (false).
+  bool CanParentFocus() const { return fCanParentFocus; }
+  void SetCanParentFocus(bool canParentFocus) { fCanParentFocus = canParentFocus; }
   bool TabStop() const { return fTabStop; }
   void SetTabStop(bool tabStop) { fTabStop = tabStop; }
   int TabOrder() const { return fTabOrder; }
@@ -207,7 +211,8 @@ class TControl : public TFmxObject, public IControl {
   // Offered along the tree for a key the focused control left unhandled (clear `key` to
   // consume it).
   virtual void DialogKey(Word& key, TShiftState shift);
-  // Coordinates are local. MouseDown focuses a focusable control and raises OnMouseDown.
+  // Coordinates are local. MouseDown focuses a focusable control (or, with CanParentFocus, the
+  // nearest focusable ancestor of one that is not) and raises OnMouseDown.
   virtual void MouseDown(TMouseButton button, TShiftState shift, float x, float y);
   virtual void MouseMove(TShiftState shift, float x, float y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, float x, float y);
@@ -288,6 +293,7 @@ class TControl : public TFmxObject, public IControl {
   bool fHitTest = true;
   bool fClipChildren = false;
   bool fCanFocus = false;
+  bool fCanParentFocus = false;
   bool fTabStop = true;
   int fTabOrder = -1;
   TCursor fCursor = TCursor::crDefault;

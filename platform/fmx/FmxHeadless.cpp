@@ -27,11 +27,14 @@ TDisplay THeadlessPlatform::DefaultDisplay() {
   d.Bounds = {0, 0, 1920, 1080};
   d.WorkArea = {0, 0, 1920, 1040};
   d.Scale = 1;
+  d.Name = FallbackDisplayName(d.Index);
   return d;
 }
 
 void THeadlessPlatform::SetDisplays(std::vector<TDisplay> displays) {
   if (displays.empty()) throw EArgumentException(u"A platform has at least one display");
+  for (TDisplay& d : displays)
+    if (d.Name.empty()) d.Name = FallbackDisplayName(d.Index);
   fDisplays = std::move(displays);
 }
 

@@ -33,10 +33,11 @@ class THeadlessPlatform : public IPlatform {
   void SetNow(std::uint64_t ms);
 
   // --- Displays ---
-  // One primary display of 1920x1080 at scale 1 with a 40-unit panel along the bottom.
+  // One primary display "DISPLAY1" of 1920x1080 at scale 1 with a 40-unit panel along the bottom.
   static TDisplay DefaultDisplay();
   std::vector<TDisplay> Displays() override { return fDisplays; }
-  // Raises EArgumentException for an empty list: there is always a display.
+  // A display without a name is named "DISPLAY<Index + 1>". Raises EArgumentException for an
+  // empty list: there is always a display.
   void SetDisplays(std::vector<TDisplay> displays);
 
   // --- Clipboard ---

@@ -205,4 +205,14 @@ class TFmxObject : public TComponent, public ITriggerAnimation {
   bool fLocked = false;
 };
 
+// A component of a window's design, as the streamed form would make it: owned by `owner`, named
+// `name` (unless null) and put into `parent`.
+template <class T>
+T* AddDesigned(TComponent* owner, TFmxObject* parent, const char16_t* name) {
+  T* c = Create<T>(owner);
+  if (name) c->SetName(name);
+  parent->AddObject(c);
+  return c;
+}
+
 }  // namespace fmx

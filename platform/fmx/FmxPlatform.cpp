@@ -13,6 +13,8 @@ std::unique_ptr<IPlatform>& Installed() {
 
 }  // namespace
 
+String FallbackDisplayName(int index) { return u"DISPLAY" + IntToStr(index + 1); }
+
 IPlatform& Platform() {
   std::unique_ptr<IPlatform>& p = Installed();
   if (!p) p = std::make_unique<THeadlessPlatform>();

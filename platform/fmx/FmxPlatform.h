@@ -21,8 +21,13 @@ struct TDisplay {
   TRect Bounds;
   TRect WorkArea;  // the bounds less panels and docks
   float Scale = 1;
+  // What the desktop calls the display; "DISPLAY<n>" (n = Index + 1) when it gives no name.
+  String Name{};
   bool operator==(const TDisplay&) const = default;
 };
+
+// "DISPLAY<index + 1>": the name of a display the desktop gives no name.
+String FallbackDisplayName(int index);
 
 struct TSystemMetrics {
   int DoubleClickTimeMs = 500;

@@ -52,7 +52,7 @@ TRect United(const std::vector<TDisplay>& displays, bool workAreas) {
 // The platform promises a display; a platform that breaks it gets the headless default.
 std::vector<TDisplay> CurrentDisplays() {
   std::vector<TDisplay> displays = Platform().Displays();
-  if (displays.empty()) displays.push_back({0, true, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1});
+  if (displays.empty()) displays.push_back({0, true, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1, FallbackDisplayName(0)});
   return displays;
 }
 

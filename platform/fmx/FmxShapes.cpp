@@ -281,9 +281,17 @@ TText::TText(TComponent* owner) : TControl(owner), fTextSettings(nullptr) {
 TText::~TText() = default;
 
 void TText::SettingsChanged() {
+  // Where the old text was, and then where the new one goes.
+  Repaint();
   fLayoutParamsValid = false;
   AdjustSize();
+  // Lays the new text out now only where a repaint would ask for its rectangle.
+  if (Root() && ParentedVisible() && !ComponentState().Contains(csLoading)) PreparedLayout();
   Repaint();
+}
+
+void TText::DoGetUpdateRect(TRectF& rect) const {
+  if (!fTextExtent.IsEmpty()) rect = UnionRect(rect, LocalToAbsolute(fTextExtent));
 }
 
 void TText::SetText(const String& text) {
@@ -314,6 +322,7 @@ TTextLayout& TText::PreparedLayout() {
   fLayout.SetTopLeft(box.TopLeft());
   fLayout.SetMaxSize({std::max(0.0f, box.Width()), std::max(0.0f, box.Height())});
   fLayout.EndUpdate();
+  fTextExtent = fLayout.TextRect();
   return fLayout;
 }
 

@@ -202,6 +202,9 @@ class TText : public TControl {
  protected:
   void Paint() override;
   void DoRealign() override;
+  // Text may be drawn beyond the control (lines centred above and below it, a word wider than
+  // it): the update rectangle takes in where it was last laid out.
+  void DoGetUpdateRect(TRectF& rect) const override;
   // Sizes the control to its text when AutoSize is on.
   virtual void AdjustSize();
   void SettingsChanged();
@@ -213,6 +216,7 @@ class TText : public TControl {
 
   String fText;
   TTextSettings fTextSettings;
+  TRectF fTextExtent;  // the text's rectangle (local) at the last layout
   bool fAutoSize = false;
   bool fInAdjustSize = false;
   bool fLayoutParamsValid = false;

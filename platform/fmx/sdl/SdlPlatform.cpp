@@ -129,6 +129,8 @@ std::vector<TDisplay> TSdlPlatform::Displays() {
     d.Bounds = RectOf(bounds);
     d.WorkArea = RectOf(usable);
     d.Scale = fWindowScale;
+    const char* name = SDL_GetDisplayName(i);
+    d.Name = name && *name ? FromUtf8(name) : FallbackDisplayName(d.Index);
     displays.push_back(d);
   }
   if (displays.empty()) {
@@ -137,6 +139,7 @@ std::vector<TDisplay> TSdlPlatform::Displays() {
     d.Primary = true;
     d.Bounds = d.WorkArea = {0, 0, 1024, 768};
     d.Scale = fWindowScale;
+    d.Name = FallbackDisplayName(d.Index);
     displays.push_back(d);
   }
   return displays;

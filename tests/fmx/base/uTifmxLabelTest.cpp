@@ -225,7 +225,8 @@ TEST_F(TifmxLabelTest, TheUpdateRectangleCoversWholeUnits) {
       {{5, 6, 70, 23}, {5, 6, 70, 23}},
   };
   for (const auto& c : cases) {
-    TifmxLabel* label = Add(u"Axis");
+    // A text that fits every box: text reaching outside would widen the rectangle.
+    TifmxLabel* label = Add(u"A");
     label->SetBoundsRect(c.bounds);
     ui->Settle();
     EXPECT_EQ(label->UpdateRect(), c.expected) << c.bounds.Left << ", " << c.bounds.Top;

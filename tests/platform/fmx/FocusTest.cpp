@@ -175,6 +175,37 @@ TEST(FocusTest, AControlThatCannotTakeTheFocusIsRefused) {
   }
 }
 
+// A press on a control that cannot take the focus leaves the focus alone, unless the control
+// passes it to its parents: then the nearest one that can take it gets it. A control that can
+// take the focus takes it itself.
+TEST(FocusTest, APressCanPassTheFocusToTheNearestFocusableParent) {
+  struct Case {
+    const char* Pressed;
+    bool CanParentFocus;
+    const char* Focused;
+  };
+  const Case cases[] = {
+      {"Leaf", false, "Other"}, {"Leaf", true, "Panel"}, {"Own", true, "Own"}, {"Deep", true, "Panel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Pressed) + (c.CanParentFocus ? " passing" : ""));
+    TProbeTree tree;
+    TProbe* other = tree.AddFocusable("Other");
+    TProbe* panel = tree.Add("Panel", {0, 20, 100, 100}, nullptr, true);
+    tree.Add("Leaf", {10, 10, 20, 20}, panel);
+    tree.Add("Own", {40, 10, 20, 20}, panel, true);
+    TProbe* between = tree.Add("Between", {10, 40, 50, 50}, panel);
+    tree.Add("Deep", {0, 0, 20, 20}, between);
+    tree.Root().SetFocused(other);
+    TProbe& pressed = tree[c.Pressed];
+    pressed.SetCanParentFocus(c.CanParentFocus);
+    const TPointF at = pressed.LocalToAbsolute(pressed.LocalRect().CenterPoint());
+    tree.Root().HandleMouseDown(TMouseButton::mbLeft, {}, at);
+    tree.Root().HandleMouseUp(TMouseButton::mbLeft, {}, at);
+    EXPECT_EQ(NameOf(tree.Root().Focused()), c.Focused);
+  }
+}
+
 TEST(FocusTest, ARaisingExitKeepsTheFocus) {
   TProbeTree tree;
   TProbe* a = tree.AddFocusable("A");

@@ -6,7 +6,7 @@ namespace fmx::test {
 namespace {
 
 // A primary 1920 × 1080 display with a bottom panel and a 1280 × 1024 display at scale 1.5 to
-// its right, its top 30 pixels taken by a panel.
+// its right, its top 30 pixels taken by a panel; the desktop names the right one only.
 class ScreenTest : public TFormFixture {
  protected:
   void SetUp() override {
@@ -14,8 +14,8 @@ class ScreenTest : public TFormFixture {
     Headless().SetDisplays({fPrimary, fRight});
   }
 
-  const TDisplay fPrimary{0, true, {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1};
-  const TDisplay fRight{1, false, {1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}, 1.5f};
+  const TDisplay fPrimary{0, true, {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1, u"DISPLAY1"};
+  const TDisplay fRight{1, false, {1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}, 1.5f, u"DELL U2415"};
 };
 
 TEST_F(ScreenTest, DisplaysComeFromThePlatform) {
@@ -29,6 +29,21 @@ TEST_F(ScreenTest, DisplaysComeFromThePlatform) {
   EXPECT_EQ(Screen->DesktopWorkAreaRect(), (TRect{0, 0, 3200, 1040}));
   // The secondary listed first: the primary is still the one marked so.
   Headless().SetDisplays({fRight, fPrimary});
+  EXPECT_EQ(Screen->PrimaryDisplay(), fPrimary);
+}
+
+// A display the desktop gives no name is named after its number, counted from 1, wherever it
+// stands in the list.
+TEST_F(ScreenTest, DisplaysWithoutANameAreNamedByTheirNumber) {
+  EXPECT_EQ(ToUtf8(THeadlessPlatform::DefaultDisplay().Name), "DISPLAY1");
+  TDisplay unnamedPrimary = fPrimary, unnamedThird = fRight;
+  unnamedPrimary.Name.clear();
+  unnamedThird.Name.clear();
+  unnamedThird.Index = 2;
+  Headless().SetDisplays({fRight, unnamedThird, unnamedPrimary});
+  EXPECT_EQ(ToUtf8(Screen->Displays(0).Name), "DELL U2415");
+  EXPECT_EQ(ToUtf8(Screen->Displays(1).Name), "DISPLAY3");
+  EXPECT_EQ(ToUtf8(Screen->Displays(2).Name), "DISPLAY1");
   EXPECT_EQ(Screen->PrimaryDisplay(), fPrimary);
 }
 

@@ -399,6 +399,28 @@ TEST_F(ShapesTest, TextPaintsWithoutRelayingOutUntilSomethingChanges) {
   EXPECT_GT(text->Layout().LayoutCount(), layouts);
 }
 
+// Wrapped lines centred in a box too low for them reach above and below it: changing the text
+// repaints where the old lines were and where the new ones go, so the frame painted piece by
+// piece matches one painted whole.
+TEST_F(ShapesTest, TextReachingOutsideItsBoxIsRepaintedWhereItWas) {
+  auto* text = Add<TText>(20, 60, 60, 12);
+  text->SetText(u"Long words wrapping over several lines");
+  driver->Render();
+  const TRectF tall = text->UpdateRect();
+  EXPECT_LT(tall.Top, 60);
+  EXPECT_GT(tall.Bottom, 72);
+  text->SetText(u"Short");
+  const TBitmap pieces = driver->Render();
+  root->InvalidateAll();
+  const TBitmap whole = driver->Render();
+  int differing = 0;
+  for (int y = 0; y < whole.Height(); ++y)
+    for (int x = 0; x < whole.Width(); ++x)
+      if (pieces.Pixel(x, y) != whole.Pixel(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_LT(text->UpdateRect().Height(), tall.Height() / 2) << "one line";
+}
+
 TEST_F(ShapesTest, AutoSizeFollowsTheText) {
   auto* text = Add<TText>(0, 0, 10, 10);
   text->SetWordWrap(false);
