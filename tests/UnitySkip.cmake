@@ -7,6 +7,8 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTiFormAdapterTest.cpp
     fmx/base/uTifmxButtonTest.cpp
     fmx/base/uTifmxCheckBoxTest.cpp
+    fmx/base/uTifmxComboEditModelTest.cpp
+    fmx/base/uTifmxComboListTest.cpp
     fmx/base/uTifmxHelpButtonTest.cpp
     fmx/base/uTifmxLoggingUtilsTest.cpp
     fmx/base/uTifmxMultiControlGroupTest.cpp
