@@ -11,7 +11,6 @@ namespace fmx {
 namespace {
 
 constexpr TAlphaColor FrameColor = 0xFFABADB3u;
-constexpr TAlphaColor SelectionColor = 0xFFCCE8FFu;
 
 // The scroll box's look in a one-unit frame, with the focus ring the keyboard needs to see.
 TFmxObject* BuildListBoxStyle(TComponent* owner) {
@@ -26,14 +25,9 @@ TFmxObject* BuildListBoxStyle(TComponent* owner) {
   return root;
 }
 
-// A "selection" band under the "text", shown while the item is selected.
+// The "text" alone: the list box draws the selection under whatever look an item has.
 TFmxObject* BuildListBoxItemStyle(TComponent* owner) {
   auto* root = Create<TLayout>(owner);
-  auto* selection = AddStylePart<TRectangle>(owner, root, u"selection", TAlignLayout::Contents);
-  selection->Fill().SetColor(SelectionColor);
-  selection->Stroke().SetKind(TBrushKind::None);
-  selection->SetOpacity(0);
-  AddStateAnimation(owner, selection, u"Opacity", 0, 1, u"IsSelected", 0);
   auto* text = AddStylePart<TText>(owner, root, u"text", TAlignLayout::Client);
   text->Margins().SetRect({3, 0, 3, 0});
   text->SetWordWrap(false);
@@ -93,6 +87,15 @@ std::optional<bool> TListBoxItem::TriggerState(const String& name) const {
   return TTextControl::TriggerState(name);
 }
 
+void TListBoxItem::Paint() {
+  TTextControl::Paint();
+  const TListBox* box = ListBox();
+  if (!fIsSelected || !box) return;
+  TCanvas& canvas = *Canvas();
+  canvas.Fill().SetColor(box->IsFocused() ? box->FocusedSelectionColor() : box->SelectionColor());
+  canvas.FillRect(LocalRect(), 0, 0, AllCorners, AbsoluteOpacity());
+}
+
 void TListBoxItem::ApplyStyle() {
   TTextControl::ApplyStyle();
   const TListBox* box = ListBox();
@@ -112,6 +115,16 @@ TListBox::TListBox(TComponent* owner) : TCustomPresentedScrollBox(owner) {
   SetCanFocus(true);
   SetTabStop(true);
   SetSize({200, 200});
+}
+
+void TListBox::ApplyStyleLookup() {
+  TCustomPresentedScrollBox::ApplyStyleLookup();
+  if (!Presentation()) LoadPresentation();
+  if (TStyledPresentation* presentation = Presentation()) {
+    presentation->ApplyStyleLookup();
+    presentation->Realign();
+  }
+  RealignContent();
 }
 
 int TListBox::Count() const {
@@ -167,14 +180,36 @@ void TListBox::SetItemIndex(int index) {
   TListBoxItem* item = ItemByIndex(index);
   TListBoxItem* old = Selected();
   if (item == old) return;
-  if (old) old->MarkSelected(false);
+  if (old) {
+    old->MarkSelected(false);
+    old->Repaint();
+  }
   fSelected = item;
-  if (item) item->MarkSelected(true);
+  if (item) {
+    item->MarkSelected(true);
+    item->Repaint();
+  }
   DoChange();
 }
 
 void TListBox::DoChange() {
   if (OnChange) OnChange(this);
+}
+
+void TListBox::SetSelectionColors(TAlphaColor color, TAlphaColor focusedColor) {
+  fSelectionColor = color;
+  fFocusedSelectionColor = focusedColor;
+  Repaint();
+}
+
+void TListBox::DoEnter() {
+  TCustomPresentedScrollBox::DoEnter();
+  if (TListBoxItem* item = Selected()) item->Repaint();
+}
+
+void TListBox::DoExit() {
+  TCustomPresentedScrollBox::DoExit();
+  if (TListBoxItem* item = Selected()) item->Repaint();
 }
 
 void TListBox::SetItemHeight(float height) {

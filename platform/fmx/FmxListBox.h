@@ -1,7 +1,8 @@
 // The list box after the platform's TListBox: a vertical scroll box whose content holds list box
 // items, stacked from the top in child order and as wide as the viewport. One item at most is
 // selected (ItemIndex); the keyboard moves the selection while the box has the focus and the
-// wheel scrolls it. Image lists are not supported: no control of this system gives a list box
+// wheel scrolls it. The list box draws the selection under the selected item's look, brighter
+// while it has the focus. Image lists are not supported: no control of this system gives a list box
 // images, so items keep only their ImageIndex.
 #pragma once
 
@@ -41,6 +42,8 @@ class TListBoxItem : public TTextControl {
  protected:
   // A "check" part shows while the list box shows check boxes.
   void ApplyStyle() override;
+  // The list box's selection colour under the look while selected.
+  void Paint() override;
 
  private:
   friend class TListBox;
@@ -58,6 +61,9 @@ class TListBox : public TCustomPresentedScrollBox {
 
   // "listboxstyle".
   String DefaultStyleLookupName() const override { return u"listboxstyle"; }
+  // The look is the presentation's: this loads it and applies its style now, so the frame and
+  // the viewport (BorderHeight, ClientHeight) are known before the box is first painted.
+  void ApplyStyleLookup();
 
   // --- Items: the list box items among the content's controls, in order ---
   int Count() const;
@@ -79,6 +85,9 @@ class TListBox : public TCustomPresentedScrollBox {
   // The height of every item; 0: each item keeps its own height.
   float ItemHeight() const { return fItemHeight; }
   void SetItemHeight(float height);
+  TAlphaColor SelectionColor() const { return fSelectionColor; }
+  TAlphaColor FocusedSelectionColor() const { return fFocusedSelectionColor; }
+  void SetSelectionColors(TAlphaColor color, TAlphaColor focusedColor);
   bool ShowCheckboxes() const { return fShowCheckboxes; }
   void SetShowCheckboxes(bool show);
 
@@ -92,6 +101,8 @@ class TListBox : public TCustomPresentedScrollBox {
   TNotifyEvent OnChange;
 
  protected:
+  // "ListBox-Styled" for every list box class: a derived list box looks as the layer's does.
+  String DefinePresentationName() const override { return u"ListBox-Styled"; }
   // Stacks the items (heights per ItemHeight, widths of the viewport) before measuring them.
   TRectF DoCalcContentBounds() override;
   // Up, Down, Home, End, PageUp and PageDown move the selection and keep it in view.
@@ -99,6 +110,9 @@ class TListBox : public TCustomPresentedScrollBox {
   // A press on an item selects it.
   void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
   virtual void DoChange();
+  // The selection shows whether the box has the focus.
+  void DoEnter() override;
+  void DoExit() override;
 
  private:
   // The rows a page moves: the whole items that fit the viewport, at least 1.
@@ -106,6 +120,8 @@ class TListBox : public TCustomPresentedScrollBox {
 
   TWeak<TListBoxItem> fSelected;
   float fItemHeight = 0;
+  TAlphaColor fSelectionColor = 0xFFD9D9D9u;
+  TAlphaColor fFocusedSelectionColor = 0xFFCCE8FFu;
   bool fShowCheckboxes = false;
 };
 

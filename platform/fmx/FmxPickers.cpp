@@ -56,9 +56,7 @@ TPopupListPicker::TPopupListPicker(TPickerFactoryService* pickerService)
   fListBox->SetParent(fPopup);
   fListBox->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, float x, float y) {
     if (TListBoxItem* item = fListBox->ItemByPoint(x, y)) {
-      const int index = fListBox->IndexOf(item);
-      TCustomListPicker::SetItemIndex(index);
-      DoValueChanged(index);
+      DoItemChanged(fListBox->IndexOf(item));
     }
     Hide();
   };

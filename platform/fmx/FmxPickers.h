@@ -91,7 +91,10 @@ class TCustomListPicker : public TPicker {
   TOnValueChanged OnValueChanged;
 
  protected:
-  void DoValueChanged(int index) {
+  // The user picked the value at `index`: it becomes the item index (without SetItemIndex),
+  // then OnValueChanged.
+  void DoItemChanged(int index) {
+    fItemIndex = index;
     if (OnValueChanged) OnValueChanged(this, index);
   }
 
