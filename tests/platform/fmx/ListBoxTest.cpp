@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fmx/FmxListBox.h"
+#include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxRoot.h"
 #include "platform/fmx/FmxTestDriver.h"
 
@@ -155,6 +156,25 @@ TEST_F(ListBoxTest, TheWheelScrollsAndItemByPointFollows) {
   EXPECT_EQ(box->ItemByPoint(30, 2), box->ItemByIndex(2));
   box->ScrollBy(0, 20);
   EXPECT_FLOAT_EQ(box->ViewportPosition().Y, scrolled - 20);
+}
+
+TEST_F(ListBoxTest, TheSelectionShowsAndBrightensWithTheFocus) {
+  AddItems(3, 20);
+  box->SetItemIndex(1);
+  ui->Settle();
+  // Client pixels of the box's frame (it is at 10, 10) and of the rows right of their text.
+  const TBitmap plain = ui->Render();
+  EXPECT_EQ(plain.Pixel(150, 10 + 1 + 25), box->SelectionColor()) << "the selected row";
+  EXPECT_EQ(plain.Pixel(150, 10 + 1 + 5), 0xFFFFFFFFu) << "another row";
+  EXPECT_NE(plain.Pixel(10, 60), 0xFFFFFFFFu) << "the frame";
+  const TAlphaColor frameUnfocused = plain.Pixel(10, 60);
+
+  box->SetFocus();
+  ui->Settle();
+  const TBitmap focused = ui->Render();
+  EXPECT_EQ(focused.Pixel(150, 10 + 1 + 25), box->FocusedSelectionColor());
+  EXPECT_NE(focused.Pixel(10, 60), frameUnfocused) << "the focus ring over the frame";
+  EXPECT_EQ(focused.Pixel(10, 60), FocusRingColor);
 }
 
 }  // namespace
