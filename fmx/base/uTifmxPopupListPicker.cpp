@@ -156,6 +156,8 @@ void TifmxPopupListPicker::SetValues(const TStrings* AValues, int AItemIndex) {
   std::vector<TifmxComboMultiColumnListRow> rows;
   for (int i = 0; i < AValues->Count(); ++i) rows.push_back({TimList<TifmxComboListCell>::From({AValues->Strings(i)}), {}});
   UpdateItemColumnWidths(TimList<TifmxComboMultiColumnListRow>::From(std::move(rows)));
+  // No parent of this system carries images (the platform's glyph and items-container
+  // interfaces), so the rows take none.
   FListBox->BeginUpdate();
   FListBox->Clear();
   for (int i = 0; i < AValues->Count(); ++i) {
