@@ -10,7 +10,9 @@
 #include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
+#include "fmx/base/uTifmxListPicker.h"
 #include "fmx/base/uTifmxMultiControl.h"
+#include "fmx/base/uTifmxPopupListPicker.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
 #include "fmx/base/uTifmxUIAutomation.h"
 #include "fmx/base/uTiScreenScales.h"
@@ -41,6 +43,9 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxEdit", uTifmxEdit_Initialize, uTifmxEdit_Finalize},
       // The multi-control: its style resource and published properties.
       {u"uTifmxMultiControl", uTifmxMultiControl_Initialize, uTifmxMultiControl_Finalize},
+      // The drop-down list's item style, and the picker service in the platform's place.
+      {u"uTifmxPopupListPicker", uTifmxPopupListPicker_Initialize, uTifmxPopupListPicker_Finalize},
+      {u"uTifmxListPicker", uTifmxListPicker_Initialize, uTifmxListPicker_Finalize},
       // UI Automation: its core library, loaded on demand, with every provider let go at the end.
       {u"uTifmxUIAutomation", nullptr, uTifmxUIAutomation_Finalize},
       // The base form: the Form Inspector's hooks, emptied at the end.

@@ -152,6 +152,10 @@ void TFmxObject::RemoveObject(int index) { RemoveObject(Child(index)); }
 void TFmxObject::DeleteChildren() {
   while (!fChildren.empty()) {
     TFmxObject* child = fChildren.back();
+    if (!child->FreedWithParent()) {
+      RemoveObject(child);
+      continue;
+    }
     // Marked first, so the removal's hooks see a dying child and spend nothing on it, and the
     // loop ends even when an override of BeforeDestruction forgets to leave the parent.
     child->Destroying();

@@ -187,6 +187,9 @@ class TFmxObject : public TComponent, public ITriggerAnimation {
   // so that the parent's triggers and trigger states reach its descendants. A control of its
   // own answers false (TControl: only locked ones, the parts of a style, belong).
   virtual bool IsPartOfParent() const { return true; }
+  // Whether a parent that is freed frees this object with it (true). An object that one other
+  // object alone frees (a popup its picker keeps) answers false: it only leaves the parent.
+  virtual bool FreedWithParent() const { return true; }
   // A trigger offered to this object itself (an animation or an effect answers it).
   virtual void StartTrigger(TFmxObject* /*instance*/, const String& /*trigger*/) {}
   virtual void ApplyTriggerState(TFmxObject* /*instance*/) {}

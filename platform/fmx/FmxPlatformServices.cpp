@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/fmx/FmxPickers.h"
 #include "platform/fmx/FmxPlatform.h"
 
 namespace fmx {
@@ -96,6 +97,8 @@ TPlatformServices& TPlatformServices::Current() {
     s->AddPlatformService(GetGUID<IFMXMenuService>(), IPtr<IInterface>(static_cast<IFMXMenuService*>(new TMenuService)));
     s->AddPlatformService(GetGUID<IFMXClipboardService>(),
                           IPtr<IInterface>(static_cast<IFMXClipboardService*>(new TClipboardService)));
+    s->AddPlatformService(GetGUID<IFMXPickerService>(),
+                          IPtr<IInterface>(static_cast<IFMXPickerService*>(new TPickerFactoryService)));
     return s;
   }();
   return *services;

@@ -1,5 +1,5 @@
 // The registry of platform services: optional services the framework asks for by interface
-// (the menu service that names shortcuts, the clipboard service, later the picker service), and
+// (the menu service that names shortcuts, the clipboard service, the picker service), and
 // may replace with its own. The layer's own services are registered on first use.
 #pragma once
 

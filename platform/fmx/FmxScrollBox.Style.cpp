@@ -12,7 +12,8 @@ namespace {
 // Layout arithmetic leaves crumbs: content this close to the viewport fits.
 constexpr float FitTolerance = 0.01f;
 
-// A transparent "background" and the two bars; the presentation places the bars.
+}  // namespace
+
 TFmxObject* BuildScrollBoxStyle(TComponent* owner) {
   auto* root = Create<TLayout>(owner);
   auto* background = Create<TRectangle>(owner);
@@ -36,6 +37,8 @@ TFmxObject* BuildScrollBoxStyle(TComponent* owner) {
   hbar->SetParent(root);
   return root;
 }
+
+namespace {
 
 TStyledPresentation* MakeStyledScrollBox(TPresentedControl& control, TDataModel& model) {
   return Create<TStyledCustomScrollBox>(&control, &model);
@@ -113,7 +116,8 @@ bool TStyledCustomScrollBox::RealignViewport() {
   PlaceViewport();
   TControl* viewport = Viewport();
   auto* host = dynamic_cast<TControl*>(viewport->Parent());
-  const TRectF area = host ? host->LocalRect() : LocalRect();
+  // Inside the style root's padding: room a look keeps for its frame.
+  const TRectF area = host ? host->Padding().PaddingRect(host->LocalRect()) : LocalRect();
   TScrollBar* vbar = VScrollBar();
   TScrollBar* hbar = HScrollBar();
 

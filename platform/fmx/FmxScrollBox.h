@@ -40,6 +40,10 @@ inline constexpr TMessageID MM_SCROLL_DIRECTIONS_CHANGED = MM_SCROLLBOX_BASE + 7
 // "scrollboxstyle", each unless that name is registered already. Runs once; the first scroll
 // box constructed calls it.
 void RegisterPresentedScrollBox();
+// The "scrollboxstyle" tree: a transparent "background" (aligned as Contents) and the
+// "vscrollbar" and "hscrollbar" the presentation places. The viewport goes inside the root's
+// padding, so a look derived from it keeps its frame there.
+TFmxObject* BuildScrollBoxStyle(TComponent* owner);
 
 // The content: its children are the scroll box's; its size is the content size (at least the
 // viewport's); the scroll box moves it to -ViewportPosition inside the viewport.

@@ -68,6 +68,11 @@ TFmxObject* TDefaultStyles::Find(const String& lookupName, TComponent* owner) {
   return DefaultList().Build(lookupName, owner);
 }
 
+const TStyleDescription* GetStyleDescriptionForControl(const TControl* control) {
+  const TStyleBook* book = control && control->Root() ? control->Root()->StyleBook() : nullptr;
+  return book ? book->StyleDescription() : nullptr;
+}
+
 // --- TStyledControl --------------------------------------------------------------------------
 
 namespace {

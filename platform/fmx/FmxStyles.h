@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,10 +61,21 @@ class TDefaultStyles {
   static TFmxObject* Find(const String& lookupName, TComponent* owner);
 };
 
+// What a style says about itself. The platform target names the platforms the style was made
+// for, each in brackets ("[MSWINDOWS][METROPOLISUI]"); code may look for one to adapt to the look.
+struct TStyleDescription {
+  String Title;
+  String PlatformTarget;
+};
+
 // A form's own styles; the root's StyleBook is searched before the default styles.
 class TStyleBook : public TFmxObject {
  public:
   explicit TStyleBook(TComponent* owner) : TFmxObject(owner) {}
+
+  // nullptr while the book has no description (the default styles have none either).
+  const TStyleDescription* StyleDescription() const { return fDescription ? &*fDescription : nullptr; }
+  void SetStyleDescription(const TStyleDescription& description) { fDescription = description; }
 
   void Add(const String& name, TStyleFactory factory) { fStyles.Add(name, std::move(factory)); }
   void Remove(const String& name) { fStyles.Remove(name); }
@@ -74,7 +86,12 @@ class TStyleBook : public TFmxObject {
 
  private:
   TStyleFactoryList fStyles;
+  std::optional<TStyleDescription> fDescription;
 };
+
+// The description of the style the control is drawn with: its root's style book's; nullptr
+// without a root, a style book or a description.
+const TStyleDescription* GetStyleDescriptionForControl(const TControl* control);
 
 class TStyledControl : public TControl {
  public:

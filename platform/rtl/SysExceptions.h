@@ -48,6 +48,7 @@ DECLARE_EXCEPTION(ELockRecursionException, Exception);
 DECLARE_EXCEPTION(ENotSupportedException, Exception);
 DECLARE_EXCEPTION(EIntfCastError, Exception);
 DECLARE_EXCEPTION(EOSError, Exception);
+DECLARE_EXCEPTION(EAssertionFailed, Exception);
 // Integer errors.
 DECLARE_EXCEPTION(EIntError, Exception);
 DECLARE_EXCEPTION(EDivByZero, EIntError);
@@ -67,6 +68,11 @@ DECLARE_EXCEPTION(EFOpenError, EFileStreamError);
 DECLARE_EXCEPTION(EFCreateError, EFileStreamError);
 DECLARE_EXCEPTION(EReadError, EFileStreamError);
 DECLARE_EXCEPTION(EWriteError, EFileStreamError);
+
+// The platform's Assert: raises EAssertionFailed with the message when the condition is false.
+inline void Assert(bool condition, const String& message) {
+  if (!condition) throw EAssertionFailed(message);
+}
 
 // The platform's standard message texts for the errors above.
 namespace SysMessages {

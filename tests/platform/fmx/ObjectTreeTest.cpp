@@ -269,6 +269,28 @@ TEST_F(ObjectTreeTest, DeleteChildrenFreesEveryChild) {
   EXPECT_EQ(owner->ComponentCount(), before - 3);
 }
 
+// An object that one other object alone frees leaves a dying parent instead of dying with it.
+class TKeptNode : public TNode {
+ public:
+  using TNode::TNode;
+
+ protected:
+  bool FreedWithParent() const override { return false; }
+};
+
+TEST_F(ObjectTreeTest, AnObjectNotFreedWithItsParentOnlyLeavesIt) {
+  TNode* parent = Node("Parent");
+  auto* kept = new TKeptNode(nullptr, "Kept", &log);
+  TNode* sibling = Node("Sibling");
+  parent->AddObject(kept);
+  parent->AddObject(sibling);
+  TWeak<TNode> weakSibling(sibling);
+  parent->Free();
+  EXPECT_FALSE(weakSibling);
+  EXPECT_EQ(kept->Parent(), nullptr);
+  kept->Free();
+}
+
 TEST_F(ObjectTreeTest, FindStyleResourceIsDepthFirstInChildOrderIgnoringCase) {
   // P ─┬ A ── A1 "Text"
   //    └ B "text" ── B1 "Glyph"

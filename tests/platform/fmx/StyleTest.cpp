@@ -85,6 +85,18 @@ class StyleTest : public ::testing::Test {
   std::vector<String> defaults, resources;
 };
 
+TEST_F(StyleTest, AControlsStyleDescriptionIsItsStyleBooks) {
+  EXPECT_EQ(GetStyleDescriptionForControl(probe), nullptr);  // the default styles have none
+  TStyleBook* book = Book();
+  EXPECT_EQ(GetStyleDescriptionForControl(probe), nullptr);
+  book->SetStyleDescription({u"Metro", u"[MSWINDOWS][METROPOLISUI]"});
+  const TStyleDescription* description = GetStyleDescriptionForControl(probe);
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->PlatformTarget, u"[MSWINDOWS][METROPOLISUI]");
+  EXPECT_EQ(GetStyleDescriptionForControl(Create<TStyledControl>(root)), nullptr);  // outside the root
+  EXPECT_EQ(GetStyleDescriptionForControl(nullptr), nullptr);
+}
+
 TEST_F(StyleTest, DefaultLookupNameIsTheClassNameWithoutItsT) {
   EXPECT_EQ(probe->DefaultStyleLookupName(), u"probestyle");
   EXPECT_EQ(Create<TStyledControl>(root)->DefaultStyleLookupName(), u"styledcontrolstyle");
