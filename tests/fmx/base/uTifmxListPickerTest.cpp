@@ -155,6 +155,44 @@ TEST_F(TifmxListPickerTest, IsAsHighAsTheDropDownCountAndOpensAroundTheSelection
   EXPECT_TRUE(std::find(log.begin(), log.end(), "value 15") == log.end()) << "an index from code is no pick";
 }
 
+TEST_F(TifmxListPickerTest, TheOpenListStaysInsideTheWorkAreaBesideItsControl) {
+  // The work area is 1920 x 1040; the window is moved so that the combo sits near each edge.
+  struct TCase {
+    const char* What;
+    int Left, Top;  // the window's position
+    bool Above;     // the list opens above the combo
+  } cases[] = {
+      {"room below", 100, 100, false},
+      {"near the bottom: above", 100, 1040 - 60, true},
+      {"near the right: moved in", 1920 - 60, 100, false},
+      {"bottom right corner", 1920 - 60, 1040 - 60, true},
+      {"near the top left", 0, 0, false},
+  };
+  const fmx::TRect work{0, 0, 1920, 1040};
+  TStringList values;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    form->SetBounds(fmx::TRect{c.Left, c.Top, c.Left + 400, c.Top + 300});
+    std::unique_ptr<TifmxListPicker> picker = Picker();
+    picker->SetValues(Strings(values, 20));
+    picker->Show();
+    ASSERT_TRUE(picker->IsShown());
+    fmx::TCustomPopupForm* popupForm = picker->PopupListPicker()->PopupForm();
+    ASSERT_NE(popupForm, nullptr);
+    const fmx::TRect list = popupForm->Bounds();
+    EXPECT_TRUE(list.Left >= work.Left && list.Top >= work.Top && list.Right <= work.Right &&
+                list.Bottom <= work.Bottom)
+        << list.Left << "," << list.Top << " " << list.Right << "," << list.Bottom;
+    const TPointF comboTop = form->ClientToScreen(combo->LocalToAbsolute({0, 0}));
+    const TPointF comboBottom = form->ClientToScreen(combo->LocalToAbsolute({0, combo->Height()}));
+    if (c.Above)
+      EXPECT_LE(float(list.Bottom), comboTop.Y + 1);
+    else
+      EXPECT_GE(float(list.Top), comboBottom.Y - 1);
+    picker->Hide();
+  }
+}
+
 TEST_F(TifmxListPickerTest, ItemIndexesAreKeptWithinTheRows) {
   TifmxPopupListPicker* popup = Create<TifmxPopupListPicker>(nullptr);
   TStringList values;
