@@ -9,6 +9,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxCheckBoxTest.cpp
     fmx/base/uTifmxComboEditModelTest.cpp
     fmx/base/uTifmxComboListTest.cpp
+    fmx/base/uTifmxEditStyleControlTest.cpp
     fmx/base/uTifmxHelpButtonTest.cpp
     fmx/base/uTifmxLoggingUtilsTest.cpp
     fmx/base/uTifmxMultiControlGroupTest.cpp

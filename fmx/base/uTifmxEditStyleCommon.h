@@ -110,6 +110,8 @@ class TifmxEditStyleCommon : public TObject {
   static void PaintDesignBorder(const fmx::TControl& aControl, fmx::TCanvas& aCanvas);
 
   const TiStyleOptions& Options() const { return *FOptions; }
+  // A change to these reaches the look at once (their OnChange is the look's).
+  TiStyleOptions& Options() { return *FOptions; }
   // Copies (Assign).
   void SetOptions(const TiStyleOptions* aValue) { FOptions->Assign(const_cast<TiStyleOptions*>(aValue)); }
 
