@@ -9,10 +9,7 @@ namespace {
 const TiOption<TPair<String, String>> kNoAddedItem = TiOption<TPair<String, String>>::None();
 
 std::vector<String> DisplayTexts(const TifmxComboMultiColumnList& aList) {
-  std::vector<String> texts;
-  texts.reserve(size_t(aList.Count()));
-  for (const TifmxComboMultiColumnListRow& row : aList) texts.push_back(row.DisplayText());
-  return texts;
+  return TifmxComboMultiColumnListHelper::Names(aList).ToArray();
 }
 
 }  // namespace
@@ -122,10 +119,9 @@ void TifmxComboEditModel::SelectByText(const String& aText, TMatchBy aMatch) {
     return;
   }
   auto keys = [aMatch](const TifmxComboMultiColumnList& aList) {
-    if (aMatch == TMatchBy::Names) return DisplayTexts(aList);
-    std::vector<String> values;
-    for (const TifmxComboMultiColumnListRow& row : aList) values.push_back(row.Value);
-    return values;
+    return (aMatch == TMatchBy::Names ? TifmxComboMultiColumnListHelper::Names(aList)
+                                      : TifmxComboMultiColumnListHelper::Values(aList))
+        .ToArray();
   };
   const TifmxComboMultiColumnList list = ItemList();
   const int i = FindComboMatch(*FCboSetUp, keys(list), fmtTEXT, false, aText, false);

@@ -9,7 +9,6 @@ using fmx::TCustomDateTimePicker;
 using fmx::TCustomListPicker;
 using fmx::TPickerFactoryService;
 using fmx::TPlatformServices;
-using fmx::TStyleDescription;
 
 namespace {
 
@@ -112,8 +111,7 @@ void TifmxListPicker::Show() {
   FPopupListPicker->SetDropDownCount(CountVisibleItems());
   FPopupListPicker->SetItemWidth(ItemWidth());
 
-  const TStyleDescription* description = fmx::GetStyleDescriptionForControl(parent);
-  if (parent && description && description->PlatformTarget.find(u"[METROPOLISUI]") != String::npos)
+  if (HasMetropolisUIStyle(parent))
     FPopupListPicker->SetItemHeight(parent->Height());
   else
     FPopupListPicker->SetItemHeight(ItemHeight());

@@ -152,34 +152,26 @@ void TifmxPopupListPicker::SetValues(const TStrings* AValues, int AItemIndex) {
   Assert(AValues != nullptr, u"Can not set values. Values is null");
   FList = {};
   // Plain strings are measured as one text column, so a picker without an item width still
-  // shows them whole.
+  // shows them whole. No parent of this system carries images (the platform's glyph and
+  // items-container interfaces), so the rows take none.
   std::vector<TifmxComboMultiColumnListRow> rows;
   for (int i = 0; i < AValues->Count(); ++i) rows.push_back({TimList<TifmxComboListCell>::From({AValues->Strings(i)}), {}});
-  UpdateItemColumnWidths(TimList<TifmxComboMultiColumnListRow>::From(std::move(rows)));
-  // No parent of this system carries images (the platform's glyph and items-container
-  // interfaces), so the rows take none.
-  FListBox->BeginUpdate();
-  FListBox->Clear();
-  for (int i = 0; i < AValues->Count(); ++i) {
-    auto* item = Create<TifmxListBoxItem>(FListBox);
-    item->SetText(AValues->Strings(i));
-    item->SetParent(FListBox);
-  }
-  FListBox->EndUpdate();
-  SelectClamped(AItemIndex);
-  UpdateSize();
+  FillItems(TimList<TifmxComboMultiColumnListRow>::From(std::move(rows)), false, AItemIndex);
 }
 
 void TifmxPopupListPicker::SetComboListValues(const TimList<TifmxComboMultiColumnListRow>& aList, int aItemIndex) {
   FList = aList;
-  UpdateItemColumnWidths(FList);
+  FillItems(FList, true, aItemIndex);
+}
+
+void TifmxPopupListPicker::FillItems(const TimList<TifmxComboMultiColumnListRow>& aRows, bool aCells, int aItemIndex) {
+  UpdateItemColumnWidths(aRows);
   FListBox->BeginUpdate();
   FListBox->Clear();
-  for (int i = 0; i < aList.Count(); ++i) {
-    const TifmxComboMultiColumnListRow& row = aList.Items(i);
+  for (const TifmxComboMultiColumnListRow& row : aRows) {
     auto* item = Create<TifmxListBoxItem>(FListBox);
     item->SetText(row.DisplayText());
-    item->SetRow({row.Columns, FColumnWidths});
+    if (aCells) item->SetRow({row.Columns, FColumnWidths});
     item->SetParent(FListBox);
   }
   FListBox->EndUpdate();
@@ -273,12 +265,9 @@ void TifmxPopupListPicker::Popup(bool AShowModal) {
     FListBox->SetViewportPosition({0, 0});
   }
   auto* parent = dynamic_cast<TControl*>(Parent());
-  if (parent && index >= 0) {
-    const TStyleDescription* description = fmx::GetStyleDescriptionForControl(parent);
-    if (description && description->PlatformTarget.find(u"[METROPOLISUI]") != String::npos) {
-      const float top = AbsoluteToLocal(FListBox->Selected()->LocalToAbsolute(TPointF{0, 0})).Y;
-      SetVerticalOffset(-parent->Height() - top);
-    }
+  if (index >= 0 && HasMetropolisUIStyle(parent)) {
+    const float top = AbsoluteToLocal(FListBox->Selected()->LocalToAbsolute(TPointF{0, 0})).Y;
+    SetVerticalOffset(-parent->Height() - top);
   }
   WatchOpener(parent);
   TifmxPopupPicker::Popup(AShowModal);
@@ -330,6 +319,11 @@ void TifmxPopupListPicker::ListBoxMouseUp(TObject* Sender, TMouseButton /*Button
                                           float Y) {
   if (FListBox->ItemByPoint(X, Y)) ListBoxChange(Sender);
   ClosePicker();
+}
+
+bool HasMetropolisUIStyle(const TControl* aControl) {
+  const TStyleDescription* description = aControl ? fmx::GetStyleDescriptionForControl(aControl) : nullptr;
+  return description && description->PlatformTarget.find(u"[METROPOLISUI]") != String::npos;
 }
 
 // --- Unit ----------------------------------------------------------------------------------------------

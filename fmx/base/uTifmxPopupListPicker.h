@@ -119,6 +119,8 @@ class TifmxPopupListPicker : public TifmxPopupPicker {
   void UpdateItemColumnWidths(const TimList<TifmxComboMultiColumnListRow>& aRows);
   void UpdateSize();
   void SelectClamped(int aIndex);
+  // Measures the rows, makes one item per row (with its cells when aCells), selects and sizes.
+  void FillItems(const TimList<TifmxComboMultiColumnListRow>& aRows, bool aCells, int aItemIndex);
   // Watches the control the picker opens for, so it closes before that control goes.
   void WatchOpener(fmx::TControl* aControl);
 
@@ -133,6 +135,10 @@ class TifmxPopupListPicker : public TifmxPopupPicker {
 
 // The "TifmxPickerListBoxItemStyle" resource.
 fmx::TFmxObject* MakeTifmxPickerListBoxItemStyle(TComponent* aOwner);
+
+// Whether the control's style is meant for the Metro look ("[METROPOLISUI]" in its platform
+// target): its list rows are then as high as the control and open over it.
+bool HasMetropolisUIStyle(const fmx::TControl* aControl);
 
 void uTifmxPopupListPicker_Initialize();
 void uTifmxPopupListPicker_Finalize();

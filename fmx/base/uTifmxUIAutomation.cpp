@@ -196,14 +196,9 @@ IPtr<TUIAutomationControlProvider> TUIAutomationFormProvider::GetControlProvider
 
 IPtr<TUIAutomationControlProvider> TUIAutomationFormProvider::ProviderForControl(TControl* aControl) {
   if (!aControl) return nullptr;
+  // The cached provider first, so no element is looked up for it.
   if (FControlProviders.ContainsKey(aControl)) return AsControlProvider(FControlProviders.Items(aControl));
-  const IPtr<IifmxAccessibleControl> element = AccessibleControlOf(aControl);
-  if (!element) return nullptr;
-  IPtr<TUIAutomationControlProvider> provider =
-      MakeInterfaced<TUIAutomationControlProvider, TUIAutomationControlProvider>(
-          IPtr<IUIAutomationFormProvider>(this), element);
-  FControlProviders.Add(aControl, IPtr<IRawElementProviderSimple>(provider));
-  return provider;
+  return GetControlProvider(AccessibleControlOf(aControl));
 }
 
 IPtr<TUIAutomationControlProvider> TUIAutomationFormProvider::ProviderForFocusedControl(TControl* aControl) {
@@ -646,21 +641,17 @@ HRESULT TUIAutomationControlProvider::Get_ToggleState(ToggleState& pRetVal) {
 
 // --- Expand and collapse ---
 
-HRESULT TUIAutomationControlProvider::Expand() {
+HRESULT TUIAutomationControlProvider::SetExpandCollapse(ExpandCollapseState aState) {
   IPtr<IifmxAccessibleExpandCollapse> target;
   HRESULT result = Target(target);
   if (result == S_OK) result = CheckEnabled();
-  if (result == S_OK) target->SetExpandCollapseState(ExpandCollapseState_Expanded);
+  if (result == S_OK) target->SetExpandCollapseState(aState);
   return result;
 }
 
-HRESULT TUIAutomationControlProvider::Collapse() {
-  IPtr<IifmxAccessibleExpandCollapse> target;
-  HRESULT result = Target(target);
-  if (result == S_OK) result = CheckEnabled();
-  if (result == S_OK) target->SetExpandCollapseState(ExpandCollapseState_Collapsed);
-  return result;
-}
+HRESULT TUIAutomationControlProvider::Expand() { return SetExpandCollapse(ExpandCollapseState_Expanded); }
+
+HRESULT TUIAutomationControlProvider::Collapse() { return SetExpandCollapse(ExpandCollapseState_Collapsed); }
 
 HRESULT TUIAutomationControlProvider::Get_ExpandCollapseState(ExpandCollapseState& pRetVal) {
   IPtr<IifmxAccessibleExpandCollapse> target;
@@ -674,66 +665,54 @@ HRESULT TUIAutomationControlProvider::Get_ExpandCollapseState(ExpandCollapseStat
 
 // --- Scroll ---
 
-HRESULT TUIAutomationControlProvider::Scroll(ScrollAmount horizontalAmount, ScrollAmount verticalAmount) {
+template <class F>
+HRESULT TUIAutomationControlProvider::WithScrollBox(F&& aAction) {
   IPtr<IifmxAccessibleScrollBox> target;
   const HRESULT result = Target(target);
-  if (result == S_OK) target->ScrollBy(ScrollDelta(horizontalAmount), ScrollDelta(verticalAmount), true);
+  if (result == S_OK) aAction(*target);
   return result;
+}
+
+HRESULT TUIAutomationControlProvider::Scroll(ScrollAmount horizontalAmount, ScrollAmount verticalAmount) {
+  return WithScrollBox([&](IifmxAccessibleScrollBox& aBox) {
+    aBox.ScrollBy(ScrollDelta(horizontalAmount), ScrollDelta(verticalAmount), true);
+  });
 }
 
 HRESULT TUIAutomationControlProvider::SetScrollPercent(double horizontalPercent, double verticalPercent) {
-  IPtr<IifmxAccessibleScrollBox> target;
-  const HRESULT result = Target(target);
-  if (result == S_OK) target->SetScrollPercentage(fmx::TPointF(float(horizontalPercent), float(verticalPercent)));
-  return result;
+  return WithScrollBox([&](IifmxAccessibleScrollBox& aBox) {
+    aBox.SetScrollPercentage(fmx::TPointF(float(horizontalPercent), float(verticalPercent)));
+  });
 }
 
 HRESULT TUIAutomationControlProvider::Get_HorizontalScrollPercent(double& pRetVal) {
-  IPtr<IifmxAccessibleScrollBox> target;
-  const HRESULT result = Target(target);
-  if (result == S_OK) pRetVal = target->GetScrollPercentage().X;
-  return result;
+  return WithScrollBox([&](IifmxAccessibleScrollBox& aBox) { pRetVal = aBox.GetScrollPercentage().X; });
 }
 
 HRESULT TUIAutomationControlProvider::Get_VerticalScrollPercent(double& pRetVal) {
-  IPtr<IifmxAccessibleScrollBox> target;
-  const HRESULT result = Target(target);
-  if (result == S_OK) pRetVal = target->GetScrollPercentage().Y;
-  return result;
+  return WithScrollBox([&](IifmxAccessibleScrollBox& aBox) { pRetVal = aBox.GetScrollPercentage().Y; });
 }
 
 HRESULT TUIAutomationControlProvider::Get_HorizontalViewSize(double& pRetVal) {
-  IPtr<IifmxAccessibleScrollBox> target;
-  const HRESULT result = Target(target);
-  if (result == S_OK) pRetVal = target->GetViewportPercentage().Width();
-  return result;
+  return WithScrollBox([&](IifmxAccessibleScrollBox& aBox) { pRetVal = aBox.GetViewportPercentage().Width(); });
 }
 
 HRESULT TUIAutomationControlProvider::Get_VerticalViewSize(double& pRetVal) {
-  IPtr<IifmxAccessibleScrollBox> target;
-  const HRESULT result = Target(target);
-  if (result == S_OK) pRetVal = target->GetViewportPercentage().Height();
-  return result;
+  return WithScrollBox([&](IifmxAccessibleScrollBox& aBox) { pRetVal = aBox.GetViewportPercentage().Height(); });
 }
 
 HRESULT TUIAutomationControlProvider::Get_HorizontallyScrollable(BOOL& pRetVal) {
-  IPtr<IifmxAccessibleScrollBox> target;
-  const HRESULT result = Target(target);
-  if (result == S_OK) {
-    const fmx::TScrollDirections directions = target->GetScrollDirections();
+  return WithScrollBox([&](IifmxAccessibleScrollBox& aBox) {
+    const fmx::TScrollDirections directions = aBox.GetScrollDirections();
     pRetVal = directions == fmx::TScrollDirections::Both || directions == fmx::TScrollDirections::Horizontal;
-  }
-  return result;
+  });
 }
 
 HRESULT TUIAutomationControlProvider::Get_VerticallyScrollable(BOOL& pRetVal) {
-  IPtr<IifmxAccessibleScrollBox> target;
-  const HRESULT result = Target(target);
-  if (result == S_OK) {
-    const fmx::TScrollDirections directions = target->GetScrollDirections();
+  return WithScrollBox([&](IifmxAccessibleScrollBox& aBox) {
+    const fmx::TScrollDirections directions = aBox.GetScrollDirections();
     pRetVal = directions == fmx::TScrollDirections::Both || directions == fmx::TScrollDirections::Vertical;
-  }
-  return result;
+  });
 }
 
 // --- The window hook's part -------------------------------------------------------------------------------

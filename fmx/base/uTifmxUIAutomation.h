@@ -181,6 +181,11 @@ class TUIAutomationControlProvider : public TInterfacedObject,
   HRESULT CheckEnabled();
   bool IsReadOnly();
   HRESULT ToggleObject(TObject* aObject);
+  // Target, then CheckEnabled, then the new state.
+  HRESULT SetExpandCollapse(ExpandCollapseState aState);
+  // aAction on the scroll-box target when there is one; the lookup's result.
+  template <class F>
+  HRESULT WithScrollBox(F&& aAction);
 
   IPtr<IifmxAccessibleControl> FControl;
   TWeakInterface<IUIAutomationFormProvider> FRoot;

@@ -116,14 +116,6 @@ class TRegistrar final : public TCoreObject<IUIAutomationRegistrar> {
   }
 };
 
-// Drops, outside the lock, the references taken out of the state: releasing a provider may run
-// the program's code, which may call the core again.
-template <class Container>
-void ReleaseOutsideLock(Container&& aReleased) {
-  Container released = std::move(aReleased);
-  released.clear();
-}
-
 }  // namespace
 
 UIA_EXPORT HRESULT UiaHostProviderFromHwnd(HWND hwnd, IRawElementProviderSimple** ppProvider) {
@@ -137,6 +129,8 @@ UIA_EXPORT HRESULT UiaHostProviderFromHwnd(HWND hwnd, IRawElementProviderSimple*
 UIA_EXPORT LRESULT UiaReturnRawElementProvider(HWND hwnd, WPARAM wParam, LPARAM lParam,
                                                IRawElementProviderSimple* el) {
   TCoreState& core = Core();
+  // What the core lets go of is released after the lock: releasing a provider may run the
+  // program's code, which may call the core again.
   std::vector<IPtr<IRawElementProviderSimple>> released;
   LRESULT answer = 0;
   {
@@ -159,7 +153,6 @@ UIA_EXPORT LRESULT UiaReturnRawElementProvider(HWND hwnd, WPARAM wParam, LPARAM 
       }
     }
   }
-  ReleaseOutsideLock(std::move(released));
   return answer;
 }
 
@@ -174,6 +167,7 @@ UIA_EXPORT HRESULT UiaRaiseAutomationEvent(IRawElementProviderSimple* pProvider,
 UIA_EXPORT HRESULT UiaDisconnectProvider(IRawElementProviderSimple* pProvider) {
   if (!pProvider) return E_INVALIDARG;
   TCoreState& core = Core();
+  // Released after the lock, as above.
   std::vector<IPtr<IRawElementProviderSimple>> released;
   {
     std::lock_guard guard(core.Lock);
@@ -190,12 +184,12 @@ UIA_EXPORT HRESULT UiaDisconnectProvider(IRawElementProviderSimple* pProvider) {
       if (event.Provider.get() == pProvider) released.push_back(std::move(event.Provider));
     std::erase_if(core.Events, [](const TUiaRaisedEvent& event) { return !event.Provider; });
   }
-  ReleaseOutsideLock(std::move(released));
   return S_OK;
 }
 
 UIA_EXPORT HRESULT UiaDisconnectAllProviders() {
   TCoreState& core = Core();
+  // Released after the lock, as above.
   std::map<LRESULT, IPtr<IRawElementProviderSimple>> returned;
   std::vector<TUiaRaisedEvent> events;
   {
@@ -204,8 +198,6 @@ UIA_EXPORT HRESULT UiaDisconnectAllProviders() {
     events.swap(core.Events);
     core.WindowAnswers.clear();
   }
-  ReleaseOutsideLock(std::move(returned));
-  ReleaseOutsideLock(std::move(events));
   return S_OK;
 }
 
