@@ -8,6 +8,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxButtonTest.cpp
     fmx/base/uTifmxCheckBoxTest.cpp
     fmx/base/uTifmxComboEditModelTest.cpp
+    fmx/base/uTifmxComboEditTest.cpp
     fmx/base/uTifmxComboListTest.cpp
     fmx/base/uTifmxEditStyleControlTest.cpp
     fmx/base/uTifmxHelpButtonTest.cpp

@@ -5,6 +5,8 @@
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxCaretRectangle.h"
 #include "fmx/base/uTifmxCheckBox.h"
+#include "fmx/base/uTifmxComboEdit.Style.h"
+#include "fmx/base/uTifmxComboEdit.h"
 #include "fmx/base/uTifmxEdit.h"
 #include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxHint.h"
@@ -46,6 +48,9 @@ std::vector<TUnit> FrameworkUnits() {
       // The drop-down list's item style, and the picker service in the platform's place.
       {u"uTifmxPopupListPicker", uTifmxPopupListPicker_Initialize, uTifmxPopupListPicker_Finalize},
       {u"uTifmxListPicker", uTifmxListPicker_Initialize, uTifmxListPicker_Finalize},
+      // The combo edit: its styled presentation and published properties.
+      {u"uTifmxComboEdit.Style", uTifmxComboEditStyle_Initialize, uTifmxComboEditStyle_Finalize},
+      {u"uTifmxComboEdit", uTifmxComboEdit_Initialize, nullptr},
       // UI Automation: its core library, loaded on demand, with every provider let go at the end.
       {u"uTifmxUIAutomation", nullptr, uTifmxUIAutomation_Finalize},
       // The base form: the Form Inspector's hooks, emptied at the end.

@@ -16,9 +16,12 @@
 #include "fmx/base/uTifmxComboList.h"
 #include "fmx/base/uTifmxEdit.Model.h"
 
-// The combo's model messages: 5918 carries the status colour (TAlphaColor), 5919 none.
+// The combo's model messages: 5918 carries the status colour (TAlphaColor); the others none.
+// 5921 (the rows changed) is the combo edit's to send when it loads its list while it is open.
 inline constexpr fmx::TMessageID MM_COMBO_STATUS_COLOUR_CHANGED = 5918;
 inline constexpr fmx::TMessageID MM_COMBO_ITEM_INDEX_CHANGED = 5919;
+inline constexpr fmx::TMessageID MM_COMBO_ITEM_WIDTH_CHANGED = 5920;
+inline constexpr fmx::TMessageID MM_COMBO_LIST_CHANGED = 5921;
 
 // What the model's owner (the combo edit) hears after each commit of the text.
 struct IifmxComboEditModelOwner : virtual IInterface {

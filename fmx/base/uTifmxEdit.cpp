@@ -23,9 +23,10 @@ bool IsKeypadSignedFormat(TFmtType aFmt) { return aFmt == fmtSPHERE || aFmt == f
 
 }  // namespace
 
-TifmxCustomEdit::TifmxCustomEdit(TComponent* aOwner)
-    : fmx::TCustomEdit(aOwner, std::make_unique<TifmxEditModel>(this)),
-      FModel(GetModel<TifmxEditModel>()) {
+TifmxCustomEdit::TifmxCustomEdit(TComponent* aOwner) : TifmxCustomEdit(aOwner, std::make_unique<TifmxEditModel>(this)) {}
+
+TifmxCustomEdit::TifmxCustomEdit(TComponent* aOwner, std::unique_ptr<TifmxEditModel> aModel)
+    : fmx::TCustomEdit(aOwner, std::move(aModel)), FModel(GetModel<TifmxEditModel>()) {
   PublishedClass();
   // Selecting all on entering is iHighlightText's, not the layer's.
   SetAutoSelect(false);

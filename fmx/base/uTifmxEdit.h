@@ -107,6 +107,9 @@ class TifmxCustomEdit : public fmx::TCustomEdit,
   fmx::TFmxObject* CreatePresentationStyle() override;
 
  protected:
+  // For descendants with a model class of their own.
+  TifmxCustomEdit(TComponent* aOwner, std::unique_ptr<TifmxEditModel> aModel);
+
   // Whether Left and Right with a selection collapse it here (the shared arrow-key rule).
   virtual bool UseDefaultKeyDown() { return true; }
   virtual String ValidationCaption() { return TextPrompt(); }

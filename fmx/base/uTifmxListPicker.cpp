@@ -62,27 +62,31 @@ void TifmxListPicker::AttachValueChanged() {
   FPopupListPicker->OnValueChanged = [this](TObject*, int aIndex) { DoItemChanged(aIndex); };
 }
 
-void TifmxListPicker::SetComboListValues(const TimList<TifmxComboMultiColumnListRow>& aList) {
-  FList = aList;
-  FPopupListPicker->SetComboListValues(FList, ItemIndex());
-}
-
-void TifmxListPicker::SetValues(const TStrings& aValues) {
-  TCustomListPicker::SetValues(aValues);
-  FList = {};
-  FPopupListPicker->SetValues(&Values(), ItemIndex());
-}
-
-void TifmxListPicker::SetItemIndex(int aIndex) {
-  TCustomListPicker::SetItemIndex(aIndex);
+void TifmxListPicker::WithoutValueChanged(const std::function<void()>& aProc) {
   FPopupListPicker->OnValueChanged = nullptr;
   try {
-    FPopupListPicker->SetItemIndex(aIndex);
+    aProc();
   } catch (...) {
     AttachValueChanged();
     throw;
   }
   AttachValueChanged();
+}
+
+void TifmxListPicker::SetComboListValues(const TimList<TifmxComboMultiColumnListRow>& aList) {
+  FList = aList;
+  WithoutValueChanged([this] { FPopupListPicker->SetComboListValues(FList, ItemIndex()); });
+}
+
+void TifmxListPicker::SetValues(const TStrings& aValues) {
+  TCustomListPicker::SetValues(aValues);
+  FList = {};
+  WithoutValueChanged([this] { FPopupListPicker->SetValues(&Values(), ItemIndex()); });
+}
+
+void TifmxListPicker::SetItemIndex(int aIndex) {
+  TCustomListPicker::SetItemIndex(aIndex);
+  WithoutValueChanged([this, aIndex] { FPopupListPicker->SetItemIndex(aIndex); });
 }
 
 void TifmxListPicker::DoAbsoluteTargetRectChanged() {
@@ -100,13 +104,13 @@ void TifmxListPicker::Show() {
   FPopupListPicker->OnPopup = [this](TObject*) { DoShow(); };
   FPopupListPicker->OnClosePopup = [this](TObject*) { DoHide(); };
 
-  // The picker's own index is no pick: the handler comes after the values.
-  FPopupListPicker->OnValueChanged = nullptr;
-  if (FList.Count() > 0)
-    FPopupListPicker->SetComboListValues(FList, ItemIndex());
-  else
-    FPopupListPicker->SetValues(&Values(), ItemIndex());
-  AttachValueChanged();
+  // The picker's own index is no pick.
+  WithoutValueChanged([this] {
+    if (FList.Count() > 0)
+      FPopupListPicker->SetComboListValues(FList, ItemIndex());
+    else
+      FPopupListPicker->SetValues(&Values(), ItemIndex());
+  });
 
   FPopupListPicker->SetDropDownCount(CountVisibleItems());
   FPopupListPicker->SetItemWidth(ItemWidth());

@@ -4,6 +4,8 @@
 // multi-column rows. Date-time pickers stay the platform's kind. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "base/utils/uTiCollections.h"
 #include "fmx/base/uTifmxComboList.h"
 #include "platform/fmx/FmxPickers.h"
@@ -38,11 +40,11 @@ class TifmxListPicker : public fmx::TCustomListPicker {
   // Puts the platform's service back.
   static void UnregisterPickersService();
 
+  // These three fire no value change: only a user's pick is one.
   // The rows to show instead of Values, with the current item index.
   void SetComboListValues(const TimList<TifmxComboMultiColumnListRow>& aList);
   // Plain strings: any rows given before are dropped.
   void SetValues(const TStrings& aValues) override;
-  // Fires no value change: the popup's handler is off while the index is set.
   void SetItemIndex(int aIndex) override;
 
   void Show() override;
@@ -58,6 +60,8 @@ class TifmxListPicker : public fmx::TCustomListPicker {
 
  private:
   void AttachValueChanged();
+  // Runs aProc with the popup's value handler off, so the popup's own selection is no pick.
+  void WithoutValueChanged(const std::function<void()>& aProc);
 
   TifmxPopupListPicker* FPopupListPicker;  // owned
   TimList<TifmxComboMultiColumnListRow> FList;

@@ -134,8 +134,17 @@ void TCommonCustomForm::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
     OnKeyDown(this, key, keyChar, shift);
     if (key == 0 && keyChar == 0) return;
   }
-  if (OfferKeyToPopup(key, keyChar, shift)) return;
+  // A popup whose own control has the focus hears the key first; any other hears it where
+  // it would as a child of the control it opened for: after the focused control and the tree.
+  if (TCommonCustomForm* popup = LastOpenPopup(); popup && popup->Focused() &&
+                                                  OfferKeyToPopup(*popup, key, keyChar, shift))
+    return;
   TRoot::KeyDown(key, keyChar, shift);
+}
+
+void TCommonCustomForm::AfterDialogKey(Word& key, Char& keyChar, TShiftState shift) {
+  if (TCommonCustomForm* popup = LastOpenPopup(); popup && !popup->Focused())
+    OfferKeyToPopup(*popup, key, keyChar, shift);
 }
 
 void TCommonCustomForm::KeyUp(Word& key, Char& keyChar, TShiftState shift) {
@@ -208,12 +217,14 @@ void TCommonCustomForm::DeactivateOwnPopups() {
     if (TCustomPopupForm* p = w.Get()) p->Deactivated();
 }
 
-bool TCommonCustomForm::OfferKeyToPopup(Word& key, Char& keyChar, TShiftState shift) {
+TCommonCustomForm* TCommonCustomForm::LastOpenPopup() const {
   const auto popups = OpenPopups([this](TCustomPopupForm* p) { return p->OwnerForm() == this; });
-  TCommonCustomForm* popup = popups.empty() ? nullptr : popups.back().Get();
-  if (!popup) return false;
+  return popups.empty() ? nullptr : popups.back().Get();
+}
+
+bool TCommonCustomForm::OfferKeyToPopup(TCommonCustomForm& popup, Word& key, Char& keyChar, TShiftState shift) {
   TWeak<TCommonCustomForm> self(this);
-  popup->KeyDown(key, keyChar, shift);
+  popup.KeyDown(key, keyChar, shift);
   return !self.Get() || (key == 0 && keyChar == 0);
 }
 

@@ -264,8 +264,10 @@ class TCommonCustomForm : public TRoot {
   void Notification(TComponent* component, TOperation operation) override;
   // False while a modal form disables this one; a press then raises the modal form.
   bool AcceptsInput(bool press) override;
-  // OnKeyDown, then the last opened popup of this form (FmxPopups.h), then the tree.
+  // OnKeyDown, then the tree, with the last opened popup of this form in its place (FmxPopups.h).
   void KeyDown(Word& key, Char& keyChar, TShiftState shift) override;
+  // Offers the key to the last opened popup of this form when the keyboard is not in it.
+  void AfterDialogKey(Word& key, Char& keyChar, TShiftState shift) override;
   void KeyUp(Word& key, Char& keyChar, TShiftState shift) override;
   // Overlay popups take the mouse first inside their rectangles; a press elsewhere deactivates
   // the popups it is outside of.
@@ -294,9 +296,10 @@ class TCommonCustomForm : public TRoot {
   void DeactivatePopupsOutside();
   // This form lost the keyboard: the popups opened from it (and from those) are deactivated.
   void DeactivateOwnPopups();
-  // Offers the key to the last opened popup of this form; true when the key is used up (or this
-  // form went).
-  bool OfferKeyToPopup(Word& key, Char& keyChar, TShiftState shift);
+  // The last opened popup of this form; nullptr when none is open.
+  TCommonCustomForm* LastOpenPopup() const;
+  // Offers the key to `popup`; true when the key is used up (or this form went).
+  bool OfferKeyToPopup(TCommonCustomForm& popup, Word& key, Char& keyChar, TShiftState shift);
   // The popups opened from this form close (as it hides, when it is a popup itself).
   void ClosePopups();
   // This form is going: marked so (csDestroying, as its destruction would do next), so that a

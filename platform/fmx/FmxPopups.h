@@ -18,9 +18,12 @@
 // (BackdropColor): the content sits where the overlay would have put it and, over the owner,
 // looks as the overlay would over a bare owner.
 //
-// A popup never takes the keyboard: a key pressed in its owner is offered to the owner's last
-// opened popup first (its focused control, then DialogKey along its tree) and goes on to the
-// owner unless the popup cleared it. A press in any form of the program outside an open popup
+// A popup never takes the keyboard: a key pressed in its owner goes to the owner's focused
+// control and along the owner's tree (DialogKey) first, as though the owner's last opened popup
+// were a child of the control that opened it, so a drop-down's own control handles its list keys;
+// what is left goes to that popup (DialogKey along its tree) before Tab moves the focus. Only a
+// popup whose own control has the focus hears the key first. Either way the key goes on unless
+// it was cleared. A press in any form of the program outside an open popup
 // (and outside every popup opened from it), and its owner losing the keyboard, raise the popup's
 // deactivation (OnDeactivate); a popup that does not stay open closes then as well. A popup
 // closes when its owner form goes.

@@ -193,6 +193,16 @@ void TPresentedControl::SendPresentationMessage(TMessageID id, std::any& value) 
   if (TStyledPresentation* presentation = Presentation()) presentation->ReceiveMessage(id, value);
 }
 
+void TPresentedControl::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
+  TStyledControl::KeyDown(key, keyChar, shift);
+  if (key == 0 && keyChar == 0) return;
+  TPresentationKey pressed{key, keyChar, shift};
+  std::any value = &pressed;
+  SendPresentationMessage(PM_KEY_DOWN, value);
+  key = pressed.Key;
+  keyChar = pressed.KeyChar;
+}
+
 void TPresentedControl::PrepareForPaint() {
   TStyledControl::PrepareForPaint();
   LoadPresentation();

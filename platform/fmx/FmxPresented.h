@@ -22,6 +22,7 @@ using TMessageID = Word;
 inline constexpr TMessageID PM_BASE = 1024;
 inline constexpr TMessageID PM_INIT = 1025;          // the presentation was just attached
 inline constexpr TMessageID PM_ABSOLUTE_ENABLED_CHANGED = 1036;  // std::any holds the control's AbsoluteEnabled
+inline constexpr TMessageID PM_KEY_DOWN = 1040;       // std::any holds a TPresentationKey*
 inline constexpr TMessageID PM_DO_ENTER = 1050;      // the presented control took the focus
 inline constexpr TMessageID PM_DO_EXIT = 1051;       // the presented control lost the focus
 inline constexpr TMessageID PM_MOUSE_WHEEL = 1081;   // std::any holds a TPresentationWheel*
@@ -36,6 +37,13 @@ struct TPresentationWheel {
   TShiftState Shift;
   int WheelDelta = 0;
   bool Handled = false;
+};
+
+// The payload of PM_KEY_DOWN: the presentation clears Key and KeyChar of a key it took.
+struct TPresentationKey {
+  Word Key = 0;
+  Char KeyChar = 0;
+  TShiftState Shift;
 };
 
 enum class TControlType : std::uint8_t { Styled, Platform };
@@ -158,6 +166,9 @@ class TPresentedControl : public TStyledControl {
   virtual String DefinePresentationName() const;
   // The presentation carries the look: the control itself has no style of its own.
   TFmxObject* GetStyleObject() override { return nullptr; }
+  // OnKeyDown (inherited), then a key still left goes to the presentation (PM_KEY_DOWN), which
+  // may take it before the control's own key handling sees it.
+  void KeyDown(Word& key, Char& keyChar, TShiftState shift) override;
   void PrepareForPaint() override;
   void DoRealign() override;
   // The presentation hears of it (PM_ABSOLUTE_ENABLED_CHANGED), also when an ancestor's state

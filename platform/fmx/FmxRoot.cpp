@@ -226,6 +226,7 @@ void TRoot::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
       if (key == 0) break;
     }
   }
+  if (key != 0) AfterDialogKey(key, keyChar, shift);
   if (key == vk::Tab && NavigatesWithTab()) {
     const bool forward = !shift.Contains(ssShift);
     if (TControl* next = FindNextTabStop(InTree(fFocused.Get()), forward)) SetFocused(next);
@@ -241,6 +242,7 @@ void TRoot::KeyUp(Word& key, Char& keyChar, TShiftState shift) {
 
 void TRoot::HandleMouseDown(TMouseButton button, TShiftState shift, TPointF client) {
   if (!AcceptsInput(true)) return;
+  ++fPressCount;
   fMousePos = client;
   shift = WithButton(shift, button);
   const std::uint64_t now = Platform().NowMs();

@@ -92,6 +92,9 @@ class TRoot : public TFmxObject {
   void HandleKeyUp(Word key, Char keyChar, TShiftState shift, bool fromKeypad = false);
   // Client coordinates.
   void HandleMouseDown(TMouseButton button, TShiftState shift, TPointF client);
+  // The presses this tree was given so far, counted as each begins: what a press sets off can
+  // tell the press under way from an earlier one.
+  std::uint64_t PressCount() const { return fPressCount; }
   void HandleMouseMove(TShiftState shift, TPointF client);
   void HandleMouseUp(TMouseButton button, TShiftState shift, TPointF client);
   void HandleMouseWheel(TShiftState shift, int wheelDelta, TPointF client);
@@ -152,8 +155,13 @@ class TRoot : public TFmxObject {
     return true;
   }
   // The form-level key handling: the focused control's KeyDown, then DialogKey along the tree,
-  // then Tab/Shift+Tab navigation for a Tab still unhandled.
+  // then AfterDialogKey, then Tab/Shift+Tab navigation for a Tab still unhandled.
   virtual void KeyDown(Word& key, Char& keyChar, TShiftState shift);
+  // A key the tree's DialogKey left, before Tab moves the focus (a form offers it to its open
+  // popup here).
+  virtual void AfterDialogKey(Word& key, Char& keyChar, TShiftState shift) {
+    (void)key, (void)keyChar, (void)shift;
+  }
   virtual void KeyUp(Word& key, Char& keyChar, TShiftState shift);
   // Whether KeyDown moves the focus for an unhandled Tab (a popup leaves Tab to its owner).
   virtual bool NavigatesWithTab() const { return true; }
@@ -211,6 +219,7 @@ class TRoot : public TFmxObject {
   TWeak<TComponent> fStyleBook;
   TModalResult fModalResult = mrNone;
   std::uint64_t fLastClickMs = 0;  // 0: no press to pair a double click with
+  std::uint64_t fPressCount = 0;
   TPointF fLastClickPos;
   TMouseButton fLastClickButton = TMouseButton::mbLeft;
   TPointF fMousePos;  // client point of the last mouse event (the wheel goes there)

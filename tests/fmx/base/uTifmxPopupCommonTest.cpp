@@ -390,11 +390,9 @@ TEST_F(PopupPickerTest, TabEnterAndEscapeCloseThePickerAndGoOn) {
     EXPECT_TRUE(picker->IsOpen()) << "another key";
     owner->HandleKeyDown(key, 0, {});
     EXPECT_FALSE(picker->IsOpen()) << key;
-    EXPECT_EQ(log.front(), "key " + std::to_string(vk::Down));
-    ASSERT_EQ(log.size(), 3u) << key;
-    EXPECT_EQ(log[1], "closed");
-    EXPECT_EQ(log[2], "key " + std::to_string(key)) << "the key is not cleared";
-    field->SetFocus();  // Tab moved it on
+    // The focused field hears the key first, then the picker closes.
+    EXPECT_EQ(log, (TLog{"key " + std::to_string(vk::Down), "key " + std::to_string(key), "closed"})) << key;
+    field->SetFocus();
   }
 }
 

@@ -379,7 +379,7 @@ TEST_F(PopupTest, TransparentPartsShowTheOwnerInAnOverlayAndItsBackgroundInAWind
   EXPECT_EQ(Window(*popup).LastFrame().Pixel(3, 3), 0xFFC0C0C0u) << "a half-transparent fill over the backdrop";
 }
 
-TEST_F(PopupTest, KeysGoToTheOwnersLastPopupFirstAndOnUnlessItTakesThem) {
+TEST_F(PopupTest, KeysGoToTheOwnersFocusThenToItsLastPopupAndOnUnlessTaken) {
   auto* popup = MakePopup();
   auto* probe = new TKeyProbe(popup);
   probe->SetParent(popup->ContentControl());
@@ -388,8 +388,15 @@ TEST_F(PopupTest, KeysGoToTheOwnersLastPopupFirstAndOnUnlessItTakesThem) {
   TUiDriver ui(*fOwner);
   ui.Press(vk::Down);
   ui.Press(vk::Escape);
+  EXPECT_EQ(fLog, (TLog{"field-key 40", "field-key 27"})) << "the owner's focused control hears each key first";
   EXPECT_EQ(probe->Seen, (std::vector<Word>{vk::Down, vk::Escape}));
-  EXPECT_EQ(fLog, (TLog{"field-key 27"})) << "the key the popup took goes no further";
+
+  // A key the focused control takes goes no further.
+  fField->OnKeyDown = [](TObject*, Word& key, Char&, TShiftState) {
+    if (key == vk::Up) key = 0;
+  };
+  ui.Press(vk::Up);
+  EXPECT_EQ(probe->Seen.size(), 2u);
 
   // Tab is the owner's: the popup moves no focus and leaves the key to it.
   auto* next = new TFieldProbe(fOwner);
@@ -398,9 +405,20 @@ TEST_F(PopupTest, KeysGoToTheOwnersLastPopupFirstAndOnUnlessItTakesThem) {
   ui.Tab();
   EXPECT_EQ(fOwner->Focused(), next);
   EXPECT_EQ(probe->Seen.back(), vk::Tab);
+
+  // A popup whose own control has the focus hears the key first, and what it takes stays there.
+  probe->SetCanFocus(true);
+  popup->SetFocused(probe);
+  next->OnKeyDown = [this](TObject*, Word& key, Char&, TShiftState) { fLog.push_back("next-key " + std::to_string(key)); };
+  probe->Takes = vk::Left;
+  ui.Press(vk::Left);
+  EXPECT_EQ(probe->Seen.back(), vk::Left);
+  EXPECT_EQ(fLog.size(), 2u) << "the owner never heard it";
+
   popup->ClosePopup();
+  const size_t seen = probe->Seen.size();
   ui.Press(vk::Down);
-  EXPECT_EQ(probe->Seen.size(), 3u) << "a closed popup sees no keys";
+  EXPECT_EQ(probe->Seen.size(), seen) << "a closed popup sees no keys";
 }
 
 TEST_F(PopupTest, APopupThatFreesItselfGoesOnceItsCloseIsOver) {
