@@ -288,6 +288,20 @@ TEST_F(TifmxListPickerTest, KeysMoveTheSelectionWithinTheRowsAndReportIt) {
   EXPECT_FALSE(picker->IsShown());
 }
 
+TEST_F(TifmxListPickerTest, NewValuesOrRowsInAnOpenListAreNoPick) {
+  std::unique_ptr<TifmxListPicker> picker = Picker();
+  TStringList values;
+  picker->SetValues(Strings(values, 5));
+  picker->SetItemIndex(2);
+  picker->Show();
+  picker->SetComboListValues(ThreeColumnRows());
+  picker->SetValues(Strings(values, 4));
+  EXPECT_EQ(picker->PopupListPicker()->ListBox()->ItemIndex(), 2) << "the index stays";
+  EXPECT_TRUE(log.empty());
+  Key(fmx::vk::Down);
+  EXPECT_EQ(log, (std::vector<std::string>{"value 3"})) << "a move of the user's still is one";
+}
+
 TEST_F(TifmxListPickerTest, ColumnsFitTheWidestCellAndTheFirstTakesAWiderParent) {
   fmx::TFont font;
   font.SetSize(13);

@@ -26,6 +26,12 @@ class TProbePresentation : public TStyledPresentation {
     fLog->push_back(std::to_string(id));
     if (id == 7000)
       if (int* v = std::any_cast<int>(&value)) *v *= 2;
+    // It takes F1 and leaves every other key.
+    if (id == PM_KEY_DOWN)
+      if (auto* const* key = std::any_cast<TPresentationKey*>(&value); key && (*key)->Key == vk::F1) {
+        (*key)->Key = 0;
+        (*key)->KeyChar = 0;
+      }
     TStyledPresentation::ReceiveMessage(id, value);
   }
 
@@ -37,6 +43,14 @@ class TProbeControl : public TPresentedControl {
  public:
   explicit TProbeControl(TComponent* owner) : TPresentedControl(owner, std::make_unique<TDataModel>(this)) {}
   using TPresentedControl::DefinePresentationName;
+  // The keys left for the control's own handling.
+  std::vector<Word> KeysLeft;
+
+ protected:
+  void KeyDown(Word& key, Char& keyChar, TShiftState shift) override {
+    TPresentedControl::KeyDown(key, keyChar, shift);
+    if (key != 0 || keyChar != 0) KeysLeft.push_back(key);
+  }
 };
 
 struct TFree {
@@ -277,6 +291,19 @@ TEST_F(PresentedTest, SendPresentationMessageLoadsThePresentationFirst) {
   ASSERT_NE(control->Presentation(), nullptr);
   EXPECT_EQ(log, (TLog{std::to_string(PM_INIT), "7000"}));
   EXPECT_EQ(std::any_cast<int>(value), 10);
+}
+
+TEST_F(PresentedTest, AKeyOnKeyDownLeavesGoesToThePresentationWhichMayTakeIt) {
+  Place();
+  control->SetCanFocus(true);
+  root->SetFocused(control);
+  control->OnKeyDown = [](TObject*, Word& key, Char&, TShiftState) {
+    if (key == vk::Escape) key = 0;
+  };
+  log.clear();
+  for (Word key : {vk::Escape, vk::F1, vk::F12}) root->HandleKeyDown(key, 0, {});
+  EXPECT_EQ(log, (TLog{std::to_string(PM_KEY_DOWN), std::to_string(PM_KEY_DOWN)})) << "not the key OnKeyDown took";
+  EXPECT_EQ(control->KeysLeft, (std::vector<Word>{vk::F12})) << "not the key the presentation took";
 }
 
 // --- The presentation's style ------------------------------------------------------------------
