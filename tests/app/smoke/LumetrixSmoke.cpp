@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fmx/FmxBitmap.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
 #include "tests/support/XwdImage.h"
+#include "tests/support/XwdPicture.h"
 
 // The test programs' list (support/LeakSuppressions.cpp), handed to the sanitized program as a
 // file: the program itself carries none.
@@ -87,11 +87,7 @@ std::string SettingsFile(const std::string& root) {
 }
 
 void KeepWindow(const TXwdImage& screen, const TProbe& probe, const std::string& path) {
-  fmx::TBitmap picture(probe.Width, probe.Height);
-  for (int y = 0; y < probe.Height; ++y)
-    for (int x = 0; x < probe.Width; ++x)
-      picture.SetPixel(x, y, 0xFF000000u | screen.At(probe.Left + x, probe.Top + y));
-  picture.SaveToFile(FromUtf8(path));
+  SaveXwdPicture(screen, probe.Left, probe.Top, probe.Width, probe.Height, path);
   std::printf("kept the window as %s\n", path.c_str());
 }
 

@@ -20,6 +20,7 @@
 #include "platform/fmx/FmxBitmap.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
 #include "tests/support/XwdImage.h"
+#include "tests/support/XwdPicture.h"
 
 namespace {
 
@@ -100,10 +101,7 @@ const char* const kFormName = "^Lumetrix smoke form$";
 void KeepScreen(const TXwdImage& screen, const std::string& name) {
   const char* folder = std::getenv("LUMETRIX_SMOKE_SHOTS");
   if (!folder || !*folder) return;
-  fmx::TBitmap picture(screen.Width, screen.Height);
-  for (int y = 0; y < screen.Height; ++y)
-    for (int x = 0; x < screen.Width; ++x) picture.SetPixel(x, y, 0xFF000000u | screen.At(x, y));
-  picture.SaveToFile(FromUtf8(std::string(folder) + "/" + name + ".png"));
+  SaveXwdPicture(screen, 0, 0, screen.Width, screen.Height, std::string(folder) + "/" + name + ".png");
 }
 
 // A box over the form stands out by its edge and the ring round its default button; it takes

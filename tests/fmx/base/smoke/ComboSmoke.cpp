@@ -1,0 +1,167 @@
+// The framework's combo edit in a real base-form window under a private Xvfb, driven with xdotool
+// as a user would: the arrow opens the list below the field (its rows are on the screen) and
+// closes it again; Up and Down move through the rows, Escape brings back the value the field had
+// on entry; fast typing completes from the rows; Enter (as Tab in a base form) and Tab leave with
+// the row as the value and Shift+Tab comes back; the window ends cleanly with the list open. With a
+// third argument the screen with the open list is kept there as a PNG file. Exits 77 (skipped)
+// without Xvfb, xdotool or xwd.
+//
+// Usage: fmxbase_combo_runner <fmxbase_combo_form> [fonts.conf] [open-list.png]
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/platform/fmx/smoke/XvfbSession.h"
+#include "tests/support/XwdImage.h"
+#include "tests/support/XwdPicture.h"
+
+namespace {
+
+using xvfb::ClickAt;
+using xvfb::Fail;
+using xvfb::gFailures;
+using xvfb::kSkipped;
+using xvfb::TPoint;
+using xvfb::WaitForPrefix;
+using xvfb::Xdotool;
+
+struct TRect {
+  int X = 0, Y = 0, W = 0, H = 0;
+};
+
+class TComboRun {
+ public:
+  TComboRun(const xvfb::TXvfb& server, std::string xdotool, std::string xwd, std::string dir)
+      : fServer(server), fXdotool(std::move(xdotool)), fXwd(std::move(xwd)), fDir(std::move(dir)) {}
+
+  bool Start(const std::string& form, const std::vector<std::string>& env) {
+    if (!fApp.Start({form, "90"}, env, true, -1, fDir + "/combo-form.log")) return Failed("cannot start " + form);
+    const std::optional<std::string> arrow = WaitForPrefix(fApp, "arrow ", xvfb::In(60000));
+    if (!arrow || std::sscanf(arrow->c_str(), "%d %d", &fArrow.X, &fArrow.Y) != 2)
+      return Failed("the form did not say where its arrow is");
+    if (!fApp.WaitForLine("first-frame", xvfb::In(60000))) return Failed("no first frame");
+    return true;
+  }
+
+  // The user's step, then the state line it must lead to.
+  bool Click(const std::string& what, const std::string& state) {
+    if (!ClickAt(fXdotool, fServer, fArrow)) return Failed("xdotool could not click " + what);
+    return Expect(what, state);
+  }
+  bool Keys(const std::vector<std::string>& keys, const std::string& state) {
+    std::vector<std::string> args{"key", "--delay", "30"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    if (!Xdotool(fXdotool, fServer, args)) return Failed("xdotool could not press " + keys.front());
+    return Expect(keys.front(), state);
+  }
+  bool Type(const std::string& text, const std::string& state) {
+    // As fast as xdotool types: every key must count.
+    if (!Xdotool(fXdotool, fServer, {"type", "--delay", "1", text})) return Failed("xdotool could not type " + text);
+    return Expect("typing " + text, state);
+  }
+
+  // The open list lies below the field, as wide as it, with text on its rows.
+  void CheckOpenList(const std::string& keep) {
+    const std::optional<std::string> said = WaitForPrefix(fApp, "list ", xvfb::In(15000));
+    TRect list;
+    if (!said || std::sscanf(said->c_str(), "%d %d %d %d", &list.X, &list.Y, &list.W, &list.H) != 4)
+      return Fail("the open list was not reported");
+    if (list.Y < fArrow.Y || list.W < 200 || list.H < 3 * 20)
+      return Fail("the list is not below the field with three rows: " + *said);
+    const std::string dump = fDir + "/open.xwd";
+    TXwdImage screen;
+    if (!fServer.DumpScreen(fXwd, dump) || !screen.LoadFile(dump)) return Fail("xwd could not dump the screen");
+    int dark = 0, white = 0;
+    for (int y = list.Y; y < list.Y + list.H; ++y)
+      for (int x = list.X; x < list.X + list.W; ++x) {
+        const std::uint32_t rgb = screen.At(x, y);
+        if (NearRgb(rgb, 0xFFFFFF, 8)) ++white;
+        if (((rgb >> 16) & 0xFF) < 110 && ((rgb >> 8) & 0xFF) < 110 && (rgb & 0xFF) < 110) ++dark;
+      }
+    if (white < list.W * list.H / 3) Fail("the list is not on the screen (" + std::to_string(white) + " white pixels)");
+    if (dark < 3 * 40) Fail("no row texts in the list (" + std::to_string(dark) + " dark pixels)");
+    if (!keep.empty()) {
+      SaveXwdPicture(screen, fArrow.X - 260, fArrow.Y - 60, 420, 260, keep);
+      std::printf("kept the open list as %s\n", keep.c_str());
+    }
+  }
+
+  void Stop() {
+    fApp.Signal(SIGTERM);
+    const bool ended = fApp.WaitForLine("exit", xvfb::In(15000));
+    const int code = fApp.Wait(xvfb::In(15000));
+    if (!ended || code != 0)
+      Fail("the form did not end cleanly with its list open (exit code " + std::to_string(code) + ")");
+  }
+
+ private:
+  bool Expect(const std::string& what, const std::string& state) {
+    std::string last = "nothing";
+    const xvfb::TDeadline deadline = xvfb::In(15000);
+    while (std::optional<std::string> line = fApp.ReadLine(deadline)) {
+      if (*line == state) return true;
+      if (line->compare(0, 5, "open=") == 0) last = *line;
+    }
+    return Failed(what + " did not lead to \"" + state + "\" (the form said " + last + ")");
+  }
+  bool Failed(const std::string& what) {
+    Fail(what);
+    return false;
+  }
+
+  const xvfb::TXvfb& fServer;
+  const std::string fXdotool, fXwd, fDir;
+  xvfb::TChild fApp;
+  TPoint fArrow;
+};
+
+void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<std::string>& env,
+         const std::string& keep) {
+  char dirTemplate[] = "/tmp/lumetrix-combo-XXXXXX";
+  const char* dir = ::mkdtemp(dirTemplate);
+  if (!dir) return Fail("no folder for the screen dumps");
+  TComboRun run(server, xvfb::FindProgram("xdotool"), xvfb::FindProgram("xwd"), dir);
+  if (!run.Start(form, env)) return;
+  if (!run.Click("the arrow", "open=1 text= value= focus=cboFruit")) return;
+  run.CheckOpenList(keep);
+  if (!run.Click("the arrow again", "open=0 text= value= focus=cboFruit")) return;
+  if (!run.Keys({"Down"}, "open=1 text= value= focus=cboFruit")) return;
+  if (!run.Keys({"Down"}, "open=1 text=Banana value=Banana focus=cboFruit")) return;
+  if (!run.Keys({"Escape"}, "open=0 text= value= focus=cboFruit")) return;
+  if (!run.Type("cherry", "open=1 text=Cherry value=Cherry focus=cboFruit")) return;
+  // The base form moves on with Enter.
+  if (!run.Keys({"Return"}, "open=0 text=Cherry value=Cherry focus=edtNext")) return;
+  if (!run.Keys({"shift+Tab"}, "open=0 text=Cherry value=Cherry focus=cboFruit")) return;
+  if (!run.Keys({"Up"}, "open=1 text=Cherry value=Cherry focus=cboFruit")) return;
+  if (!run.Keys({"Up"}, "open=1 text=Banana value=Banana focus=cboFruit")) return;
+  if (!run.Keys({"Tab"}, "open=0 text=Banana value=Banana focus=edtNext")) return;
+  if (!run.Keys({"shift+Tab"}, "open=0 text=Banana value=Banana focus=cboFruit")) return;
+  if (!run.Keys({"Down"}, "open=1 text=Banana value=Banana focus=cboFruit")) return;
+  run.Stop();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <fmxbase_combo_form> [fonts.conf] [open-list.png]\n", argv[0]);
+    return 2;
+  }
+  if (!xvfb::ToolsInstalled({"Xvfb", "xdotool", "xwd"})) return kSkipped;
+  std::string whyNot;
+  xvfb::TXvfb server;
+  if (!server.Start(1280, 1024, 24, whyNot)) {
+    std::printf("FAILED: %s\n", whyNot.c_str());
+    return 1;
+  }
+  std::vector<std::string> env = server.ClientEnv();
+  env.push_back("SDL_VIDEODRIVER=x11");
+  env.push_back("LSAN_OPTIONS=print_suppressions=0");
+  if (argc > 2) env.push_back(std::string("FONTCONFIG_FILE=") + argv[2]);
+  Run(server, argv[1], env, argc > 3 ? argv[3] : "");
+  if (gFailures == 0) std::printf("combo: the list opens, moves, completes, closes and leaves as expected\n");
+  return gFailures == 0 ? 0 : 1;
+}
