@@ -164,9 +164,8 @@ void StartWithSavedBounds(const std::vector<std::string>& env, const std::string
     Fail("the second start did not open at the saved bounds 200, 150, 400 x 700 but at " +
          std::to_string(probe->Left) + ", " + std::to_string(probe->Top) + ", " + std::to_string(probe->Width) +
          " x " + std::to_string(probe->Height));
-  app.Signal(SIGTERM);
-  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
-  if (!ended || app.Wait(xvfb::In(15000)) != 0) Fail("the second start did not end cleanly");
+  bool ended = false;
+  if (xvfb::EndBySigterm(app, ended) != 0 || !ended) Fail("the second start did not end cleanly");
 }
 
 }  // namespace
@@ -177,12 +176,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!xvfb::ToolsInstalled({"Xvfb", "xdotool", "xwd"})) return kSkipped;
-  std::string whyNot;
   xvfb::TXvfb server;
-  if (!server.Start(1280, 1024, 24, whyNot)) {
-    std::printf("FAILED: %s\n", whyNot.c_str());
-    return 1;
-  }
+  if (!xvfb::StartScreen(server)) return 1;
   // The program in a folder of its own: its settings lie beside it there.
   char dir[] = "/tmp/lumetrix-smoke-XXXXXX";
   if (!::mkdtemp(dir)) return 1;

@@ -89,9 +89,8 @@ class TComboRun {
   }
 
   void Stop() {
-    fApp.Signal(SIGTERM);
-    const bool ended = fApp.WaitForLine("exit", xvfb::In(15000));
-    const int code = fApp.Wait(xvfb::In(15000));
+    bool ended = false;
+    const int code = xvfb::EndBySigterm(fApp, ended);
     if (!ended || code != 0)
       Fail("the form did not end cleanly with its list open (exit code " + std::to_string(code) + ")");
   }
@@ -151,17 +150,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!xvfb::ToolsInstalled({"Xvfb", "xdotool", "xwd"})) return kSkipped;
-  std::string whyNot;
   xvfb::TXvfb server;
-  if (!server.Start(1280, 1024, 24, whyNot)) {
-    std::printf("FAILED: %s\n", whyNot.c_str());
-    return 1;
-  }
-  std::vector<std::string> env = server.ClientEnv();
-  env.push_back("SDL_VIDEODRIVER=x11");
-  env.push_back("LSAN_OPTIONS=print_suppressions=0");
-  if (argc > 2) env.push_back(std::string("FONTCONFIG_FILE=") + argv[2]);
-  Run(server, argv[1], env, argc > 3 ? argv[3] : "");
+  if (!xvfb::StartScreen(server)) return 1;
+  Run(server, argv[1], xvfb::SdlClientEnv(server, argc > 2 ? argv[2] : ""), argc > 3 ? argv[3] : "");
   if (gFailures == 0) std::printf("combo: the list opens, moves, completes, closes and leaves as expected\n");
   return gFailures == 0 ? 0 : 1;
 }

@@ -50,9 +50,8 @@ std::optional<TButtons> StartForm(xvfb::TChild& app, const std::string& form, co
 }
 
 void Stop(xvfb::TChild& app, const std::string& run) {
-  app.Signal(SIGTERM);
-  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
-  const int code = app.Wait(xvfb::In(15000));
+  bool ended = false;
+  const int code = xvfb::EndBySigterm(app, ended);
   if (!ended || code != 0) Fail(run + ": the form did not end cleanly (exit code " + std::to_string(code) + ")");
 }
 
@@ -101,16 +100,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!xvfb::ToolsInstalled({"Xvfb", "xdotool"})) return kSkipped;
-  std::string whyNot;
   xvfb::TXvfb server;
-  if (!server.Start(1280, 1024, 24, whyNot)) {
-    std::printf("FAILED: %s\n", whyNot.c_str());
-    return 1;
-  }
-  std::vector<std::string> env = server.ClientEnv();
-  env.push_back("SDL_VIDEODRIVER=x11");
-  env.push_back("LSAN_OPTIONS=print_suppressions=0");
-  if (argc > 2) env.push_back(std::string("FONTCONFIG_FILE=") + argv[2]);
+  if (!xvfb::StartScreen(server)) return 1;
+  const std::vector<std::string> env = xvfb::SdlClientEnv(server, argc > 2 ? argv[2] : "");
   const std::string xdotool = xvfb::FindProgram("xdotool");
   CheckStates(server, argv[1], env, xdotool);
   CheckClose(server, argv[1], env, xdotool);

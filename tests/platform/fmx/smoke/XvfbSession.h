@@ -312,6 +312,32 @@ inline std::optional<std::string> WaitForPrefix(TChild& app, const std::string& 
   return std::nullopt;
 }
 
+// A 1280 x 1024 screen of `depth` bits; false after saying why it could not start.
+inline bool StartScreen(TXvfb& server, int depth = 24) {
+  std::string whyNot;
+  if (server.Start(1280, 1024, depth, whyNot)) return true;
+  std::printf("FAILED: %s\n", whyNot.c_str());
+  return false;
+}
+
+// The environment of an SDL program on `server`: its display and cookie, SDL's X11 driver, leak
+// reports without the suppressions' list and, when `fontsConf` names one, the tests' fonts.
+inline std::vector<std::string> SdlClientEnv(const TXvfb& server, const std::string& fontsConf) {
+  std::vector<std::string> env = server.ClientEnv();
+  env.push_back("SDL_VIDEODRIVER=x11");
+  env.push_back("LSAN_OPTIONS=print_suppressions=0");
+  if (!fontsConf.empty()) env.push_back("FONTCONFIG_FILE=" + fontsConf);
+  return env;
+}
+
+// Sends SIGTERM; the program's exit code (-1 when it did not end in time), and `said` whether
+// it said "exit" first.
+inline int EndBySigterm(TChild& app, bool& said) {
+  app.Signal(SIGTERM);
+  said = app.WaitForLine("exit", In(15000));
+  return app.Wait(In(15000));
+}
+
 // --- The runners' verdict -------------------------------------------------------------------------
 // A runner prints "FAILED: <what>" for each failure and ends with 1 when there was any, 0 when
 // there was none, and kSkipped (what CTest counts as skipped) when a tool it needs is missing.

@@ -159,9 +159,8 @@ void CheckClosingWithABoxUp(const xvfb::TXvfb& server, const std::string& form, 
   if (!Xdotool(xdotool, server, {"search", "--sync", "--name", kFormName, "windowfocus", "--sync", "key", "F3"}) ||
       !WaitForPrefix(app, "box-shown ", xvfb::In(15000)))
     return Fail(depth + ": the second run shows no box");
-  app.Signal(SIGTERM);
-  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
-  const int code = app.Wait(xvfb::In(15000));
+  bool ended = false;
+  const int code = xvfb::EndBySigterm(app, ended);
   if (!ended || code != 0)
     Fail(depth + ": ending with a box up was not clean (exit code " + std::to_string(code) + ")");
 }
@@ -245,10 +244,7 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   const std::string dir = ::mkdtemp(dirTemplate) ? dirTemplate : "/tmp";
   const std::string png = dir + "/first-frame.png";
 
-  std::vector<std::string> env = server.ClientEnv();
-  env.push_back("SDL_VIDEODRIVER=x11");
-  env.push_back("LSAN_OPTIONS=print_suppressions=0");
-  if (!fonts.empty()) env.push_back("FONTCONFIG_FILE=" + fonts);
+  const std::vector<std::string> env = xvfb::SdlClientEnv(server, fonts);
   xvfb::TChild app;
   if (!app.Start({form, png, "60"}, env, true)) {
     Fail(name + ": cannot start " + form);
@@ -282,9 +278,8 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   // Last, as it moves the focus off the edit that the checks above type into.
   CheckFocusRings(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
 
-  app.Signal(SIGTERM);
-  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
-  const int code = app.Wait(xvfb::In(15000));
+  bool ended = false;
+  const int code = xvfb::EndBySigterm(app, ended);
   if (!ended || code != 0) Fail(name + ": the form did not end cleanly on SIGTERM (exit code " + std::to_string(code) + ")");
   CheckClosingWithABoxUp(server, form, env, xdotool, dir, name);
   std::error_code ec;
