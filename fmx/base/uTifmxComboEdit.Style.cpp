@@ -66,8 +66,7 @@ void TifmxStyledComboEdit::ApplyStyle() {
     };
     arrow->OnMouseEnter = [this](TObject* Sender) { Common().SubcontrolMouseOver(Sender); };
     arrow->OnMouseLeave = [this](TObject* Sender) { Common().SubcontrolMouseOver(Sender); };
-    // This platform reports no touch screen, so the arrow's touch target is
-    // never widened.
+    // This platform reports no touch screen, so the arrow's touch target is never widened.
     UpdateArrowButton();
   }
   if (auto* status = dynamic_cast<fmx::TRectangle*>(FindStyleResource(u"statusShape"))) {
@@ -129,9 +128,13 @@ void TifmxStyledComboEdit::FillListPicker() {
   FListPicker->SetCountVisibleItems(FModel->DropDownCount());
 }
 
-bool TifmxStyledComboEdit::ShowList() {
+bool TifmxStyledComboEdit::CanShowList() const {
   // The list is open only while it shows: an empty one never opens.
-  if (FModel->Count() == 0 || !FListPicker) return false;
+  return FModel->Count() > 0 && FListPicker;
+}
+
+bool TifmxStyledComboEdit::ShowList() {
+  if (!CanShowList()) return false;
   FModel->SetDroppedDown(true);
   FillListPicker();
   FListPicker->Show();
@@ -147,7 +150,7 @@ void TifmxStyledComboEdit::DropDown() {
     return;
   }
   PrepareDropDown();
-  if (FModel->Count() == 0 || !FListPicker) return;
+  if (!CanShowList()) return;
   FModel->SetSelLength(0);
   FModel->Caret().SetVisible(false);
   ShowList();
@@ -171,8 +174,8 @@ void TifmxStyledComboEdit::ArrowMouseDown(TObject* /*Sender*/, fmx::TMouseButton
   if (Button != fmx::TMouseButton::mbLeft) return;
   TControl* control = PresentedControl();
   if (control && control->CanFocusNow()) control->SetFocus();
-  // This very press closed the open list (a press outside a list closes it
-  // first): the arrow toggles, so it stays closed.
+  // This very press closed the open list (a press outside a list closes it first): the arrow
+  // toggles, so it stays closed.
   if (!FModel->DroppedDown() && FClosedAtPress != 0 && FClosedAtPress == PressCountOf(control)) return;
   const TValueScope<bool> pressed(FPressed, true);
   DropDown();
@@ -206,8 +209,8 @@ void TifmxStyledComboEdit::ListPickerHide(TObject* /*Sender*/) {
 
 void TifmxStyledComboEdit::ListPickerValueChanged(TObject* /*Sender*/, int AValueIndex) {
   if (FModel->ReadOnly()) return;
-  // The list closes right after a pick: a list loaded meanwhile (by a change
-  // handler) is not refilled under the row being released.
+  // The list closes right after a pick: a list loaded meanwhile (by a change handler) is not
+  // refilled under the row being released.
   const TValueScope<bool> picking(FPicking, true);
   FModel->SetItemIndex(AValueIndex);
   FModel->Change();
@@ -245,8 +248,7 @@ void TifmxStyledComboEdit::ListChanged() {
     if (FModel->Count() == 0) {
       CloseDropDown();
     } else {
-      // Shown again, the popup takes the new rows' size; for the user the list
-      // stayed open.
+      // Shown again, the popup takes the new rows' size; for the user the list stayed open.
       const TValueScope<bool> refilling(FRefilling, true);
       FillListPicker();
       FListPicker->Show();
@@ -283,8 +285,8 @@ void TifmxStyledComboEdit::KeyDown(Word& Key, Char& KeyChar, fmx::TShiftState Sh
     KeyChar = 0;
     return;
   }
-  // Only a character that types something: the control keys carry their control characters here
-  // (Tab 9, Enter 13, Escape 27, Backspace 8), which the platform's own keys never matched.
+  // Only a character that types something: here the control keys carry their control characters
+  // (Tab 9, Enter 13, Escape 27, Backspace 8), and those are keys, not typing.
   if (KeyChar < u' ' || KeyChar == 127) return;
   if (!FModel->DroppedDown() && FModel->Count() > 0) {
     PrepareDropDown();
@@ -296,8 +298,7 @@ void TifmxStyledComboEdit::KeyDown(Word& Key, Char& KeyChar, fmx::TShiftState Sh
     KeyChar = 0;
     return;
   }
-  // What was typed: the text without the completion still selected at its end,
-  // and the key.
+  // What was typed: the text without the completion still selected at its end, and the key.
   const String& text = FModel->Text();
   const int selStart = FModel->SelStart(), selLength = FModel->SelLength();
   const bool tailSelected = selLength > 0 && selStart + selLength == int(text.size());
@@ -307,8 +308,7 @@ void TifmxStyledComboEdit::KeyDown(Word& Key, Char& KeyChar, fmx::TShiftState Sh
       FindComboMatch(*FModel->iComboBoxSetUp(), TifmxComboMultiColumnListHelper::Names(FModel->ItemList()).ToArray(),
                      FModel->iFMTType(), FModel->iHeader(), typed, true);
   if (row < 0) {
-    // Under the restriction an unknown start is refused; otherwise the edit
-    // types the key.
+    // Under the restriction an unknown start is refused; otherwise the edit types the key.
     if (FModel->iComboBoxSetUp()->RestrictToList()) {
       Key = 0;
       KeyChar = 0;
@@ -333,8 +333,8 @@ bool TifmxStyledComboEdit::HandleListKey(Word Key, int& aIndex) {
       const int length = int(text.size());
       const int selStart = FModel->SelStart(), selLength = FModel->SelLength();
       if (FModel->CaretPosition() == length || (selLength > 0 && selStart + selLength == length)) {
-        // A restricted text only shrinks from its end: one more character goes
-        // back into the selection, which the next key typed replaces.
+        // A restricted text only shrinks from its end: one more character goes back into the
+        // selection, which the next key typed replaces.
         int start = selLength > 0 ? selStart : FModel->CaretPosition();
         start -= start >= 2 && IsLowSurrogate(text[size_t(start) - 1]) ? 2 : 1;
         if (start > 0) {
@@ -353,8 +353,7 @@ bool TifmxStyledComboEdit::HandleListKey(Word Key, int& aIndex) {
       if (combo) combo->SetiValue(combo->GetiInitialValue());
       CloseDropDown();
       FModel->SetSelection(0, int(FModel->Text().size()));
-      // The restored value's own row: the list's highlight must not replace it
-      // afterwards.
+      // The restored value's own row: the list's highlight must not replace it afterwards.
       aIndex = FModel->ItemIndex();
       return true;
     }

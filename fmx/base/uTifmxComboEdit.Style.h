@@ -1,8 +1,7 @@
-// The styled presentation of the framework's combo edit: the edit's
-// presentation with a drop-down arrow, a thin status bar along the bottom and
-// the drop-down list, a list picker from the platform's picker service. It
-// opens and closes the list, completes typed text from the rows, moves through
-// the rows with Up and Down (wrapping around), and closes the list with Enter,
+// The styled presentation of the framework's combo edit: the edit's presentation with a drop-down
+// arrow, a thin status bar along the bottom and the drop-down list, a list picker from the
+// platform's picker service. It opens and closes the list, completes typed text from the rows,
+// moves through the rows with Up and Down (wrapping around), and closes the list with Enter,
 // Escape, Tab, leaving the field and a press outside it. Main thread only.
 #pragma once
 
@@ -35,12 +34,12 @@ class TifmxStyledComboEdit : public TifmxStyledEdit {
   fmx::TControl* ArrowButton() const { return FArrowButton.Get(); }
   fmx::TRectangle* StatusRect() const { return FStatusRect.Get(); }
 
-  // Opens the list (closes it when it is open); nothing for a read-only model.
-  // The list shows only when it has rows.
+  // Opens the list (closes it when it is open); nothing for a read-only model. The list shows only
+  // when it has rows.
   void DropDown();
   void CloseDropDown();
-  // On Tab: when the text names a row (or is empty), the row highlighted in the
-  // open list becomes the value.
+  // On Tab: when the text names a row (or is empty), the row highlighted in the open list becomes
+  // the value.
   void CloseDropDownBeforeTabbing();
 
   void ReceiveMessage(fmx::TMessageID id, std::any& value) override;
@@ -48,23 +47,23 @@ class TifmxStyledComboEdit : public TifmxStyledEdit {
   bool GetHovered() override;
 
  protected:
-  // While the list is open only; with the list closed the wheel does nothing
-  // here.
+  // While the list is open only; with the list closed the wheel does nothing here.
   void MouseWheel(fmx::TShiftState Shift, int WheelDelta, bool& Handled) override;
-  // The list keys, typing with completion and the list's opening; a key left
-  // untouched goes on to the edit's own handling.
+  // The list keys, typing with completion and the list's opening; a key left untouched goes on to
+  // the edit's own handling.
   void KeyDown(fmx::Word& Key, Char& KeyChar, fmx::TShiftState Shift) override;
   void ApplyStyle() override;
   void FreeStyle() override;
 
  private:
   TifmxComboEdit* ComboEdit() const;
-  // The control's list settings load the rows, the row count follows the
-  // set-up, the control takes the focus.
+  // The control's list settings load the rows, the row count follows the set-up, the control takes
+  // the focus.
   void PrepareDropDown();
   void FillListPicker();
-  // Fills and shows the list, which opens only when there are rows; false when
-  // it did not.
+  // There are rows and a picker to show them.
+  bool CanShowList() const;
+  // Fills and shows the list when it can; false when it did not.
   bool ShowList();
   void UpdateArrowButton();
   void ArrowMouseDown(TObject* Sender, fmx::TMouseButton Button, fmx::TShiftState Shift, float X, float Y);
@@ -79,8 +78,7 @@ class TifmxStyledComboEdit : public TifmxStyledEdit {
   void ListChanged();
   bool HandleListKey(fmx::Word Key, int& aIndex);
   void AfterListKey(int aIndex);
-  // Replaces the text as typing would (a user change, committed when the field
-  // is left).
+  // Replaces the text as typing would (a user change, committed when the field is left).
   void TypeWholeText(const String& aText);
   bool Destroying() const;
 
@@ -88,16 +86,13 @@ class TifmxStyledComboEdit : public TifmxStyledEdit {
   std::unique_ptr<fmx::TCustomListPicker> FListPicker;
   TWeak<fmx::TControl> FArrowButton;
   TWeak<fmx::TRectangle> FStatusRect;
-  // Set while the arrow's press opens the list, so it opens on the display
-  // under the mouse.
+  // Set while the arrow's press opens the list, so it opens on the display under the mouse.
   bool FPressed = false;
-  // Set while a pick is reported, and while the open list is shown again with
-  // new rows.
+  // Set while a pick is reported, and while the open list is shown again with new rows.
   bool FPicking = false;
   bool FRefilling = false;
-  // The press of the control's root during which the list last closed: a press
-  // on the arrow that closed the open list (as a press outside it) does not
-  // open it again.
+  // The press of the control's root during which the list last closed: a press on the arrow that
+  // closed the open list (as a press outside it) does not open it again.
   std::uint64_t FClosedAtPress = 0;
 };
 

@@ -16,8 +16,7 @@ TEnumInfo ValueListTypeInfo() {
   return {u"TiValueListType", {u"vltNone", u"vltShort", u"vltMapped", u"vltLookup", u"vltBytes", u"vltBlank"}};
 }
 
-// The lines of a text that ends each line with CR LF; empty lines count, an
-// empty text has none.
+// The lines of a text that ends each line with CR LF; empty lines count, an empty text has none.
 std::vector<String> CrLfLines(const String& aText) {
   std::vector<String> lines;
   if (aText.empty()) return lines;

@@ -1,9 +1,8 @@
-// The framework's combo edit: the framework's edit with the combo model and its
-// styled presentation, two list settings that load the visible and the hidden
-// rows (from strings, pairs, string arrays, delimited text or rows), an item
-// index and a status colour. The base form preloads its list and tells it of
-// Enter-as-Tab; accessibility sees an expandable combo box whose children are
-// the open list's rows. Its default look is built in code. Main thread only.
+// The framework's combo edit: the framework's edit with the combo model and its styled
+// presentation, two list settings that load the visible and the hidden rows (from strings, pairs,
+// string arrays, delimited text or rows), an item index and a status colour. The base form preloads
+// its list and tells it of Enter-as-Tab; accessibility sees an expandable combo box whose children
+// are the open list's rows. Its default look is built in code. Main thread only.
 #pragma once
 
 #include <vector>
@@ -18,8 +17,8 @@
 class TifmxComboEdit;
 class TifmxListPicker;
 
-// Where one of the combo's row lists comes from; the list loaded last is what
-// the combo fetches until the next load.
+// Where one of the combo's row lists comes from; the list loaded last is what the combo fetches
+// until the next load.
 class TifmxComboEditListSettings : public TPersistent {
  public:
   TifmxComboEditListSettings(TifmxComboEdit* aComboEdit, bool aIsHiddenList);
@@ -29,8 +28,7 @@ class TifmxComboEditListSettings : public TPersistent {
 
   TifmxComboEdit* ComboEdit() const { return FComboEdit; }
   bool IsHiddenList() const { return FIsHiddenList; }
-  // By display text, ordinal and case-sensitive (the order of equal texts is
-  // not kept).
+  // By display text, ordinal and case-sensitive (the order of equal texts is not kept).
   bool Sorted() const { return FSorted; }
   void SetSorted(bool aValue) { FSorted = aValue; }
   TiLoadType LoadType() const { return FLoadType; }
@@ -38,19 +36,18 @@ class TifmxComboEditListSettings : public TPersistent {
   TiValueListType ValueListType() const { return FValueListType; }
   void SetValueListType(TiValueListType aValue) { FValueListType = aValue; }
 
-  // The rows (sorted when Sorted) become what the combo's list function
-  // returns; the model fetches them at its next LoadList.
+  // The rows (sorted when Sorted) become what the combo's list function returns; the model fetches
+  // them at its next LoadList.
   void LoadList(const TifmxComboMultiColumnList& aList);
   void LoadList(const std::vector<String>& aArray);
   void LoadList(const std::vector<TPair<String, String>>& aArray);
   void LoadList(const std::vector<std::vector<String>>& aArray);
-  // One row per line (lines end at CR LF; empty lines are rows too): columns
-  // separated by "|", then a Tab and the value ("Red|Rot<Tab>R").
+  // One row per line (lines end at CR LF; empty lines are rows too): columns separated by "|", then
+  // a Tab and the value ("Red|Rot<Tab>R").
   void LoadList(const String& aList);
   void ClearList();
 
-  // The display text of the first row whose value is aValue (case-sensitive);
-  // empty when none.
+  // The display text of the first row whose value is aValue (case-sensitive); empty when none.
   String GetMapName(const String& aValue) const;
   // The value of row aIndex of the combo's rows; ERangeError outside them.
   String GetMapValueByIndex(int aIndex) const;
@@ -73,8 +70,7 @@ class TifmxComboEdit : public TifmxCustomEdit,
  public:
   explicit TifmxComboEdit(TComponent* aOwner);
   ~TifmxComboEdit() override;
-  // iList, iHiddenList, iComboBoxSetUp, iStatusColour and ItemIndex, after the
-  // edit's.
+  // iList, iHiddenList, iComboBoxSetUp, iStatusColour and ItemIndex, after the edit's.
   static const TPublishedClass& PublishedClass();
 
   TifmxComboEditModel* Model() const { return FModel; }
@@ -101,18 +97,16 @@ class TifmxComboEdit : public TifmxCustomEdit,
   // The model fetches its rows.
   void LoadList();
 
-  // The value of the row the text shows; written, it shows that value's row (or
-  // an added row), and a Leading-aligned text shows its start.
+  // The value of the row the text shows; written, it shows that value's row (or an added row), and
+  // a Leading-aligned text shows its start.
   String GetiValue() override { return FModel->iValue(); }
   void SetiValue(const String& aValue) override;
 
   // --- IqarnPreloadList: only the lists that load themselves or map values ---
   void PreloadList() override;
-  // --- IqarnWillTabOnEnter: Ctrl+Enter stops the list's auto-capitalisation
-  // from then on ---
+  // --- IqarnWillTabOnEnter: Ctrl+Enter stops the list's auto-capitalisation from then on ---
   void WillTabOnEnter(const TShiftState& aShift) override;
-  // --- IifmxComboEditModelOwner: after each change notification, for
-  // descendants ---
+  // --- IifmxComboEditModelOwner: after each change notification, for descendants ---
   void ModelChanged() override {}
   // --- Accessibility: a combo box whose children are the open list's rows ---
   TifmxAccessibleControlType GetAccessibleControlType() override { return TifmxAccessibleControlType::ComboBox; }
@@ -123,13 +117,12 @@ class TifmxComboEdit : public TifmxCustomEdit,
   void SetExpandCollapseState(int aState) override;
   int GetExpandCollapseState() override { return FModel->DroppedDown() ? 1 : 0; }
 
-  // Without a StyleLookup: the shared look with the background, the buttons,
-  // the arrow, the status bar, the outline and "content".
+  // Without a StyleLookup: the shared look with the background, the buttons, the arrow, the status
+  // bar, the outline and "content".
   fmx::TFmxObject* CreatePresentationStyle() override;
 
  protected:
-  // Tab while focused: the open list's highlighted row is committed, the caret
-  // goes to the start.
+  // Tab while focused: the open list's highlighted row is committed, the caret goes to the start.
   void DialogKey(fmx::Word& Key, fmx::TShiftState Shift) override;
   // The list loads first unless the field is read-only.
   void DoEnter() override;
