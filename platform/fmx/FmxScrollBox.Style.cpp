@@ -94,10 +94,18 @@ TControl* TStyledCustomScrollBox::EnsureViewport() {
   return viewport;
 }
 
-void TStyledCustomScrollBox::PlaceViewport() {
+TControl* TStyledCustomScrollBox::ViewportHost() {
+  auto* root = dynamic_cast<TControl*>(ResourceLink());
+  return root ? root : this;
+}
+
+bool TStyledCustomScrollBox::HostIsRoot(const TControl* host) const {
+  return host == this || host == ResourceLink();
+}
+
+void TStyledCustomScrollBox::PlaceViewport(TControl* host) {
   TControl* viewport = EnsureViewport();
   // Inside the style, below the bars, so the bars paint over the content and take the mouse first.
-  TFmxObject* host = ResourceLink() ? ResourceLink() : this;
   int barIndex = host->ChildrenCount();
   for (TScrollBar* bar : {VScrollBar(), HScrollBar()})
     if (bar && bar->Parent() == host) barIndex = std::min(barIndex, bar->Index());
@@ -113,13 +121,19 @@ bool TStyledCustomScrollBox::RealignViewport() {
   TScrollBoxModel* model = ScrollModel();
   if (!box || !model) return false;
   const TValueScope<bool> guard(fInRealign, true);
-  PlaceViewport();
+  TControl* host = ViewportHost();
+  PlaceViewport(host);
   TControl* viewport = Viewport();
-  auto* host = dynamic_cast<TControl*>(viewport->Parent());
-  // Inside the style root's padding: room a look keeps for its frame.
-  const TRectF area = host ? host->Padding().PaddingRect(host->LocalRect()) : LocalRect();
+  const bool hostIsRoot = HostIsRoot(host);
+  // Inside the host's padding: room a look keeps for its frame.
+  TRectF area = host->Padding().PaddingRect(host->LocalRect());
   TScrollBar* vbar = VScrollBar();
   TScrollBar* hbar = HScrollBar();
+  // Bars outside the host take their room from it while they show: without them it is larger.
+  if (!hostIsRoot) {
+    if (vbar && vbar->Visible()) area.Right += vbar->Width();
+    if (hbar && hbar->Visible()) area.Bottom += hbar->Height();
+  }
 
   const TSizeF content = model->ContentSize();
   const TScrollDirections directions = model->ScrollDirections();
@@ -142,7 +156,6 @@ bool TStyledCustomScrollBox::RealignViewport() {
   const TRectF view{area.Left, area.Top, std::max(area.Left, area.Right - (showV ? barWidth : 0)),
                     std::max(area.Top, area.Bottom - (showH ? barHeight : 0))};
   const TSizeF before = viewport->Size();
-  viewport->SetBoundsRect(view);
   if (vbar) {
     vbar->SetVisible(showV);
     if (showV && vbar->Parent() == host) vbar->SetBounds(view.Right, area.Top, barWidth, view.Height());
@@ -151,6 +164,8 @@ bool TStyledCustomScrollBox::RealignViewport() {
     hbar->SetVisible(showH);
     if (showH && hbar->Parent() == host) hbar->SetBounds(area.Left, view.Bottom, view.Width(), barHeight);
   }
+  // A host of the look's own has its size from the look, once the bars took their room.
+  viewport->SetBoundsRect(hostIsRoot ? view : host->Padding().PaddingRect(host->LocalRect()));
 
   // The content comes in last, when the viewport already has its size.
   bool adopted = false;
@@ -204,7 +219,8 @@ void TStyledCustomScrollBox::ApplyStyle() {
     auto* bar = FindStyleResource<TScrollBar>(name);
     if (!bar) continue;
     (name[0] == u'v' ? fVScrollBar : fHScrollBar) = bar;
-    bar->SetAlign(TAlignLayout::None);  // placed by RealignViewport
+    // Placed by RealignViewport beside a viewport in the root; elsewhere where the look puts it.
+    if (bar->Parent() == ViewportHost()) bar->SetAlign(TAlignLayout::None);
     bar->SetVisible(false);
     bar->OnChange = [this](TObject* sender) { BarChanged(static_cast<TScrollBar*>(sender)); };
   }

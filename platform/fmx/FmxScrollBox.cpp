@@ -116,7 +116,10 @@ void TScrollBoxModel::SetScrollDirections(TScrollDirections value) {
 // --- TCustomPresentedScrollBox: construction and the tree ----------------------------------------
 
 TCustomPresentedScrollBox::TCustomPresentedScrollBox(TComponent* owner)
-    : TPresentedControl(owner, std::make_unique<TScrollBoxModel>(this)) {
+    : TCustomPresentedScrollBox(owner, std::make_unique<TScrollBoxModel>(this)) {}
+
+TCustomPresentedScrollBox::TCustomPresentedScrollBox(TComponent* owner, std::unique_ptr<TScrollBoxModel> model)
+    : TPresentedControl(owner, std::move(model)) {
   RegisterPresentedScrollBox();
   TScrollContent* content = Create<TScrollContent>(this);
   fContent = content;  // before it is added: the add must not send it into itself

@@ -191,6 +191,9 @@ class TCustomPresentedScrollBox : public TPresentedControl {
   TCalcContentBoundsEvent OnCalcContentBounds;
 
  protected:
+  // For descendants with a model class of their own.
+  TCustomPresentedScrollBox(TComponent* owner, std::unique_ptr<TScrollBoxModel> model);
+
   // The automatic content bounds (see AutoCalculateContentSize).
   virtual TRectF DoCalcContentBounds();
   virtual void DoViewportPositionChange(const TPointF& oldViewportPosition, const TPointF& newViewportPosition,
@@ -284,11 +287,18 @@ class TStyledCustomScrollBox : public TStyledPresentation {
   // bars in step with the model. Whether the viewport's size changed.
   virtual bool RealignViewport();
   virtual void UpdateScrollBars();
+  // The control the viewport goes into: the style's root (this control while unstyled), where
+  // the viewport takes the root's padding rectangle and the bars sit at its right and bottom
+  // edges. A look may name a part of its own instead: the viewport then fills that part, and
+  // the bars, outside it, keep the places their alignment in the style gives them.
+  virtual TControl* ViewportHost();
 
  private:
   TControl* EnsureViewport();
-  // Where the viewport belongs now: the style tree (below the bars) or this control.
-  void PlaceViewport();
+  // The viewport's host is the style's root (or this control).
+  bool HostIsRoot(const TControl* host) const;
+  // Where the viewport belongs now: the host (below the bars) or this control.
+  void PlaceViewport(TControl* host);
   void BarChanged(TScrollBar* bar);
   // Tells the scroll box that the viewport changed.
   void NotifyScrollBox();
