@@ -9,6 +9,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxCheckBoxTest.cpp
     fmx/base/uTifmxComboEditModelTest.cpp
     fmx/base/uTifmxComboEditTest.cpp
+    fmx/base/uTifmxGridTest.cpp
     fmx/base/uTifmxComboListTest.cpp
     fmx/base/uTifmxEditStyleControlTest.cpp
     fmx/base/uTifmxHelpButtonTest.cpp
@@ -20,6 +21,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxUIAutomationTest.cpp
     platform/fmx/CanvasTest.cpp
     platform/fmx/EditTest.cpp
+    platform/fmx/GridTest.cpp
     platform/fmx/PublishedPropertiesTest.cpp
     platform/fmx/ShapesTest.cpp
     platform/fmx/sdl/SdlPlatformTest.cpp

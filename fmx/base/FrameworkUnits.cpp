@@ -8,6 +8,7 @@
 #include "fmx/base/uTifmxComboEdit.Style.h"
 #include "fmx/base/uTifmxComboEdit.h"
 #include "fmx/base/uTifmxEdit.h"
+#include "fmx/base/uTifmxGrid.h"
 #include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uTifmxIcon.h"
@@ -48,6 +49,9 @@ std::vector<TUnit> FrameworkUnits() {
       // The drop-down list's item style, and the picker service in the platform's place.
       {u"uTifmxPopupListPicker", uTifmxPopupListPicker_Initialize, uTifmxPopupListPicker_Finalize},
       {u"uTifmxListPicker", uTifmxListPicker_Initialize, uTifmxListPicker_Finalize},
+      // The grid: its style resources, styled presentation, column classes and published
+      // properties.
+      {u"uTifmxGrid", uTifmxGrid_Initialize, uTifmxGrid_Finalize},
       // The combo edit: its styled presentation and published properties.
       {u"uTifmxComboEdit.Style", uTifmxComboEditStyle_Initialize, uTifmxComboEditStyle_Finalize},
       {u"uTifmxComboEdit", uTifmxComboEdit_Initialize, nullptr},

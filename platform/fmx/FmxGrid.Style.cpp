@@ -1,8 +1,9 @@
 // The grid's styled presentation and its default look.
+#include "platform/fmx/FmxGrid.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "platform/fmx/FmxGrid.h"
 #include "platform/fmx/FmxShapes.h"
 #include "platform/rtl/SysScope.h"
 
@@ -130,7 +131,8 @@ TCustomGrid* TStyledGrid::Grid() const { return dynamic_cast<TCustomGrid*>(Prese
 TControl* TStyledGrid::ViewportHost() {
   // The look's "content" part, not the viewport that carries the same name.
   if (TFmxObject* root = ResourceLink())
-    if (auto* part = dynamic_cast<TControl*>(root->FindStyleResource(u"content")); part && part != Viewport()) return part;
+    if (auto* part = dynamic_cast<TControl*>(root->FindStyleResource(u"content")); part && part != Viewport())
+      return part;
   return TStyledCustomScrollBox::ViewportHost();
 }
 
@@ -307,7 +309,8 @@ void TStyledGrid::PlaceSelection() {
     }
     rect.Offset(-grid->ViewportPosition().X, -grid->ViewportPosition().Y);
     const auto* parent = dynamic_cast<const TControl*>(part->Parent());
-    const TPointF topLeft = parent ? parent->AbsoluteToLocal(viewport->LocalToAbsolute(rect.TopLeft())) : rect.TopLeft();
+    const TPointF topLeft =
+        parent ? parent->AbsoluteToLocal(viewport->LocalToAbsolute(rect.TopLeft())) : rect.TopLeft();
     const TRectF m = part->Margins().Rect();
     part->SetBounds(topLeft.X + m.Left, topLeft.Y + m.Top, std::max(0.0f, rect.Width() - m.Left - m.Right),
                     std::max(0.0f, rect.Height() - m.Top - m.Bottom));
@@ -337,7 +340,8 @@ void TStyledGrid::PaintRows(TCanvas& canvas, const TRectF& area) {
   const float right = std::min(area.Right, grid->ColumnsWidth() - scroll.X);
   const int top = grid->TopRow(), count = grid->VisibleRowCount();
   const float opacity = AbsoluteOpacity();
-  if (const TBrushObject* brush = fAlternating.Get(); brush && model->Options().Contains(TGridOption::AlternatingRowBackground)) {
+  if (const TBrushObject* brush = fAlternating.Get();
+      brush && model->Options().Contains(TGridOption::AlternatingRowBackground)) {
     canvas.Fill().Assign(brush->Brush());
     for (int row = top; row < top + count; ++row)
       if (row % 2 == 1) {
@@ -357,7 +361,8 @@ void TStyledGrid::PaintRows(TCanvas& canvas, const TRectF& area) {
   if (model->Options().Contains(TGridOption::ColLines))
     ForVisibleColumns(*grid, [&](int, TColumn& column, float x) {
       const float edge = x + column.Width() - scroll.X;
-      if (edge > area.Left && edge - 1 < area.Right) canvas.FillRect({edge - 1, 0, edge, bottom}, 0, 0, AllCorners, opacity);
+      if (edge > area.Left && edge - 1 < area.Right)
+        canvas.FillRect({edge - 1, 0, edge, bottom}, 0, 0, AllCorners, opacity);
     });
 }
 

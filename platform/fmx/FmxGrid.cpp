@@ -161,9 +161,7 @@ float TCustomGrid::ColumnsWidth() const {
   return width;
 }
 
-void TCustomGrid::UpdateContentBounds() {
-  SetContentBounds({0, 0, ColumnsWidth(), float(RowCount()) * RowHeight()});
-}
+void TCustomGrid::UpdateContentBounds() { SetContentBounds({0, 0, ColumnsWidth(), float(RowCount()) * RowHeight()}); }
 
 // --- Geometry ----------------------------------------------------------------------------------
 
@@ -278,15 +276,29 @@ bool TCustomGrid::NavigationKey(Word key, TShiftState shift) {
   int col = ColumnIndex() < 0 || !Columns(ColumnIndex())->Visible() ? first : ColumnIndex();
   int row = std::max(0, Selected());
   switch (key) {
-    case vk::Up: row = none ? 0 : std::max(0, row - 1); break;
-    case vk::Down: row = none ? 0 : std::min(lastRow, row + 1); break;
-    case vk::Prior: row = std::max(0, row - page); break;
-    case vk::Next: row = none ? 0 : std::min(lastRow, row + page); break;
+    case vk::Up:
+      row = none ? 0 : std::max(0, row - 1);
+      break;
+    case vk::Down:
+      row = none ? 0 : std::min(lastRow, row + 1);
+      break;
+    case vk::Prior:
+      row = std::max(0, row - page);
+      break;
+    case vk::Next:
+      row = none ? 0 : std::min(lastRow, row + page);
+      break;
     case vk::Home:
-      if (ctrl) row = 0; else col = first;
+      if (ctrl)
+        row = 0;
+      else
+        col = first;
       break;
     case vk::End:
-      if (ctrl) row = lastRow; else col = last;
+      if (ctrl)
+        row = lastRow;
+      else
+        col = last;
       break;
     case vk::Left:
       if (const int next = NextVisibleColumn(col, -1); next >= 0 && !none) col = next;
@@ -309,7 +321,8 @@ bool TCustomGrid::NavigationKey(Word key, TShiftState shift) {
       }
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   SelectCell(col, row);
   return true;
@@ -367,7 +380,8 @@ TGrid::TGrid(TComponent* owner) : TCustomGrid(owner) { PublishedClass(); }
 const TPublishedClass& TGrid::PublishedClass() {
   static const TPublishedClass& published = RegisterPublished<TGrid>(u"TGrid", [](TPublishedBuilder<TGrid>& p) {
     p.AddInteger(u"RowCount", &TGrid::RowCount, &TGrid::SetRowCount)
-        .AddFloat(u"RowHeight", [](TGrid& g) { return g.Model()->RowHeight(); }, &TGrid::SetRowHeight)
+        .AddFloat(
+            u"RowHeight", [](TGrid& g) { return g.Model()->RowHeight(); }, &TGrid::SetRowHeight)
         .AddBoolean(u"DefaultDrawing", &TGrid::DefaultDrawing, &TGrid::SetDefaultDrawing)
         .AddBoolean(u"ShowScrollBars", &TGrid::ShowScrollBars, &TGrid::SetShowScrollBars)
         .AddBoolean(u"AutoHide", &TGrid::AutoHide, &TGrid::SetAutoHide);

@@ -28,19 +28,18 @@ class TStyledGrid;
 
 // The grid model's messages (the value is the new one where there is one).
 inline constexpr TMessageID MM_GRID_BASE = MM_BASE + 16;
-inline constexpr TMessageID MM_GRID_OPTIONS_CHANGED = MM_GRID_BASE + 0;         // TGridOptions
-inline constexpr TMessageID MM_GRID_ROWCOUNT_CHANGED = MM_GRID_BASE + 1;        // int
+inline constexpr TMessageID MM_GRID_OPTIONS_CHANGED = MM_GRID_BASE + 0;   // TGridOptions
+inline constexpr TMessageID MM_GRID_ROWCOUNT_CHANGED = MM_GRID_BASE + 1;  // int
 inline constexpr TMessageID MM_GRID_TEXT_SETTINGS_CHANGED = MM_GRID_BASE + 2;
-inline constexpr TMessageID MM_GRID_ROW_HEIGHT_CHANGED = MM_GRID_BASE + 3;      // float
+inline constexpr TMessageID MM_GRID_ROW_HEIGHT_CHANGED = MM_GRID_BASE + 3;  // float
 inline constexpr TMessageID MM_GRID_SELECTION_CHANGED = MM_GRID_BASE + 4;
-inline constexpr TMessageID MM_GRID_VALUES_CHANGED = MM_GRID_BASE + 5;          // drawn anew
-inline constexpr TMessageID MM_GRID_COLUMNS_CHANGED = MM_GRID_BASE + 6;         // bool: the layout too
+inline constexpr TMessageID MM_GRID_VALUES_CHANGED = MM_GRID_BASE + 5;   // drawn anew
+inline constexpr TMessageID MM_GRID_COLUMNS_CHANGED = MM_GRID_BASE + 6;  // bool: the layout too
 
 using TGetValueEvent = std::function<void(TObject* sender, int col, int row, TValue& value)>;
 using TSetValueEvent = std::function<void(TObject* sender, int col, int row, const TValue& value)>;
-using TDrawColumnCellEvent = std::function<void(TObject* sender, TCanvas& canvas, TColumn& column,
-                                                const TRectF& bounds, int row, const TValue& value,
-                                                TGridDrawStates state)>;
+using TDrawColumnCellEvent = std::function<void(TObject* sender, TCanvas& canvas, TColumn& column, const TRectF& bounds,
+                                                int row, const TValue& value, TGridDrawStates state)>;
 using TSelectCellEvent = std::function<void(TObject* sender, int col, int row, bool& canSelect)>;
 using THeaderClickEvent = std::function<void(TColumn* column)>;
 using TCellClickEvent = std::function<void(TColumn* column, int row)>;

@@ -104,12 +104,17 @@ TControl* TColumn::CellControl() const {
 String TColumn::ValueToString(const TValue& value) const {
   if (value.IsEmpty()) return {};
   switch (value.Kind()) {
-    case pkString: return value.AsType<String>();
-    case pkBoolean: return value.AsType<bool>() ? u"True" : u"False";
+    case pkString:
+      return value.AsType<String>();
+    case pkBoolean:
+      return value.AsType<bool>() ? u"True" : u"False";
     case pkInteger:
-    case pkEnumeration: return IntToStr(value.AsType<std::int64_t>());
-    case pkFloat: return FloatToStr(value.AsType<double>());
-    default: return {};
+    case pkEnumeration:
+      return IntToStr(value.AsType<std::int64_t>());
+    case pkFloat:
+      return FloatToStr(value.AsType<double>());
+    default:
+      return {};
   }
 }
 
@@ -176,10 +181,9 @@ void TCheckColumn::DefaultDrawCell(TCanvas& canvas, const TRectF& bounds, int /*
 }
 
 const TPublishedClass& TDateColumn::PublishedClass() {
-  static const TPublishedClass& published =
-      RegisterPublished<TDateColumn, TColumn>(u"TDateColumn", [](TPublishedBuilder<TDateColumn>& p) {
-        p.AddString(u"Format", &TDateColumn::Format, &TDateColumn::SetFormat);
-      });
+  static const TPublishedClass& published = RegisterPublished<TDateColumn, TColumn>(
+      u"TDateColumn",
+      [](TPublishedBuilder<TDateColumn>& p) { p.AddString(u"Format", &TDateColumn::Format, &TDateColumn::SetFormat); });
   return published;
 }
 

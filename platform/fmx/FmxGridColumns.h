@@ -33,11 +33,10 @@ enum class TGridOption : std::uint8_t {
   AutoDisplacement
 };
 using TGridOptions = TSet<TGridOption, std::uint16_t>;
-inline constexpr TGridOptions DefaultGridOptions{TGridOption::Editing,    TGridOption::ColumnResize,
-                                                 TGridOption::ColumnMove, TGridOption::ColLines,
-                                                 TGridOption::RowLines,   TGridOption::Tabs,
-                                                 TGridOption::Header,     TGridOption::HeaderClick,
-                                                 TGridOption::AutoDisplacement};
+inline constexpr TGridOptions DefaultGridOptions{
+    TGridOption::Editing,  TGridOption::ColumnResize, TGridOption::ColumnMove,
+    TGridOption::ColLines, TGridOption::RowLines,     TGridOption::Tabs,
+    TGridOption::Header,   TGridOption::HeaderClick,  TGridOption::AutoDisplacement};
 
 // How a cell is drawn: in the selected row or column, the focused cell of a focused grid.
 enum class TGridDrawState : std::uint8_t { Selected, Focused, RowSelected };

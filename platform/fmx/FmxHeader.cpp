@@ -44,8 +44,7 @@ void RegisterHeaderStyles() {
   if (registered) return;
   registered = true;
   if (!TDefaultStyles::Contains(u"headerstyle")) TDefaultStyles::Register(u"headerstyle", BuildHeaderStyle);
-  if (!TDefaultStyles::Contains(u"headeritemstyle"))
-    TDefaultStyles::Register(u"headeritemstyle", BuildHeaderItemStyle);
+  if (!TDefaultStyles::Contains(u"headeritemstyle")) TDefaultStyles::Register(u"headeritemstyle", BuildHeaderItemStyle);
 }
 
 // --- THeaderItem ---------------------------------------------------------------------------------

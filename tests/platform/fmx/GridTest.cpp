@@ -110,10 +110,10 @@ TEST_F(GridTest, KeysMoveTheSelectionAndKeepItInView) {
     int Col, Row;
   };
   const Case cases[] = {
-      {vk::Down, {}, 0, 0},    {vk::Down, {}, 0, 1},        {vk::Right, {}, 1, 1},      {vk::End, {}, 2, 1},
-      {vk::Right, {}, 2, 1},   {vk::Home, {}, 0, 1},        {vk::Next, {}, 0, 9},       {vk::Prior, {}, 0, 1},
-      {vk::Up, {}, 0, 0},      {vk::End, {ssCtrl}, 0, 49},  {vk::Down, {}, 0, 49},      {vk::Tab, {}, 1, 49},
-      {vk::Tab, {}, 2, 49},    {vk::Home, {ssCtrl}, 2, 0},  {vk::Tab, {ssShift}, 1, 0}, {vk::Tab, {ssShift}, 0, 0},
+      {vk::Down, {}, 0, 0},  {vk::Down, {}, 0, 1},       {vk::Right, {}, 1, 1},      {vk::End, {}, 2, 1},
+      {vk::Right, {}, 2, 1}, {vk::Home, {}, 0, 1},       {vk::Next, {}, 0, 9},       {vk::Prior, {}, 0, 1},
+      {vk::Up, {}, 0, 0},    {vk::End, {ssCtrl}, 0, 49}, {vk::Down, {}, 0, 49},      {vk::Tab, {}, 1, 49},
+      {vk::Tab, {}, 2, 49},  {vk::Home, {ssCtrl}, 2, 0}, {vk::Tab, {ssShift}, 1, 0}, {vk::Tab, {ssShift}, 0, 0},
       {vk::Left, {}, 0, 0},
   };
   for (const Case& c : cases) {
@@ -255,10 +255,14 @@ TEST_F(GridTest, ColumnKindsShowTheirValues) {
     const char* Shown;
   };
   const Case cases[] = {
-      {&text, TValue::From(u"abc"), "abc"},         {&text, TValue::From(42), "42"},
-      {&text, TValue::From(2.5), "2.5"},            {&text, TValue::From(true), "True"},
-      {&text, TValue(), ""},                        {&text, TValue::From(static_cast<TObject*>(nullptr)), ""},
-      {&date, TValue::From(EncodeDate(2026, 12, 17)), "2026-12-17"}, {&date, TValue::From(u"later"), "later"},
+      {&text, TValue::From(u"abc"), "abc"},
+      {&text, TValue::From(42), "42"},
+      {&text, TValue::From(2.5), "2.5"},
+      {&text, TValue::From(true), "True"},
+      {&text, TValue(), ""},
+      {&text, TValue::From(static_cast<TObject*>(nullptr)), ""},
+      {&date, TValue::From(EncodeDate(2026, 12, 17)), "2026-12-17"},
+      {&date, TValue::From(u"later"), "later"},
   };
   for (const Case& c : cases) EXPECT_EQ(ToUtf8(c.Column->ValueToString(c.Value)), c.Shown);
   EXPECT_TRUE(TColumnClasses::Contains(u"tstringcolumn"));
