@@ -98,9 +98,8 @@ TEST_F(TifmxGridTest, TheFooterMirrorsTheHeadersColumns) {
   EXPECT_EQ(items[1]->TextAlign(), fmx::TTextAlign::Trailing) << "the column's alignment";
   EXPECT_EQ(items[0]->TextAlign(), fmx::TTextAlign::Leading);
   // The filler after the columns is hidden.
-  for (fmx::THeaderItem* item : Header().Items()) {
-    if (!dynamic_cast<fmx::TGridHeaderItem*>(item)) EXPECT_FALSE(item->Visible());
-  }
+  for (fmx::THeaderItem* item : Header().Items())
+    EXPECT_TRUE(dynamic_cast<fmx::TGridHeaderItem*>(item) || !item->Visible());
   // The header's caption look: bold, in the body colour, wrapping.
   EXPECT_TRUE(items[0]->Font().Style().Contains(fmx::TFontStyle::fsBold));
   EXPECT_EQ(items[0]->FontColor(), TifmxAppearance::BodyFontColor());
