@@ -63,3 +63,16 @@ inline double MedianMs(std::vector<double>& ms) {
 inline double ElapsedMs(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+// Runs `body` once per iteration and reports the median wall time in milliseconds as the
+// counter "median_ms".
+template <class F>
+void MeasureMedian(benchmark::State& state, F body) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    ms.push_back(ElapsedMs(start));
+  }
+  state.counters["median_ms"] = MedianMs(ms);
+}

@@ -100,18 +100,6 @@ struct TTree {
   ~TTree() { Root->Free(); }
 };
 
-// Runs `body` once per iteration and reports the median wall time in milliseconds.
-template <class F>
-void MeasureMedian(benchmark::State& state, F body) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    ms.push_back(ElapsedMs(start));
-  }
-  state.counters["median_ms"] = MedianMs(ms);
-}
-
 void BM_FullRepaint(benchmark::State& state) {
   TTree tree;
   MeasureMedian(state, [&] {

@@ -429,7 +429,17 @@ TEST(TiEnumerableDataLinkTest, WalksEveryRecordAndPutsTheCursorBack) {
   EXPECT_EQ(values, (std::vector<int>{0, 10, 20}));
   EXPECT_EQ(data.RecNo(), 2) << "where it was before the walk";
 
-  // The count follows the dataset's inserts and deletes.
+  // A walk after an edit reads the edited value; the count follows inserts and deletes.
+  data.SetRecNo(2);
+  data.Edit();
+  data.FieldByName(u"N").SetAsInteger(11);
+  data.Post();
+  values.clear();
+  {
+    std::unique_ptr<TEnumerator<int>> again = link.GetEnumerator();
+    while (again->MoveNext()) values.push_back(data.FieldByName(u"N").AsInteger());
+  }
+  EXPECT_EQ(values, (std::vector<int>{0, 11, 20}));
   data.Append();
   data.FieldByName(u"N").SetAsInteger(30);
   data.Post();

@@ -1,13 +1,16 @@
-// A real base-form window with the framework's combo edit for the combo test under Xvfb: 400 x
-// 300 at (100, 80), the combo "cboFruit" (rows Apple, Banana, Cherry) at the top and the edit
-// "edtNext" below it, on the SDL platform with the foundation's and the framework's units running,
-// as the program runs them. It talks to the test through its standard output: "arrow <x> <y>"
-// (the screen centre of the combo's arrow), then "first-frame" once its first frame is on the
-// screen; "open=<0|1> text=<text> value=<value> focus=<name>" after every change of those;
-// "list <x> <y> <w> <h>" (the open list's screen rectangle) each time the list opens; "exit" when
-// the loop ended, by a close or after its lifetime.
+// A real base-form window with the framework's combo edit and grid for the controls test under
+// Xvfb: 640 x 320 at (100, 80), the combo "cboFruit" (rows Apple, Banana, Cherry) at the top left,
+// the edit "edtNext" below it, and the grid "gridData" (three columns, 200 rows whose cells read
+// "<col>:<row>") at the right, on the SDL platform with the foundation's and the framework's units
+// running, as the program runs them. It talks to the test through its standard output: "arrow
+// <x> <y>" (the screen centre of the combo's arrow), "cell <x> <y>" (of the grid's cell 1, 2),
+// "edge <x> <y>" (of the right edge of the grid's first header item), then "first-frame" once its
+// first frame is on the screen; "open=<0|1> text=<text> value=<value> focus=<name>" after every
+// change of those; "list <x> <y> <w> <h>" (the open list's screen rectangle) each time the list
+// opens; "grid col=<c> row=<r> top=<first row in view> width0=<first column's width>" after every
+// change of those; "exit" when the loop ended, by a close or after its lifetime.
 //
-// Usage: fmxbase_combo_form [lifetime in seconds, default 30]
+// Usage: fmxbase_controls_form [lifetime in seconds, default 30]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +19,7 @@
 #include "fmx/base/FrameworkUnits.h"
 #include "fmx/base/uTifmxComboEdit.Style.h"
 #include "fmx/base/uTifmxComboEdit.h"
+#include "fmx/base/uTifmxGrid.h"
 #include "fmx/base/uTifmxListPicker.h"
 #include "fmx/base/uTifmxPopupListPicker.h"
 #include "fmx/base/uxfrmBase.h"
@@ -36,7 +40,7 @@ void Say(const std::string& line) {
 
 std::string Point(fmx::TPointF p) { return std::to_string(int(p.X)) + " " + std::to_string(int(p.Y)); }
 
-class TComboForm : public TxfrmBase {
+class TControlsForm : public TxfrmBase {
  public:
   using TxfrmBase::TxfrmBase;
 
@@ -48,15 +52,21 @@ class TComboForm : public TxfrmBase {
     auto& presentation = dynamic_cast<TifmxStyledComboEdit&>(*fCombo->Presentation());
     fmx::TControl* arrow = presentation.ArrowButton();
     Say("arrow " + Point(ClientToScreen(arrow->LocalToAbsolute(arrow->LocalRect().CenterPoint()))));
+    const fmx::TRectF cell = fGrid->CellRect(1, 2);
+    Say("cell " + Point(ClientToScreen(fGrid->ContentLayout()->LocalToAbsolute(cell.CenterPoint()))));
+    const fmx::TControl* item = fGrid->Presentation()
+                                    ? dynamic_cast<fmx::TStyledGrid&>(*fGrid->Presentation()).Header()->Items().front()
+                                    : nullptr;
+    if (item) Say("edge " + Point(ClientToScreen(item->LocalToAbsolute({item->Width() - 1, item->Height() / 2}))));
     Say("first-frame");
   }
 
  protected:
   void DesignForm() override {
-    SetName(u"frmCombo");
-    SetCaption(u"Lumetrix combo");
+    SetName(u"frmControls");
+    SetCaption(u"Lumetrix controls");
     SetPosition(fmx::TFormPosition::Designed);
-    SetBounds(100, 80, 400, 300);
+    SetBounds(100, 80, 640, 320);
     SetFill(0xFFFFFFFF);
     fCombo = Create<TifmxComboEdit>(this);
     fCombo->SetName(u"cboFruit");
@@ -72,7 +82,17 @@ class TComboForm : public TxfrmBase {
     next->iBase()->SetEditable(true);
     AddObject(next);
 
-    // The combo's state, said whenever it changes.
+    fGrid = Create<TifmxGrid>(this);
+    fGrid->SetName(u"gridData");
+    fGrid->SetBounds(260, 20, 360, 280);
+    for (const char16_t* name : {u"Name", u"Size", u"Kind"}) fGrid->AddColumn(name);
+    fGrid->OnGetValue = [](TObject*, int aCol, int aRow, TValue& aValue) {
+      aValue = TValue::From(IntToStr(aCol) + u":" + IntToStr(aRow));
+    };
+    fGrid->SetRowCount(200);
+    AddObject(fGrid);
+
+    // The combo's and the grid's states, said whenever they change.
     auto* watch = Create<fmx::TTimer>(this);
     watch->SetInterval(20);
     watch->OnTimer = [this](TObject*) { SayState(); };
@@ -83,6 +103,14 @@ class TComboForm : public TxfrmBase {
 
  private:
   void SayState() {
+    SayComboState();
+    const std::string grid = "grid col=" + std::to_string(fGrid->ColumnIndex()) +
+                             " row=" + std::to_string(fGrid->Selected()) + " top=" + std::to_string(fGrid->TopRow()) +
+                             " width0=" + std::to_string(int(fGrid->Columns(0)->Width()));
+    if (grid != fSaidGrid) Say(fSaidGrid = grid);
+  }
+
+  void SayComboState() {
     const bool open = fCombo->GetExpandCollapseState() == 1;
     const fmx::TControl* focused = Focused();
     const std::string state = std::string("open=") + (open ? "1" : "0") + " text=" + ToUtf8(fCombo->Text()) +
@@ -101,7 +129,8 @@ class TComboForm : public TxfrmBase {
   }
 
   TifmxComboEdit* fCombo = nullptr;
-  std::string fSaid;
+  TifmxGrid* fGrid = nullptr;
+  std::string fSaid, fSaidGrid;
   bool fReported = false;
 };
 
@@ -121,7 +150,7 @@ int main(int argc, char** argv) {
   units.Add(FrameworkUnits());
   units.InitializeAll();
   fmx::Application->Initialize();
-  TComboForm* form = nullptr;
+  TControlsForm* form = nullptr;
   fmx::Application->CreateForm(form);
   fmx::Application->Run();
   Say("exit");

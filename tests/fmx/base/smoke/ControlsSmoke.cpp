@@ -1,0 +1,231 @@
+// The framework's combo edit and grid in a real base-form window under a private Xvfb, driven
+// with xdotool as a user would. The combo: the arrow opens the list below the field (its rows are
+// on the screen) and closes it again; Up and Down move through the rows, Escape brings back the
+// value the field had on entry; fast typing completes from the rows; Enter (as Tab in a base
+// form) and Tab leave with the row as the value and Shift+Tab comes back. The grid: Tab reaches
+// it, a click selects a cell, the arrows, End and Ctrl+End/Home move the selection (scrolling it
+// into view), dragging a header edge sizes the column, and its cells are on the screen. The
+// window ends cleanly with the combo's list open. With a third argument the screens with the open
+// list and with the grid are kept as PNG files (the name, and the name with "-grid" before
+// ".png"). Exits 77 (skipped) without Xvfb, xdotool or xwd.
+//
+// Usage: fmxbase_controls_runner <fmxbase_controls_form> [fonts.conf] [screen.png]
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/platform/fmx/smoke/XvfbSession.h"
+#include "tests/support/XwdImage.h"
+#include "tests/support/XwdPicture.h"
+
+namespace {
+
+using xvfb::ClickAt;
+using xvfb::Fail;
+using xvfb::gFailures;
+using xvfb::kSkipped;
+using xvfb::TPoint;
+using xvfb::WaitForPrefix;
+using xvfb::Xdotool;
+
+struct TRect {
+  int X = 0, Y = 0, W = 0, H = 0;
+};
+
+class TControlsRun {
+ public:
+  TControlsRun(const xvfb::TXvfb& server, std::string xdotool, std::string xwd, std::string dir)
+      : fServer(server), fXdotool(std::move(xdotool)), fXwd(std::move(xwd)), fDir(std::move(dir)) {}
+
+  bool Start(const std::string& form, const std::vector<std::string>& env) {
+    if (!fApp.Start({form, "90"}, env, true, -1, fDir + "/controls-form.log")) return Failed("cannot start " + form);
+    const std::optional<std::string> arrow = WaitForPrefix(fApp, "arrow ", xvfb::In(60000));
+    if (!arrow || std::sscanf(arrow->c_str(), "%d %d", &fArrow.X, &fArrow.Y) != 2)
+      return Failed("the form did not say where its arrow is");
+    const std::optional<std::string> cell = WaitForPrefix(fApp, "cell ", xvfb::In(15000));
+    const std::optional<std::string> edge = WaitForPrefix(fApp, "edge ", xvfb::In(15000));
+    if (!cell || std::sscanf(cell->c_str(), "%d %d", &fCell.X, &fCell.Y) != 2 || !edge ||
+        std::sscanf(edge->c_str(), "%d %d", &fEdge.X, &fEdge.Y) != 2)
+      return Failed("the form did not say where the grid's cell and header edge are");
+    if (!fApp.WaitForLine("first-frame", xvfb::In(60000))) return Failed("no first frame");
+    return true;
+  }
+
+  // The user's step, then the state line it must lead to (a line that starts so, with aPrefix).
+  bool Click(const std::string& what, const std::string& state) { return ClickOn(fArrow, what, state); }
+  bool ClickCell(const std::string& state) { return ClickOn(fCell, "the grid's cell", state); }
+  bool ClickOn(TPoint at, const std::string& what, const std::string& state) {
+    if (!ClickAt(fXdotool, fServer, at)) return Failed("xdotool could not click " + what);
+    return Expect(what, state);
+  }
+  // The header edge dragged aDx to the right.
+  bool DragEdge(int aDx, const std::string& state) {
+    const std::string x = std::to_string(fEdge.X), y = std::to_string(fEdge.Y);
+    if (!Xdotool(fXdotool, fServer,
+                 {"mousemove",
+                  "--sync",
+                  "0",
+                  "0",
+                  "mousemove",
+                  "--sync",
+                  x,
+                  y,
+                  "mousedown",
+                  "1",
+                  "mousemove",
+                  "--sync",
+                  std::to_string(fEdge.X + aDx / 2),
+                  y,
+                  "mousemove",
+                  "--sync",
+                  std::to_string(fEdge.X + aDx),
+                  y,
+                  "mouseup",
+                  "1"}))
+      return Failed("xdotool could not drag the header edge");
+    return Expect("dragging the header edge", state);
+  }
+  bool Keys(const std::vector<std::string>& keys, const std::string& state, bool prefix = false) {
+    std::vector<std::string> args{"key", "--delay", "30"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    if (!Xdotool(fXdotool, fServer, args)) return Failed("xdotool could not press " + keys.front());
+    return Expect(keys.front(), state, prefix);
+  }
+  bool Type(const std::string& text, const std::string& state) {
+    // As fast as xdotool types: every key must count.
+    if (!Xdotool(fXdotool, fServer, {"type", "--delay", "1", text})) return Failed("xdotool could not type " + text);
+    return Expect("typing " + text, state);
+  }
+
+  // The open list lies below the field, as wide as it, with text on its rows.
+  void CheckOpenList(const std::string& keep) {
+    const std::optional<std::string> said = WaitForPrefix(fApp, "list ", xvfb::In(15000));
+    TRect list;
+    if (!said || std::sscanf(said->c_str(), "%d %d %d %d", &list.X, &list.Y, &list.W, &list.H) != 4)
+      return Fail("the open list was not reported");
+    if (list.Y < fArrow.Y || list.W < 200 || list.H < 3 * 20)
+      return Fail("the list is not below the field with three rows: " + *said);
+    const std::string dump = fDir + "/open.xwd";
+    TXwdImage screen;
+    if (!fServer.DumpScreen(fXwd, dump) || !screen.LoadFile(dump)) return Fail("xwd could not dump the screen");
+    int dark = 0, white = 0;
+    for (int y = list.Y; y < list.Y + list.H; ++y)
+      for (int x = list.X; x < list.X + list.W; ++x) {
+        const std::uint32_t rgb = screen.At(x, y);
+        if (NearRgb(rgb, 0xFFFFFF, 8)) ++white;
+        if (((rgb >> 16) & 0xFF) < 110 && ((rgb >> 8) & 0xFF) < 110 && (rgb & 0xFF) < 110) ++dark;
+      }
+    if (white < list.W * list.H / 3) Fail("the list is not on the screen (" + std::to_string(white) + " white pixels)");
+    if (dark < 3 * 40) Fail("no row texts in the list (" + std::to_string(dark) + " dark pixels)");
+    if (!keep.empty()) {
+      SaveXwdPicture(screen, fArrow.X - 260, fArrow.Y - 60, 420, 260, keep);
+      std::printf("kept the open list as %s\n", keep.c_str());
+    }
+  }
+
+  // The grid's cells around the clicked one show text, and its selection shows in blue.
+  void CheckGrid(const std::string& keep) {
+    const std::string dump = fDir + "/grid.xwd";
+    TXwdImage screen;
+    if (!fServer.DumpScreen(fXwd, dump) || !screen.LoadFile(dump)) return Fail("xwd could not dump the screen");
+    int dark = 0, blue = 0;
+    for (int y = fCell.Y - 60; y < fCell.Y + 60; ++y)
+      for (int x = fCell.X - 150; x < fCell.X + 150; ++x) {
+        const std::uint32_t rgb = screen.At(x, y);
+        const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+        if (r < 90 && g < 90 && b < 90) ++dark;
+        if (b > r + 30) ++blue;
+      }
+    if (dark < 100) Fail("no cell texts in the grid (" + std::to_string(dark) + " dark pixels)");
+    if (blue < 50) Fail("no selection in the grid (" + std::to_string(blue) + " blue pixels)");
+    if (!keep.empty()) {
+      SaveXwdPicture(screen, fCell.X - 220, fCell.Y - 120, 420, 300, keep);
+      std::printf("kept the grid as %s\n", keep.c_str());
+    }
+  }
+
+  void Stop() {
+    bool ended = false;
+    const int code = xvfb::EndBySigterm(fApp, ended);
+    if (!ended || code != 0)
+      Fail("the form did not end cleanly with its list open (exit code " + std::to_string(code) + ")");
+  }
+
+ private:
+  bool Expect(const std::string& what, const std::string& state, bool prefix = false) {
+    std::string last = "nothing";
+    const xvfb::TDeadline deadline = xvfb::In(15000);
+    const std::string kind = state.substr(0, state.find('='));
+    while (std::optional<std::string> line = fApp.ReadLine(deadline)) {
+      if (prefix ? line->compare(0, state.size(), state) == 0 : *line == state) return true;
+      if (line->compare(0, kind.size(), kind) == 0) last = *line;
+    }
+    return Failed(what + " did not lead to \"" + state + "\" (the form said " + last + ")");
+  }
+  bool Failed(const std::string& what) {
+    Fail(what);
+    return false;
+  }
+
+  const xvfb::TXvfb& fServer;
+  const std::string fXdotool, fXwd, fDir;
+  xvfb::TChild fApp;
+  TPoint fArrow, fCell, fEdge;
+};
+
+void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<std::string>& env,
+         const std::string& keep) {
+  std::string gridKeep = keep;
+  if (const size_t dot = gridKeep.rfind(".png"); dot != std::string::npos) gridKeep.insert(dot, "-grid");
+  char dirTemplate[] = "/tmp/lumetrix-controls-XXXXXX";
+  const char* dir = ::mkdtemp(dirTemplate);
+  if (!dir) return Fail("no folder for the screen dumps");
+  TControlsRun run(server, xvfb::FindProgram("xdotool"), xvfb::FindProgram("xwd"), dir);
+  if (!run.Start(form, env)) return;
+  if (!run.Click("the arrow", "open=1 text= value= focus=cboFruit")) return;
+  run.CheckOpenList(keep);
+  if (!run.Click("the arrow again", "open=0 text= value= focus=cboFruit")) return;
+  if (!run.Keys({"Down"}, "open=1 text= value= focus=cboFruit")) return;
+  if (!run.Keys({"Down"}, "open=1 text=Banana value=Banana focus=cboFruit")) return;
+  if (!run.Keys({"Escape"}, "open=0 text= value= focus=cboFruit")) return;
+  if (!run.Type("cherry", "open=1 text=Cherry value=Cherry focus=cboFruit")) return;
+  // The base form moves on with Enter.
+  if (!run.Keys({"Return"}, "open=0 text=Cherry value=Cherry focus=edtNext")) return;
+  if (!run.Keys({"shift+Tab"}, "open=0 text=Cherry value=Cherry focus=cboFruit")) return;
+  if (!run.Keys({"Up"}, "open=1 text=Cherry value=Cherry focus=cboFruit")) return;
+  if (!run.Keys({"Up"}, "open=1 text=Banana value=Banana focus=cboFruit")) return;
+  if (!run.Keys({"Tab"}, "open=0 text=Banana value=Banana focus=edtNext")) return;
+  if (!run.Keys({"shift+Tab"}, "open=0 text=Banana value=Banana focus=cboFruit")) return;
+  // The grid, reached by Tab and by the mouse.
+  if (!run.Keys({"Tab", "Tab"}, "open=0 text=Banana value=Banana focus=gridData")) return;
+  if (!run.ClickCell("grid col=1 row=2 top=0 width0=100")) return;
+  if (!run.Keys({"Down", "Down", "Down"}, "grid col=1 row=5 top=0 width0=100")) return;
+  if (!run.Keys({"End"}, "grid col=2 row=5 top=0 width0=100")) return;
+  if (!run.Keys({"ctrl+End"}, "grid col=2 row=199 top=1", true)) return;
+  if (!run.Keys({"ctrl+Home"}, "grid col=2 row=0 top=0 width0=100")) return;
+  if (!run.DragEdge(40, "grid col=2 row=0 top=0 width0=140")) return;
+  run.CheckGrid(gridKeep);
+  if (!run.Click("the arrow from the grid", "open=1 text=Banana value=Banana focus=cboFruit")) return;
+  run.Stop();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <fmxbase_controls_form> [fonts.conf] [screen.png]\n", argv[0]);
+    return 2;
+  }
+  if (!xvfb::ToolsInstalled({"Xvfb", "xdotool", "xwd"})) return kSkipped;
+  xvfb::TXvfb server;
+  if (!xvfb::StartScreen(server)) return 1;
+  Run(server, argv[1], xvfb::SdlClientEnv(server, argc > 2 ? argv[2] : ""), argc > 3 ? argv[3] : "");
+  if (gFailures == 0)
+    std::printf(
+        "controls: the combo's list opens, moves, completes, closes and leaves, and the grid selects, moves, "
+        "scrolls and sizes its columns as expected\n");
+  return gFailures == 0 ? 0 : 1;
+}
