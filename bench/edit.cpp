@@ -16,23 +16,22 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "app/uxfrmLumetrixMain.h"
-#include "base/utils/FoundationUnits.h"
 #include "base/utils/iGLOBAL.h"
 #include "bench/BenchReporter.h"
-#include "fmx/base/FrameworkUnits.h"
+#include "bench/FrameworkUnitsScope.h"
 #include "fmx/base/uTifmxEdit.h"
+#include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxEdit.h"
+#include "platform/fmx/FmxHeadless.h"
 #include "platform/fmx/FmxRoot.h"
 #include "platform/fmx/FmxTestDriver.h"
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxHeadless.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysInit.h"
 
@@ -235,41 +234,41 @@ BENCHMARK(BM_CalculatorKeystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // The framework's edit needs the foundation and the framework running, as in the program.
-  TUnitList units;
-  units.Add(FoundationUnits());
-  units.Add(FrameworkUnits());
-  units.InitializeAll();
-  // The calculator window runs headless, its settings in a folder of its own.
-  SetPlatform(std::make_unique<THeadlessPlatform>());
-  char install[] = "/tmp/lumetrix-bench-XXXXXX";
-  if (!::mkdtemp(install)) return 1;
-  ExeFolder = FromUtf8(std::string(install) + "/bin/");
-  ForceDirectories(ExeFolder);
-  TCollectingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double keystroke = reporter.Counter("BM_Keystroke", "median_ms");
-  const double bare = reporter.Counter("BM_BareRepaint", "median_ms");
-  if (keystroke > 0 && bare > 0) {
-    std::printf("keystroke: %.3f ms (goal < 2), %.0f characters per second, %.1f x a bare repaint of %.3f ms\n",
-                keystroke, 1000 / keystroke, keystroke / bare, bare);
+  {
+    // The framework's edit needs the foundation and the framework running, as in the program;
+    // they stop before the platform goes.
+    TFrameworkUnitsScope units;
+    // The calculator window runs headless, its settings in a folder of its own.
+    SetPlatform(std::make_unique<THeadlessPlatform>());
+    char install[] = "/tmp/lumetrix-bench-XXXXXX";
+    if (!::mkdtemp(install)) return 1;
+    ExeFolder = FromUtf8(std::string(install) + "/bin/");
+    ForceDirectories(ExeFolder);
+    TCollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double keystroke = reporter.Counter("BM_Keystroke", "median_ms");
+    const double bare = reporter.Counter("BM_BareRepaint", "median_ms");
+    if (keystroke > 0 && bare > 0) {
+      std::printf("keystroke: %.3f ms (goal < 2), %.0f characters per second, %.1f x a bare repaint of %.3f ms\n",
+                  keystroke, 1000 / keystroke, keystroke / bare, bare);
+    }
+    for (const char* length : {"1000", "10000"}) {
+      const double ms = reporter.Counter(std::string("BM_KeystrokeLongText/") + length, "median_ms");
+      if (ms > 0) std::printf("keystroke at the end of %s characters: %.3f ms (goal < 2)\n", length, ms);
+    }
+    for (const char* what : {"Keystroke", "Exit"}) {
+      const double framework = reporter.Counter(std::string("BM_Sphere") + what + "/TifmxEdit", "median_ms");
+      const double plain = reporter.Counter(std::string("BM_Sphere") + what + "/TEdit", "median_ms");
+      if (framework > 0 && plain > 0)
+        std::printf("sphere %s: %.3f ms in the framework's edit (goal < 2), %.1f x the layer's edit at %.3f ms\n",
+                    what[0] == 'K' ? "keystroke" : "exit", framework, framework / plain, plain);
+    }
+    const double calculator = reporter.Counter("BM_CalculatorKeystroke", "median_ms");
+    if (calculator > 0)
+      std::printf("calculator: K reading keystroke to the repainted radius %.3f ms (goal < 2)\n", calculator);
+    benchmark::Shutdown();
+    std::filesystem::remove_all(install);
   }
-  for (const char* length : {"1000", "10000"}) {
-    const double ms = reporter.Counter(std::string("BM_KeystrokeLongText/") + length, "median_ms");
-    if (ms > 0) std::printf("keystroke at the end of %s characters: %.3f ms (goal < 2)\n", length, ms);
-  }
-  for (const char* what : {"Keystroke", "Exit"}) {
-    const double framework = reporter.Counter(std::string("BM_Sphere") + what + "/TifmxEdit", "median_ms");
-    const double plain = reporter.Counter(std::string("BM_Sphere") + what + "/TEdit", "median_ms");
-    if (framework > 0 && plain > 0)
-      std::printf("sphere %s: %.3f ms in the framework's edit (goal < 2), %.1f x the layer's edit at %.3f ms\n",
-                  what[0] == 'K' ? "keystroke" : "exit", framework, framework / plain, plain);
-  }
-  const double calculator = reporter.Counter("BM_CalculatorKeystroke", "median_ms");
-  if (calculator > 0) std::printf("calculator: K reading keystroke to the repainted radius %.3f ms (goal < 2)\n", calculator);
-  benchmark::Shutdown();
-  units.FinalizeAll();
   SetPlatform(nullptr);
-  std::filesystem::remove_all(install);
   return 0;
 }

@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "base/utils/FoundationUnits.h"
 #include "bench/BenchReporter.h"
-#include "fmx/base/FrameworkUnits.h"
+#include "bench/FrameworkUnitsScope.h"
 #include "fmx/base/uTiEnumerableDataLink.h"
 #include "fmx/base/uTifmxGrid.h"
 #include "platform/db/DBMemDataSet.h"
@@ -143,10 +142,7 @@ double GridHeap(int aRows) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  TUnitList units;
-  units.Add(FoundationUnits());
-  units.Add(FrameworkUnits());
-  units.InitializeAll();
+  TFrameworkUnitsScope units;
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double open = reporter.Counter("BM_GridOpenMillion", "median_ms");
@@ -167,6 +163,5 @@ int main(int argc, char** argv) {
       "count)\n",
       heapMillion / 1024, heapThousand / 1024);
   benchmark::Shutdown();
-  units.FinalizeAll();
   return 0;
 }

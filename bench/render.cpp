@@ -12,9 +12,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/utils/FoundationUnits.h"
 #include "bench/BenchReporter.h"
-#include "fmx/base/FrameworkUnits.h"
+#include "bench/FrameworkUnitsScope.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxShape.h"
 #include "platform/fmx/FmxBitmap.h"
@@ -175,10 +174,7 @@ BENCHMARK(BM_BareCairoFill)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // The framework's rectangles need the foundation and the framework running, as in the program.
-  TUnitList units;
-  units.Add(FoundationUnits());
-  units.Add(FrameworkUnits());
-  units.InitializeAll();
+  TFrameworkUnitsScope units;
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double full = reporter.Counter("BM_FullRepaint", "median_ms");
@@ -192,10 +188,10 @@ int main(int argc, char** argv) {
     std::printf("field repaint: %.3f ms (goal < 1), %.1f x a bare fill\n", field, field / bare);
   }
   if (frameworkFull > 0)
-    std::printf("scheme colour change: %.3f ms with the repaint (%.2f x a full repaint of the same tree, "
-                "%.3f ms), %.3f ms when nothing shows the colour\n",
-                scheme, scheme / frameworkFull, frameworkFull, unseen);
+    std::printf(
+        "scheme colour change: %.3f ms with the repaint (%.2f x a full repaint of the same tree, "
+        "%.3f ms), %.3f ms when nothing shows the colour\n",
+        scheme, scheme / frameworkFull, frameworkFull, unseen);
   benchmark::Shutdown();
-  units.FinalizeAll();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxForms.h"
 #include "platform/fmx/FmxHeadless.h"
+#include "platform/fmx/FmxHeadlessWindow.h"
 #include "platform/fmx/FmxPlatform.h"
 #include "platform/fmx/FmxRoot.h"
 #include "platform/fmx/FmxTestDriver.h"
@@ -140,6 +141,13 @@ class TFrameworkFormTest : public TFrameworkTest {
  private:
   std::vector<TWeak<fmx::TCommonCustomForm>> fForms;
 };
+
+// The window's picture after a repaint of all of it, its overlays composed over it.
+inline fmx::TBitmap WholeFrame(fmx::TCommonCustomForm& aForm) {
+  aForm.AddUpdateRect(aForm.ClientRect());
+  aForm.PaintAndPresent();
+  return dynamic_cast<fmx::THeadlessWindow*>(aForm.Handle())->LastFrame();
+}
 
 // The pixels of `frame` in `r` whose colour lies within `tolerance` of `color` in each channel:
 // how much of a colour a part of a look shows.

@@ -113,12 +113,7 @@ class TifmxComboEditTest : public TFrameworkFormTest {
     const TPointF local = aControl.LocalRect().CenterPoint();
     return form->ScreenToClient(aControl.Root()->ClientToScreen(aControl.LocalToAbsolute(local)));
   }
-  // The window's picture, its overlays composed over it.
-  fmx::TBitmap Frame() {
-    form->AddUpdateRect(form->ClientRect());
-    form->PaintAndPresent();
-    return dynamic_cast<fmx::THeadlessWindow*>(form->Handle())->LastFrame();
-  }
+  fmx::TBitmap Frame() { return WholeFrame(*form); }
   void ClickAt(TPointF aClient) {
     form->HandleMouseMove({}, aClient);
     form->HandleMouseDown(fmx::TMouseButton::mbLeft, {}, aClient);

@@ -67,11 +67,7 @@ class TifmxGridTest : public TFrameworkFormTest {
       if (auto* item = dynamic_cast<TifmxGridHeaderItem*>(child)) items.push_back(item);
     return items;
   }
-  fmx::TBitmap Frame() {
-    form->AddUpdateRect(form->ClientRect());
-    form->PaintAndPresent();
-    return dynamic_cast<fmx::THeadlessWindow*>(form->Handle())->LastFrame();
-  }
+  fmx::TBitmap Frame() { return WholeFrame(*form); }
 
   TAccessibleForm* form = nullptr;
   TifmxGrid* grid = nullptr;
