@@ -10,6 +10,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxComboEditModelTest.cpp
     fmx/base/uTifmxComboEditTest.cpp
     fmx/base/uTifmxGridTest.cpp
+    fmx/base/uTifmxAttributedLabelTest.cpp
     fmx/base/uTifmxComboListTest.cpp
     fmx/base/uTifmxEditStyleControlTest.cpp
     fmx/base/uTifmxHelpButtonTest.cpp
