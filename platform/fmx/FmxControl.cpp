@@ -221,11 +221,32 @@ std::vector<TControl*> TControl::Controls() const {
 
 void TControl::DoAddObject(TFmxObject* object) {
   TFmxObject::DoAddObject(object);
-  if (auto* c = dynamic_cast<TControl*>(object)) c->RecalcAbsolute();
+  if (auto* c = dynamic_cast<TControl*>(object)) ControlArrived(c);
+}
+
+void TControl::DoInsertObject(int index, TFmxObject* object) {
+  TFmxObject::DoInsertObject(index, object);
+  if (auto* c = dynamic_cast<TControl*>(object)) ControlArrived(c);
+}
+
+void TControl::ControlArrived(TControl* c) {
+  c->RecalcAbsolute();
+  if (fTabList) fTabList->ChildAdded(c);
+}
+
+TTabList& TControl::TabList() {
+  if (!fTabList) fTabList = std::make_unique<TTabList>(*this);
+  return *fTabList;
+}
+
+TTabList* TControl::TabStopController() {
+  TControl* parent = ParentControl();
+  return parent ? &parent->TabList() : nullptr;
 }
 
 void TControl::DoRemoveObject(TFmxObject* object) {
   auto* c = dynamic_cast<TControl*>(object);
+  if (c && fTabList) fTabList->ChildRemoved(c);
   if (!c || Dying(this)) {
     TFmxObject::DoRemoveObject(object);
     return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fmx/FmxObject.h"
+#include "platform/fmx/FmxTabList.h"
 #include "platform/fmx/FmxTypes.h"
 
 namespace fmx {
@@ -94,6 +95,11 @@ class TControl : public TFmxObject, public IControl {
   void SetTabStop(bool tabStop) { fTabStop = tabStop; }
   int TabOrder() const { return fTabOrder; }
   void SetTabOrder(int order) { fTabOrder = order; }
+  // The order Tab walks this control's children in (made on first use).
+  TTabList& TabList();
+  const TTabList* ExistingTabList() const { return fTabList.get(); }
+  // The list this control stands in: its parent control's; nullptr at the top of a tree.
+  TTabList* TabStopController();
   TCursor Cursor() const { return fCursor; }
   void SetCursor(TCursor cursor) { fCursor = cursor; }
   const String& Hint() const { return fHint; }
@@ -264,6 +270,7 @@ class TControl : public TFmxObject, public IControl {
 
   bool IsPartOfParent() const override { return Locked(); }
   void DoAddObject(TFmxObject* object) override;
+  void DoInsertObject(int index, TFmxObject* object) override;
   void DoRemoveObject(TFmxObject* object) override;
   void ParentChanged() override;
   void ChangeChildren() override;
@@ -271,6 +278,7 @@ class TControl : public TFmxObject, public IControl {
   void Loaded() override;
 
  private:
+  void ControlArrived(TControl* c);
   void SizeChanged(TSizeF oldSize);
   void PositionChanged();
   void MatrixChanged();
@@ -310,6 +318,7 @@ class TControl : public TFmxObject, public IControl {
   mutable TMatrix fAbsoluteMatrix;
   TCanvas* fTempCanvas = nullptr;
   std::unique_ptr<TControlActionLink> fActionLink;
+  std::unique_ptr<TTabList> fTabList;
 };
 
 }  // namespace fmx

@@ -3,7 +3,6 @@
 #include "platform/fmx/FmxRoot.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -29,28 +28,6 @@ TControl* HitIn(TControl* c, TPointF abs) {
     if (TControl* hit = HitIn(*it, abs)) return hit;
   return c->HitTest() && inside ? c : nullptr;
 }
-
-// Child controls in tab order: numbered ones by TabOrder, then the unnumbered (-1) ones, child
-// order breaking ties.
-std::vector<TControl*> InTabOrder(std::vector<TControl*> controls) {
-  std::stable_sort(controls.begin(), controls.end(), [](const TControl* a, const TControl* b) {
-    const int ka = a->TabOrder() < 0 ? INT_MAX : a->TabOrder();
-    const int kb = b->TabOrder() < 0 ? INT_MAX : b->TabOrder();
-    return ka < kb;
-  });
-  return controls;
-}
-
-// Pre-order over the visible, enabled branches in tab order.
-void CollectTabOrder(const std::vector<TControl*>& controls, std::vector<TControl*>& out) {
-  for (TControl* c : InTabOrder(controls)) {
-    if (!c->Visible() || !c->Enabled()) continue;
-    out.push_back(c);
-    CollectTabOrder(c->Controls(), out);
-  }
-}
-
-bool IsTabStop(const TControl* c) { return c->CanFocusNow() && c->TabStop(); }
 
 // The slot holds `control` or one of its descendants.
 bool Within(const TControl* slot, const TControl* control) {

@@ -77,8 +77,8 @@ class TRoot : public TFmxObject {
   // Whether this root is the active one (its window has the keyboard).
   bool Active() const { return fActive; }
   void SetActive(bool active);
-  // Tab navigation over the focusable tab stops in pre-order (each container's children by
-  // TabOrder, then child order), skipping invisible and disabled branches; wraps around.
+  // Tab navigation over the focusable tab stops in pre-order (each container's children in the
+  // order of its tab list), skipping invisible and disabled branches; wraps around.
   TControl* FindNextTabStop(TControl* current, bool forward) const;
   std::vector<TControl*> TabStops() const;
 

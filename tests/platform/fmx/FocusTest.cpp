@@ -151,6 +151,35 @@ TEST_F(TabOrderTest, TabKeyWalksTheStops) {
   EXPECT_EQ(NameOf(tree.Root().Focused()), "Y");
 }
 
+TEST_F(TabOrderTest, AnExplicitTabListOrdersItsChildrenAndLeavesOutTheUnlisted) {
+  TTabList& list = tree["G"].TabList();
+  EXPECT_EQ(Names(list.Controls()), (std::vector<std::string>{"G2", "H", "G1"})) << "starts as TabOrder says";
+  EXPECT_FALSE(list.Explicit());
+
+  // Emptied and refilled in another order, as a list that recycles its rows does.
+  for (int i = list.Count() - 1; i >= 0; --i) list.Remove(list.GetItem(i));
+  list.Add(&tree["G1"]);
+  list.Add(&tree["H"]);
+  list.Add(&tree["X"]);  // not a child of G: refused
+  EXPECT_EQ(Names(tree.Root().TabStops()), (std::vector<std::string>{"G1", "H", "H1", "W", "X", "Y"}))
+      << "G2, left out of the list, is no stop";
+  EXPECT_EQ(list.IndexOf(&tree["G2"]), -1);
+  EXPECT_THROW(list.GetItem(2), EListError);
+
+  // A child arriving later is appended; one leaving is gone from the list.
+  TProbe* late = tree.AddFocusable("Late", &tree["G"]);
+  late->SetTabOrder(0);  // the explicit list, not the number, decides
+  tree["G1"].SetParent(&tree.Root());
+  EXPECT_EQ(Names(list.Controls()), (std::vector<std::string>{"H", "Late"}));
+
+  EXPECT_EQ(NameOf(list.FindNextTabStop(nullptr, true)), "H");
+  EXPECT_EQ(NameOf(list.FindNextTabStop(&tree["H1"], true)), "Late");
+  EXPECT_EQ(list.FindNextTabStop(&tree["Late"], true), nullptr) << "no wrapping inside a branch";
+  EXPECT_EQ(NameOf(list.FindNextTabStop(nullptr, false)), "Late");
+  EXPECT_EQ(tree["H"].TabStopController(), &list);
+  EXPECT_EQ(tree["G"].TabStopController(), nullptr) << "a top control stands in no container's list";
+}
+
 TEST(FocusTest, AControlThatCannotTakeTheFocusIsRefused) {
   TProbeTree tree;
   TProbeTree other;
