@@ -4,41 +4,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "fmx/base/uTiCellCollection.h"
 #include "fmx/base/uTifmxMultiControl.h"
-#include "platform/rtl/SysCurrency.h"
 
 // --- Sizes -----------------------------------------------------------------------------------
 
 void TifmxMultiControl::ShareLength(float aLength, const fmx::TCollection& aItems) {
-  std::vector<TCellItem*> items;
-  for (int i = 0; i < aItems.Count(); ++i) items.push_back(static_cast<TCellItem*>(aItems.Items(i)));
-  // Round(r x (L / R)), halves to the even integer; in double, as the platform divides a Single
-  // by an Integer.
-  auto share = [](int aRatio, double aLength, std::int64_t aRatios) -> float {
-    return aRatios == 0 ? 0.f : float(Round(aRatio * (aLength / double(aRatios))));
-  };
-  std::int64_t ratios = 0;
-  for (const TCellItem* item : items) ratios += item->Ratio();
-  std::vector<float> shares;
-  std::vector<bool> clamped;
-  double minimums = 0;
-  std::int64_t freeRatios = 0;
-  for (const TCellItem* item : items) {
-    shares.push_back(share(item->Ratio(), aLength, ratios));
-    clamped.push_back(shares.back() < float(item->MinSize()));
-    if (clamped.back())
-      minimums += item->MinSize();
-    else
-      freeRatios += item->Ratio();
+  std::vector<TiCellSizes::TCell> cells;
+  for (int i = 0; i < aItems.Count(); ++i) {
+    const auto* item = static_cast<const TCellItem*>(aItems.Items(i));
+    cells.push_back({item->Ratio(), item->MinSize()});
   }
-  const bool allClamped = std::find(clamped.begin(), clamped.end(), false) == clamped.end();
-  for (size_t i = 0; i < items.size(); ++i) {
-    TCellItem* item = items[i];
-    if (allClamped)
-      item->FSize = shares[i];
-    else
-      item->FSize = clamped[i] ? float(item->MinSize()) : share(item->Ratio(), aLength - minimums, freeRatios);
-  }
+  const std::vector<float> sizes = TiCellSizes::Share(cells, aLength, TiCellSizes::TMinimumRule::UnlessAllBelow);
+  for (int i = 0; i < aItems.Count(); ++i) static_cast<TCellItem*>(aItems.Items(i))->FSize = sizes[size_t(i)];
 }
 
 void TifmxMultiControl::RecalcCellDimensions(const fmx::TRectF& aRect) {
@@ -88,30 +66,9 @@ void TifmxMultiControl::TCellItem::Assign(TPersistent* aSource) {
 TifmxMultiControl::TCellCollection::TCellCollection(TifmxMultiControl* aOwner, fmx::TCollectionItemFactory aItemClass)
     : fmx::TOwnedCollection<TCellItem>(aOwner, aItemClass), FMultiControl(aOwner) {}
 
-String TifmxMultiControl::TCellCollection::GetAttr(int aIndex) const {
-  switch (aIndex) {
-    case 0:
-      return u"Member";
-    case 1:
-      return u"Ratio";
-    case 2:
-      return u"Min Size";
-    default:
-      return {};
-  }
-}
-
 String TifmxMultiControl::TCellCollection::GetItemAttr(int aIndex, int aItemIndex) const {
-  switch (aIndex) {
-    case 0:
-      return MemberName() + IntToStr(aItemIndex);
-    case 1:
-      return IntToStr(Items(aItemIndex)->Ratio());
-    case 2:
-      return IntToStr(Items(aItemIndex)->MinSize());
-    default:
-      return {};
-  }
+  const TCellItem* item = Items(aItemIndex);
+  return TiCellSizes::ItemAttr(aIndex, MemberName() + IntToStr(aItemIndex), item->Ratio(), item->MinSize());
 }
 
 void TifmxMultiControl::TCellCollection::Update(fmx::TCollectionItem* /*aItem*/) {

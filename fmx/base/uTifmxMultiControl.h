@@ -24,6 +24,7 @@
 
 #include "base/utils/iInterfaces.h"
 #include "base/utils/uTiAutotracking.h"
+#include "fmx/base/uTiCellCollection.h"
 #include "fmx/base/uTifmxEditStyleCommon.h"
 #include "platform/fmx/FmxCollections.h"
 #include "platform/fmx/FmxStyles.h"
@@ -83,9 +84,9 @@ class TifmxMultiControl : public fmx::TStyledControl,
    public:
     TifmxMultiControl* MultiControl() const { return FMultiControl; }
 
-    int GetAttrCount() const { return 3; }
+    int GetAttrCount() const { return TiCellSizes::AttrCount; }
     // "Member", "Ratio", "Min Size"; empty for another index.
-    String GetAttr(int aIndex) const;
+    String GetAttr(int aIndex) const { return TiCellSizes::Attr(aIndex); }
     // The item's name, ratio and minimum size as text.
     String GetItemAttr(int aIndex, int aItemIndex) const;
 
