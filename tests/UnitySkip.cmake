@@ -19,6 +19,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxPlatformHooksWinTest.cpp
     fmx/base/uTifmxPopupCommonTest.cpp
     fmx/base/uTifmxPresentedScrollBoxTest.cpp
+    fmx/base/uTifmxSnackbarTest.cpp
     fmx/base/uTifmxUIAutomationTest.cpp
     platform/fmx/CanvasTest.cpp
     platform/fmx/EditTest.cpp

@@ -17,6 +17,7 @@
 #include "fmx/base/uTifmxMultiControl.h"
 #include "fmx/base/uTifmxPopupListPicker.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
+#include "fmx/base/uTifmxSnackbar.h"
 #include "fmx/base/uTifmxUIAutomation.h"
 #include "fmx/base/uTiScreenScales.h"
 #include "fmx/base/uxfrmBase.h"
@@ -55,6 +56,8 @@ std::vector<TUnit> FrameworkUnits() {
       // The combo edit: its styled presentation and published properties.
       {u"uTifmxComboEdit.Style", uTifmxComboEditStyle_Initialize, uTifmxComboEditStyle_Finalize},
       {u"uTifmxComboEdit", uTifmxComboEdit_Initialize, nullptr},
+      // The snackbars: the queue that shows them one at a time.
+      {u"uTifmxSnackbar", uTifmxSnackbar_Initialize, uTifmxSnackbar_Finalize},
       // UI Automation: its core library, loaded on demand, with every provider let go at the end.
       {u"uTifmxUIAutomation", nullptr, uTifmxUIAutomation_Finalize},
       // The base form: the Form Inspector's hooks, emptied at the end.
