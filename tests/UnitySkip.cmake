@@ -21,6 +21,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxPresentedScrollBoxTest.cpp
     fmx/base/uTifmxSnackbarTest.cpp
     fmx/base/uTifmxUIAutomationTest.cpp
+    fmx/base/uTifmxVirtualScrollListTest.cpp
     platform/fmx/CanvasTest.cpp
     platform/fmx/EditTest.cpp
     platform/fmx/GridTest.cpp

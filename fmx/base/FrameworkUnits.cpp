@@ -19,6 +19,7 @@
 #include "fmx/base/uTifmxPresentedScrollBox.h"
 #include "fmx/base/uTifmxSnackbar.h"
 #include "fmx/base/uTifmxUIAutomation.h"
+#include "fmx/base/uTifmxVirtualScrollList.h"
 #include "fmx/base/uTiScreenScales.h"
 #include "fmx/base/uxfrmBase.h"
 
@@ -53,6 +54,8 @@ std::vector<TUnit> FrameworkUnits() {
       // The grid: its style resources, styled presentation, column classes and published
       // properties.
       {u"uTifmxGrid", uTifmxGrid_Initialize, uTifmxGrid_Finalize},
+      // The virtual scroll list: its classes for the form reader.
+      {u"uTifmxVirtualScrollList", uTifmxVirtualScrollList_Initialize, uTifmxVirtualScrollList_Finalize},
       // The combo edit: its styled presentation and published properties.
       {u"uTifmxComboEdit.Style", uTifmxComboEditStyle_Initialize, uTifmxComboEditStyle_Finalize},
       {u"uTifmxComboEdit", uTifmxComboEdit_Initialize, nullptr},

@@ -1,14 +1,17 @@
-// A real base-form window with the framework's combo edit and grid for the controls test under
-// Xvfb: 640 x 320 at (100, 80), the combo "cboFruit" (rows Apple, Banana, Cherry) at the top left,
-// the edit "edtNext" below it, and the grid "gridData" (three columns, 200 rows whose cells read
-// "<col>:<row>") at the right, on the SDL platform with the foundation's and the framework's units
-// running, as the program runs them. It talks to the test through its standard output: "arrow
-// <x> <y>" (the screen centre of the combo's arrow), "cell <x> <y>" (of the grid's cell 1, 2),
-// "edge <x> <y>" (of the right edge of the grid's first header item), then "first-frame" once its
-// first frame is on the screen; "open=<0|1> text=<text> value=<value> focus=<name>" after every
-// change of those; "list <x> <y> <w> <h>" (the open list's screen rectangle) each time the list
-// opens; "grid col=<c> row=<r> top=<first row in view> width0=<first column's width>" after every
-// change of those; "exit" when the loop ended, by a close or after its lifetime.
+// A real base-form window with the framework's combo edit, grid and virtual scroll list for the
+// controls test under Xvfb: 640 x 440 at (100, 80), the combo "cboFruit" (rows Apple, Banana,
+// Cherry) at the top left, the edit "edtNext" below it, the grid "gridData" (three columns, 200
+// rows whose cells read "<col>:<row>") at the right and below them the list "lstEvents" (50 rows,
+// each a button "Event <n>", Ctrl+Delete deleting the focused one), on the SDL platform with the
+// foundation's and the framework's units running, as the program runs them. It talks to the test
+// through its standard output: "arrow <x> <y>" (the screen centre of the combo's arrow), "cell <x>
+// <y>" (of the grid's cell 1, 2), "edge <x> <y>" (of the right edge of the grid's first header
+// item), "row <x> <y>" (of the list's row 1), then "first-frame" once its first frame is on the
+// screen; "open=<0|1> text=<text> value=<value> focus=<name>" after every change of those; "list
+// <x> <y> <w> <h>" (the open list's screen rectangle) each time the list opens; "grid col=<c>
+// row=<r> top=<first row in view> width0=<first column's width>" and "rows focused=<row> count=<row
+// count> first=<first rendered row> top=<viewport top>" after every change of those; "exit" when
+// the loop ended, by a close or after its lifetime.
 //
 // Usage: fmxbase_controls_form [lifetime in seconds, default 30]
 #include <cstdio>
@@ -18,10 +21,12 @@
 #include "base/utils/FoundationUnits.h"
 #include "fmx/base/FrameworkUnits.h"
 #include "fmx/base/uTifmxComboEdit.Style.h"
+#include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxComboEdit.h"
 #include "fmx/base/uTifmxGrid.h"
 #include "fmx/base/uTifmxListPicker.h"
 #include "fmx/base/uTifmxPopupListPicker.h"
+#include "fmx/base/uTifmxVirtualScrollList.h"
 #include "fmx/base/uxfrmBase.h"
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxTimer.h"
@@ -58,6 +63,8 @@ class TControlsForm : public TxfrmBase {
                                     ? dynamic_cast<fmx::TStyledGrid&>(*fGrid->Presentation()).Header()->Items().front()
                                     : nullptr;
     if (item) Say("edge " + Point(ClientToScreen(item->LocalToAbsolute({item->Width() - 1, item->Height() / 2}))));
+    if (fmx::TControl* row = fList->RenderedRow(1))
+      Say("row " + Point(ClientToScreen(row->LocalToAbsolute(row->LocalRect().CenterPoint()))));
     Say("first-frame");
   }
 
@@ -66,7 +73,7 @@ class TControlsForm : public TxfrmBase {
     SetName(u"frmControls");
     SetCaption(u"Lumetrix controls");
     SetPosition(fmx::TFormPosition::Designed);
-    SetBounds(100, 80, 640, 320);
+    SetBounds(100, 80, 640, 440);
     SetFill(0xFFFFFFFF);
     fCombo = Create<TifmxComboEdit>(this);
     fCombo->SetName(u"cboFruit");
@@ -92,6 +99,21 @@ class TControlsForm : public TxfrmBase {
     fGrid->SetRowCount(200);
     AddObject(fGrid);
 
+    fList = Create<TifmxVirtualScrollList>(this);
+    fList->SetName(u"lstEvents");
+    fList->SetTextPrompt(u"Events");
+    fList->SetBounds(20, 260, 600, 160);
+    fList->OnGetRow = [this](TObject*, int aIndex, String& aKind) -> fmx::TControl* {
+      aKind = u"event";
+      auto* row = dynamic_cast<TifmxButton*>(fList->PopRecycledRow(aKind));
+      if (!row) row = Create<TifmxButton>(this);
+      row->SetText(u"Event " + IntToStr(aIndex));
+      return row;
+    };
+    fList->OnDeleteKeyPressed = [this](TObject*) { fList->DeleteRow(fList->FocusedRowIndex()); };
+    fList->SetRowCount(50);
+    AddObject(fList);
+
     // The combo's and the grid's states, said whenever they change.
     auto* watch = Create<fmx::TTimer>(this);
     watch->SetInterval(20);
@@ -108,6 +130,11 @@ class TControlsForm : public TxfrmBase {
                              " row=" + std::to_string(fGrid->Selected()) + " top=" + std::to_string(fGrid->TopRow()) +
                              " width0=" + std::to_string(int(fGrid->Columns(0)->Width()));
     if (grid != fSaidGrid) Say(fSaidGrid = grid);
+    const std::string rows = "rows focused=" + std::to_string(fList->FocusedRowIndex()) +
+                             " count=" + std::to_string(fList->RowCount()) +
+                             " first=" + std::to_string(fList->RenderedRowRange().Low) +
+                             " top=" + std::to_string(int(fList->ScrollBox()->ViewportPosition().Y));
+    if (rows != fSaidRows) Say(fSaidRows = rows);
   }
 
   void SayComboState() {
@@ -130,7 +157,8 @@ class TControlsForm : public TxfrmBase {
 
   TifmxComboEdit* fCombo = nullptr;
   TifmxGrid* fGrid = nullptr;
-  std::string fSaid, fSaidGrid;
+  TifmxVirtualScrollList* fList = nullptr;
+  std::string fSaid, fSaidGrid, fSaidRows;
   bool fReported = false;
 };
 

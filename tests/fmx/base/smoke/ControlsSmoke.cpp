@@ -5,9 +5,12 @@
 // form) and Tab leave with the row as the value and Shift+Tab comes back. The grid: Tab reaches
 // it, a click selects a cell, the arrows, End and Ctrl+End/Home move the selection (scrolling it
 // into view), dragging a header edge sizes the column, and its cells are on the screen. The
-// window ends cleanly with the combo's list open. With a third argument the screens with the open
-// list and with the grid are kept as PNG files (the name, and the name with "-grid" before
-// ".png"). Exits 77 (skipped) without Xvfb, xdotool or xwd.
+// virtual list: a click focuses a row, Tab walks down the rows (scrolling them into view, rows
+// taken from the pool in their order), Ctrl+Delete deletes the focused row and Shift+Tab walks
+// back; its rows and the focus show on the screen. The window ends cleanly with the combo's list
+// open. With a third argument the screens with the open list, with the grid and with the virtual
+// list are kept as PNG files (the name, and the name with "-grid" or "-rows" before ".png").
+// Exits 77 (skipped) without Xvfb, xdotool or xwd.
 //
 // Usage: fmxbase_controls_runner <fmxbase_controls_form> [fonts.conf] [screen.png]
 #include <cstdio>
@@ -49,6 +52,9 @@ class TControlsRun {
     if (!cell || std::sscanf(cell->c_str(), "%d %d", &fCell.X, &fCell.Y) != 2 || !edge ||
         std::sscanf(edge->c_str(), "%d %d", &fEdge.X, &fEdge.Y) != 2)
       return Failed("the form did not say where the grid's cell and header edge are");
+    const std::optional<std::string> row = WaitForPrefix(fApp, "row ", xvfb::In(15000));
+    if (!row || std::sscanf(row->c_str(), "%d %d", &fRow.X, &fRow.Y) != 2)
+      return Failed("the form did not say where the list's row is");
     if (!fApp.WaitForLine("first-frame", xvfb::In(60000))) return Failed("no first frame");
     return true;
   }
@@ -56,6 +62,7 @@ class TControlsRun {
   // The user's step, then the state line it must lead to (a line that starts so, with aPrefix).
   bool Click(const std::string& what, const std::string& state) { return ClickOn(fArrow, what, state); }
   bool ClickCell(const std::string& state) { return ClickOn(fCell, "the grid's cell", state); }
+  bool ClickRow(const std::string& state) { return ClickOn(fRow, "the list's row", state); }
   bool ClickOn(TPoint at, const std::string& what, const std::string& state) {
     if (!ClickAt(fXdotool, fServer, at)) return Failed("xdotool could not click " + what);
     return Expect(what, state);
@@ -127,23 +134,13 @@ class TControlsRun {
 
   // The grid's cells around the clicked one show text, and its selection shows in blue.
   void CheckGrid(const std::string& keep) {
-    const std::string dump = fDir + "/grid.xwd";
-    TXwdImage screen;
-    if (!fServer.DumpScreen(fXwd, dump) || !screen.LoadFile(dump)) return Fail("xwd could not dump the screen");
-    int dark = 0, blue = 0;
-    for (int y = fCell.Y - 60; y < fCell.Y + 60; ++y)
-      for (int x = fCell.X - 150; x < fCell.X + 150; ++x) {
-        const std::uint32_t rgb = screen.At(x, y);
-        const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
-        if (r < 90 && g < 90 && b < 90) ++dark;
-        if (b > r + 30) ++blue;
-      }
-    if (dark < 100) Fail("no cell texts in the grid (" + std::to_string(dark) + " dark pixels)");
-    if (blue < 50) Fail("no selection in the grid (" + std::to_string(blue) + " blue pixels)");
-    if (!keep.empty()) {
-      SaveXwdPicture(screen, fCell.X - 220, fCell.Y - 120, 420, 300, keep);
-      std::printf("kept the grid as %s\n", keep.c_str());
-    }
+    CheckTextAndBlue("grid", {fCell.X - 150, fCell.Y - 60, 300, 120}, "cell texts", "selection");
+    if (!keep.empty()) Keep("grid", {fCell.X - 220, fCell.Y - 120, 420, 300}, keep);
+  }
+  // The list's rows show their texts, and the focus (the frame and the focused row) shows in blue.
+  void CheckRows(const std::string& keep) {
+    CheckTextAndBlue("rows", {fRow.X - 280, fRow.Y - 60, 560, 120}, "row texts", "focus");
+    if (!keep.empty()) Keep("rows", {fRow.X - 310, fRow.Y - 90, 620, 180}, keep);
   }
 
   void Stop() {
@@ -164,6 +161,25 @@ class TControlsRun {
     }
     return Failed(what + " did not lead to \"" + state + "\" (the form said " + last + ")");
   }
+  // Dark text and blue inside aArea of the screen now.
+  void CheckTextAndBlue(const std::string& what, TRect aArea, const std::string& text, const std::string& blueWhat) {
+    const std::string dump = fDir + "/" + what + ".xwd";
+    if (!fServer.DumpScreen(fXwd, dump) || !fScreen.LoadFile(dump)) return Fail("xwd could not dump the screen");
+    int dark = 0, blue = 0;
+    for (int y = aArea.Y; y < aArea.Y + aArea.H; ++y)
+      for (int x = aArea.X; x < aArea.X + aArea.W; ++x) {
+        const std::uint32_t rgb = fScreen.At(x, y);
+        const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+        if (r < 90 && g < 90 && b < 90) ++dark;
+        if (b > r + 30) ++blue;
+      }
+    if (dark < 100) Fail("no " + text + " in the " + what + " (" + std::to_string(dark) + " dark pixels)");
+    if (blue < 50) Fail("no " + blueWhat + " in the " + what + " (" + std::to_string(blue) + " blue pixels)");
+  }
+  void Keep(const std::string& what, TRect aArea, const std::string& keep) {
+    SaveXwdPicture(fScreen, aArea.X, aArea.Y, aArea.W, aArea.H, keep);
+    std::printf("kept the %s as %s\n", what.c_str(), keep.c_str());
+  }
   bool Failed(const std::string& what) {
     Fail(what);
     return false;
@@ -172,13 +188,17 @@ class TControlsRun {
   const xvfb::TXvfb& fServer;
   const std::string fXdotool, fXwd, fDir;
   xvfb::TChild fApp;
-  TPoint fArrow, fCell, fEdge;
+  TPoint fArrow, fCell, fEdge, fRow;
+  TXwdImage fScreen;
 };
 
 void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<std::string>& env,
          const std::string& keep) {
-  std::string gridKeep = keep;
-  if (const size_t dot = gridKeep.rfind(".png"); dot != std::string::npos) gridKeep.insert(dot, "-grid");
+  auto keepAs = [&keep](const char* aSuffix) {
+    std::string name = keep;
+    if (const size_t dot = name.rfind(".png"); dot != std::string::npos) name.insert(dot, aSuffix);
+    return name;
+  };
   char dirTemplate[] = "/tmp/lumetrix-controls-XXXXXX";
   const char* dir = ::mkdtemp(dirTemplate);
   if (!dir) return Fail("no folder for the screen dumps");
@@ -206,7 +226,14 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
   if (!run.Keys({"ctrl+End"}, "grid col=2 row=199 top=1", true)) return;
   if (!run.Keys({"ctrl+Home"}, "grid col=2 row=0 top=0 width0=100")) return;
   if (!run.DragEdge(40, "grid col=2 row=0 top=0 width0=140")) return;
-  run.CheckGrid(gridKeep);
+  run.CheckGrid(keepAs("-grid"));
+  // The virtual list: rows focused by the mouse and walked with Tab, the view following.
+  if (!run.ClickRow("rows focused=1 count=50 first=0 top=0")) return;
+  if (!run.Keys({"Tab"}, "rows focused=2 count=50", true)) return;
+  if (!run.Keys({"Tab", "Tab", "Tab", "Tab"}, "rows focused=6 count=50", true)) return;
+  if (!run.Keys({"ctrl+Delete"}, "rows focused=6 count=49", true)) return;
+  if (!run.Keys({"shift+Tab"}, "rows focused=5 count=49", true)) return;
+  run.CheckRows(keepAs("-rows"));
   if (!run.Click("the arrow from the grid", "open=1 text=Banana value=Banana focus=cboFruit")) return;
   run.Stop();
   std::filesystem::remove_all(dir);
@@ -225,7 +252,8 @@ int main(int argc, char** argv) {
   Run(server, argv[1], xvfb::SdlClientEnv(server, argc > 2 ? argv[2] : ""), argc > 3 ? argv[3] : "");
   if (gFailures == 0)
     std::printf(
-        "controls: the combo's list opens, moves, completes, closes and leaves, and the grid selects, moves, "
-        "scrolls and sizes its columns as expected\n");
+        "controls: the combo's list opens, moves, completes, closes and leaves, the grid selects, moves, "
+        "scrolls and sizes its columns, and the virtual list's rows take the focus, scroll and delete as "
+        "expected\n");
   return gFailures == 0 ? 0 : 1;
 }

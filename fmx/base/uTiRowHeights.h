@@ -1,0 +1,38 @@
+// The measured heights of a list's rows, one per row (0: not measured yet, the default height
+// stands for it), with their running sums kept in a Fenwick tree: the top of a row and the row
+// at a given offset are found in logarithmic time, so a list of many rows of their own heights
+// scrolls as fast as a short one. Changing the row count or the default height rebuilds the
+// sums (linear); measuring a row updates them (logarithmic).
+#pragma once
+
+#include <vector>
+
+class TiRowHeights {
+ public:
+  int Count() const { return int(FHeights.size()); }
+  // Kept entries stay, new ones are not measured.
+  void Resize(int aCount);
+  void Clear() { Resize(0); }
+  // Takes the row out; the rows below move up with their measurements.
+  void Erase(int aIndex);
+  float DefaultHeight() const { return FDefault; }
+  void SetDefaultHeight(float aValue);
+
+  // The stored measurement (0 for none); 0 outside 0..Count-1.
+  float Measured(int aIndex) const;
+  void SetMeasured(int aIndex, float aHeight);
+  // The measurement, or the default height where there is none (also outside the rows).
+  float HeightOf(int aIndex) const;
+  // The sum of the heights of the rows before aIndex (aIndex clamped to 0..Count).
+  double Top(int aIndex) const;
+  // The first row whose bottom (running end) is at or past aOffset (aStrict: past it); Count
+  // when none is.
+  int FirstEndingAt(double aOffset, bool aStrict) const;
+
+ private:
+  void Rebuild();
+
+  std::vector<float> FHeights;
+  std::vector<double> FTree;  // 1-based Fenwick tree over HeightOf
+  float FDefault = 0;
+};
