@@ -31,34 +31,14 @@ void TifmxMultiControl::RecalcCellDimensions(const fmx::TRectF& aRect) {
 TifmxMultiControl::TCellItem::TCellItem() { PublishedClass(); }
 
 const TPublishedClass& TifmxMultiControl::TCellItem::PublishedClass() {
-  using C = TCellItem;
-  static const TPublishedClass& published = RegisterPublished<C>(u"TCellItem", [](TPublishedBuilder<C>& p) {
-    p.AddInteger(u"Ratio", &C::Ratio, &C::SetRatio).AddInteger(u"MinSize", &C::MinSize, &C::SetMinSize);
-  });
+  static const TPublishedClass& published =
+      RegisterPublished<TCellItem, TiCellItem>(u"TCellItem", [](TPublishedBuilder<TCellItem>&) {});
   return published;
 }
 
-void TifmxMultiControl::TCellItem::SetRatio(int aValue) {
-  if (aValue == FRatio) return;
-  FRatio = aValue;
-  Changed(false);
-}
-
-void TifmxMultiControl::TCellItem::SetMinSize(int aValue) {
-  if (aValue == FMinSize) return;
-  FMinSize = aValue;
-  Changed(false);
-}
-
 void TifmxMultiControl::TCellItem::Assign(TPersistent* aSource) {
-  auto* source = dynamic_cast<TCellItem*>(aSource);
-  if (!source) {
-    fmx::TCollectionItem::Assign(aSource);
-    return;
-  }
-  FRatio = source->FRatio;
-  FMinSize = source->FMinSize;
-  FSize = source->FSize;
+  TiCellItem::Assign(aSource);
+  if (auto* source = dynamic_cast<TCellItem*>(aSource)) FSize = source->FSize;
 }
 
 // --- TCellCollection -------------------------------------------------------------------------

@@ -51,15 +51,11 @@ class TifmxMultiControl : public fmx::TStyledControl,
   using TCellSpan = int;
 
   // A row or a column: its share of the free space and its minimum size, in units.
-  class TCellItem : public fmx::TCollectionItem {
+  class TCellItem : public TiCellItem {
    public:
     TCellItem();
     static const TPublishedClass& PublishedClass();
 
-    int Ratio() const { return FRatio; }
-    void SetRatio(int aValue);
-    int MinSize() const { return FMinSize; }
-    void SetMinSize(int aValue);
     // The size computed at the last layout.
     float Size() const { return FSize; }
     // Added by the grid itself to make room for a control.
@@ -70,8 +66,6 @@ class TifmxMultiControl : public fmx::TStyledControl,
 
    private:
     friend class TifmxMultiControl;
-    int FRatio = 50;
-    int FMinSize = 0;
     float FSize = 0;
     bool FAutoAdded = false;
   };
