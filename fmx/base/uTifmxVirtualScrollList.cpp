@@ -257,6 +257,7 @@ void TifmxCustomVirtualScrollList::RenderRow(int aIndex) {
   if (!OnGetRow) return;
   String kind;
   TControl* control = OnGetRow(this, aIndex, kind);
+  if (!control) return;  // the handler gave nothing: the row stays empty
   control->SetName({});
   control->SetAlign(TAlignLayout::None);
   const float height = FRowSizingMode == TiRowSizingMode::Fixed ? float(FRowHeight) : control->Height();

@@ -37,7 +37,7 @@ struct TiRenderedRow {
 };
 
 // Returns the control for row aIndex (new, or taken from PopRecycledRow of its kind) and sets
-// aRowKind. It must return a control.
+// aRowKind; nullptr leaves the row empty.
 using TiListBoxGetRowEvent = std::function<fmx::TControl*(TObject* aSender, int aIndex, String& aRowKind)>;
 using TiListBoxRowFocusedEvent =
     std::function<void(TObject* aSender, int aPrevIndex, int aNewIndex, fmx::TControl* aRow)>;

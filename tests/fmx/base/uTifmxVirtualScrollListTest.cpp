@@ -266,6 +266,7 @@ TEST_F(TifmxVirtualScrollListTest, ScrollingRecyclesRowsIntoThePoolOfTheirKind) 
   EXPECT_EQ(reused, (std::vector<int>{3})) << "row 3 took row 0's control from the pool";
   EXPECT_EQ(list->RenderedRow(3), first);
   EXPECT_EQ(first->Position().Y(), 144);
+  EXPECT_EQ(first->Tag(), 3) << "built again for its new row";
 
   ScrollTo(0);
   EXPECT_EQ(reused, (std::vector<int>{3, 0})) << "and row 0 row 3's";
@@ -277,6 +278,22 @@ TEST_F(TifmxVirtualScrollListTest, ScrollingRecyclesRowsIntoThePoolOfTheirKind) 
   for (float y : {100.f, 200.f, 300.f, 380.f, 0.f}) ScrollTo(y);
   EXPECT_LE(list->ScrollBox()->Content()->Controls().size(), controls + 1)
       << "scrolling reuses the pool instead of making rows";
+}
+
+TEST_F(TifmxVirtualScrollListTest, AHandlerThatGivesNothingLeavesTheRowEmpty) {
+  auto rows = list->OnGetRow;
+  list->OnGetRow = [&](TObject* aSender, int aIndex, String& aKind) -> TControl* {
+    return aIndex == 1 ? nullptr : rows(aSender, aIndex, aKind);
+  };
+  list->SetRowCount(10);
+  ui->Settle();
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(list->RenderedRow(1), nullptr);
+  EXPECT_EQ(list->RowContainingObject(nullptr).first, -1);
+  list->SetFocusedRowIndex(1);  // nothing to focus
+  ScrollTo(100);
+  EXPECT_EQ(Shown(), Span(2, 4));
+  EXPECT_EQ(list->GetAccessibleChildCount(), 3);
 }
 
 TEST_F(TifmxVirtualScrollListTest, AutoRowsTakeTheirOwnHeights) {
