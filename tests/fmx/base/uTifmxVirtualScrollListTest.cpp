@@ -83,7 +83,9 @@ TEST(TiCellCollectionTest, RecalculatesAfterEveryChangeAndNamesItsColumns) {
   EXPECT_EQ(copy.GetItemAttr(0, 1), u"Column1");
   EXPECT_EQ(copy.GetItemAttr(1, 1), u"100");
   EXPECT_EQ(copy.GetItemAttr(2, 0), u"250");
-  EXPECT_EQ(Create<TiColumnItem>()->Ratio(), 50);
+  TiColumnItem* fresh = Create<TiColumnItem>();
+  EXPECT_EQ(fresh->Ratio(), 50);
+  fresh->Free();
 }
 
 // --- Row heights ---------------------------------------------------------------------------------
