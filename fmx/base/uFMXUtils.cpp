@@ -23,17 +23,6 @@ TPointF ScreenToScene(const TControl* aControl, TPointF p) {
   return aControl->Root() ? aControl->Root()->ScreenToClient(p) : p;
 }
 
-void SetEditableBelow(TFmxObject* aObject, bool aEditable) {
-  for (int i = 0; i < aObject->ChildrenCount(); ++i) {
-    TFmxObject* child = aObject->Child(i);
-    IPtr<IqarnBase> base;
-    if (TqarnInterfaces::QueryiBase(child, base))
-      base->SetEditable(aEditable);
-    else
-      SetEditableBelow(child, aEditable);
-  }
-}
-
 // The form's visible controls in the given order; the first one HitTestControl finds a control
 // in gives the result.
 template <class It>
@@ -67,8 +56,18 @@ void ForEachFmxDescendant(TFmxObject* aObject, const std::function<void(TFmxObje
   }
 }
 
-void SetChildrenEditable(TControl* aControl, bool aEditable) {
-  if (aControl) SetEditableBelow(aControl, aEditable);
+void SetControlEditable(TFmxObject* aObject, bool aEditable) {
+  if (!aObject) return;
+  IPtr<IqarnBase> base;
+  if (TqarnInterfaces::QueryiBase(aObject, base))
+    base->SetEditable(aEditable);
+  else
+    SetChildrenEditable(aObject, aEditable);
+}
+
+void SetChildrenEditable(TFmxObject* aObject, bool aEditable) {
+  if (!aObject) return;
+  for (int i = 0; i < aObject->ChildrenCount(); ++i) SetControlEditable(aObject->Child(i), aEditable);
 }
 
 // --- Rectangles ----------------------------------------------------------------------------------

@@ -24,9 +24,10 @@
 // not descended into.
 void ForEachFmxDescendant(fmx::TFmxObject* aObject, const std::function<void(fmx::TFmxObject*)>& aProc);
 
-// For every child: when it answers IqarnBase, its SetEditable(aEditable) and no descent below
-// it; otherwise the same for its children.
-void SetChildrenEditable(fmx::TControl* aControl, bool aEditable);
+// When the object answers IqarnBase, its SetEditable(aEditable) and no descent below it;
+// otherwise the same for each of its children (SetChildrenEditable).
+void SetControlEditable(fmx::TFmxObject* aObject, bool aEditable);
+void SetChildrenEditable(fmx::TFmxObject* aObject, bool aEditable);
 
 // --- Rectangles ---
 

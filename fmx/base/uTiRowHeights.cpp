@@ -3,7 +3,9 @@
 #include <bit>
 
 void TiRowHeights::Resize(int aCount) {
-  FHeights.resize(size_t(aCount < 0 ? 0 : aCount), 0.f);
+  const size_t count = size_t(aCount < 0 ? 0 : aCount);
+  if (count == FHeights.size()) return;
+  FHeights.resize(count, 0.f);
   Rebuild();
 }
 

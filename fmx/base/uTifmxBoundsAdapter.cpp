@@ -35,7 +35,9 @@ fmx::TPropertyAccess<fmx::TRectF> TifmxBoundsAdapter::RectProperty(const String&
   if (SameText(aPath, u"Bounds")) {
     fmx::TPropertyAccess<fmx::TRectF> access;
     access.Get = [this] { return Bounds().Rect(); };
-    access.Set = [this](const fmx::TRectF& aRect) { FBounds->SetRect(aRect); };
+    // Read afresh first: a rectangle equal to a stale copy must still move a target placed
+    // otherwise since.
+    access.Set = [this](const fmx::TRectF& aRect) { Bounds().SetRect(aRect); };
     return access;
   }
   return fmx::TFmxObject::RectProperty(aPath);

@@ -7,6 +7,7 @@
 #include "base/utils/bUtils.h"
 #include "fmx/base/uFMXUtils.h"
 #include "fmx/base/uTifmxAppearance.h"
+#include "fmx/base/uTifmxBoundsAdapter.h"
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxPopupCommon.h"
 #include "platform/fmx/FmxMessages.h"
@@ -14,7 +15,6 @@
 #include "platform/rtl/SysCurrency.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysFormat.h"
-#include "platform/rtl/SysScope.h"
 #include "platform/rtl/SysThreads.h"
 
 using fmx::TPointF;
@@ -85,33 +85,12 @@ unsigned SnackbarDurationMs(TifmxSnackbarDuration aDuration) {
 // --- TifmxLayoutWithBounds -------------------------------------------------------------------------
 
 TifmxLayoutWithBounds::TifmxLayoutWithBounds(TComponent* aOwner)
-    : fmx::TLayout(aOwner), FBounds(std::make_unique<fmx::TBounds>()) {
-  FBounds->OnChange = [this](TObject*) {
-    if (!FReading) SetBoundsRect(FBounds->Rect());
-  };
-}
+    : fmx::TLayout(aOwner), FBounds(Create<TifmxBoundsAdapter>(this, this)) {}
 
-TifmxLayoutWithBounds::~TifmxLayoutWithBounds() = default;
-
-void TifmxLayoutWithBounds::AfterConstruction() {
-  fmx::TLayout::AfterConstruction();
-  Bounds();
-}
-
-fmx::TBounds& TifmxLayoutWithBounds::Bounds() {
-  // Read afresh, so that a value equal to a stale copy still moves a layout placed otherwise.
-  TValueScope<bool> reading(FReading, true);
-  FBounds->SetRect(BoundsRect());
-  return *FBounds;
-}
+fmx::TBounds& TifmxLayoutWithBounds::Bounds() { return FBounds->Bounds(); }
 
 fmx::TPropertyAccess<TRectF> TifmxLayoutWithBounds::RectProperty(const String& aPath) {
-  if (SameText(aPath, u"Bounds")) {
-    fmx::TPropertyAccess<TRectF> access;
-    access.Get = [this] { return Bounds().Rect(); };
-    access.Set = [this](const TRectF& aRect) { Bounds().SetRect(aRect); };
-    return access;
-  }
+  if (SameText(aPath, u"Bounds")) return FBounds->RectProperty(aPath);
   return fmx::TLayout::RectProperty(aPath);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/fmx/FmxTimer.h"
 #include "platform/rtl/SysRtti.h"
 
+class TifmxBoundsAdapter;
 class TifmxButton;
 
 // How long a snackbar stands: 4, 7 or 10 seconds.
@@ -48,9 +49,6 @@ struct TiCloseTypeMessage {
 class TifmxLayoutWithBounds : public fmx::TLayout {
  public:
   explicit TifmxLayoutWithBounds(TComponent* aOwner);
-  ~TifmxLayoutWithBounds() override;
-  // Bounds starts as the layout's bounds rectangle (its default size applied).
-  void AfterConstruction() override;
 
   // Left, Top, Right, Bottom in the parent's units; read, it is the layout's rectangle now.
   fmx::TBounds& Bounds();
@@ -58,8 +56,7 @@ class TifmxLayoutWithBounds : public fmx::TLayout {
   fmx::TPropertyAccess<fmx::TRectF> RectProperty(const String& aPath) override;
 
  private:
-  std::unique_ptr<fmx::TBounds> FBounds;
-  bool FReading = false;  // copying the layout's rectangle in, not a change to pass on
+  TifmxBoundsAdapter* FBounds;  // a child of the layout, freed with it
 };
 
 // The popup form a snackbar stands in on a display: named "CustomPopupForm" (with "_1", "_2" ...

@@ -262,7 +262,7 @@ void TifmxCustomVirtualScrollList::RenderRow(int aIndex) {
   control->SetAlign(TAlignLayout::None);
   const float height = FRowSizingMode == TiRowSizingMode::Fixed ? float(FRowHeight) : control->Height();
   control->SetBounds(0, RowTop(aIndex), FScrollBox->ViewportSize().cx, height);
-  SetEditableOf(control, iBase()->GetEditable());
+  SetControlEditable(control, iBase()->GetEditable());
   control->SetParent(FScrollBox->Content());
   if (fmx::TTabList* tabs = control->TabStopController()) tabs->Remove(control);
   control->SetVisible(true);
@@ -287,14 +287,6 @@ void TifmxCustomVirtualScrollList::RebuildTabList() {
   fmx::TTabList& tabs = FScrollBox->Content()->TabList();
   for (int i = tabs.Count() - 1; i >= 0; --i) tabs.Remove(tabs.GetItem(i));
   for (const auto& [index, row] : FRenderedRows) tabs.Add(row.Control);
-}
-
-void TifmxCustomVirtualScrollList::SetEditableOf(TControl* aControl, bool aEditable) {
-  IPtr<IqarnBase> base;
-  if (TqarnInterfaces::QueryiBase(aControl, base))
-    base->SetEditable(aEditable);
-  else
-    SetChildrenEditable(aControl, aEditable);
 }
 
 void TifmxCustomVirtualScrollList::SetReadOnly(bool aValue) {
@@ -462,12 +454,9 @@ fmx::TFmxObject* TifmxCustomVirtualScrollList::GetStyleObject() {
   editLayout->SetParent(root);
   TifmxMultiColumnEditShape::CreateBackground(nullptr)->SetParent(editLayout);
   auto layout = [editLayout](const char16_t* aName, const TRectF& aMargins) {
-    auto* part = Create<fmx::TLayout>(nullptr);
-    part->SetStyleName(aName);
-    part->SetAlign(TAlignLayout::Contents);
+    auto* part = fmx::AddStylePart<fmx::TLayout>(nullptr, editLayout, aName, TAlignLayout::Contents);
     part->Margins().SetRect(aMargins);
     part->SetTabOrder(0);
-    part->SetParent(editLayout);
   };
   layout(u"listcontent", {1, 9, 1, 1});
   layout(u"content", {6, 13, 0, 0});

@@ -164,7 +164,6 @@ class TifmxCustomVirtualScrollList : public TifmxEditStyleControl,
   void UpdateHeaderShape();
   void PaintSeparators(fmx::TCanvas& aCanvas);
   void FocusChanging(TObject* aSender, const fmx::TFormChangingFocusControl& aMessage);
-  void SetEditableOf(fmx::TControl* aControl, bool aEditable);
 
   TWeak<fmx::TControl> FContentLayout;
   TifmxPresentedScrollBox* FScrollBox = nullptr;
