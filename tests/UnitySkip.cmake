@@ -15,6 +15,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxEditStyleControlTest.cpp
     fmx/base/uTifmxHelpButtonTest.cpp
     fmx/base/uTifmxLoggingUtilsTest.cpp
+    fmx/base/uTifmxMemoTest.cpp
     fmx/base/uTifmxMultiControlGroupTest.cpp
     fmx/base/uTifmxPlatformHooksWinTest.cpp
     fmx/base/uTifmxPopupCommonTest.cpp
@@ -25,6 +26,7 @@ set(LUMETRIX_TESTS_ALONE
     platform/fmx/CanvasTest.cpp
     platform/fmx/EditTest.cpp
     platform/fmx/GridTest.cpp
+    platform/fmx/MemoTest.cpp
     platform/fmx/PublishedPropertiesTest.cpp
     platform/fmx/ShapesTest.cpp
     platform/fmx/sdl/SdlPlatformTest.cpp

@@ -21,7 +21,7 @@
 #include "base/utils/uTiAutotracking.h"
 #include "base/utils/uTiCollections.h"
 #include "fmx/base/uTiCellCollection.h"
-#include "fmx/base/uTiRowHeights.h"
+#include "platform/fmx/FmxRowHeights.h"
 #include "fmx/base/uTifmxAccessibility.h"
 #include "fmx/base/uTifmxEditShape.h"
 #include "fmx/base/uTifmxEditStyleControl.h"
@@ -176,7 +176,7 @@ class TifmxCustomVirtualScrollList : public TifmxEditStyleControl,
   TiRange<int> FInvalidatedRowRange{0, -1};
   std::map<int, TiRenderedRow> FRenderedRows;
   std::map<String, std::vector<fmx::TControl*>> FRecycledRows;
-  TiRowHeights FRowHeights;  // Auto mode only; empty in Fixed mode
+  fmx::TRowHeights FRowHeights;  // Auto mode only; empty in Fixed mode
   std::vector<TiEditShapeColumn> FHeaderColumns;
   TiColumnCollection* FColumnCollection = nullptr;
   int FFocusSubscription = -1;

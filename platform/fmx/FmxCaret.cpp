@@ -73,6 +73,12 @@ void TCaret::SetInterval(int ms) {
   Changed();
 }
 
+void TCaret::SetObscured(bool obscured) {
+  if (fObscured == obscured) return;
+  fObscured = obscured;
+  Changed();
+}
+
 void TCaret::Show() {
   if (fShown) return;
   fShown = true;

@@ -66,7 +66,10 @@ class TCaret : public TPersistent {
   bool Shown() const { return fShown; }
   // Shown, visible and not read-only.
   bool CanShow() const { return fShown && fVisible && !fReadOnly; }
-  bool Displayed() const { return CanShow() && fControl; }
+  bool Displayed() const { return CanShow() && fControl && !fObscured; }
+  // A caret its control has scrolled out of view hides until it is in view again.
+  bool Obscured() const { return fObscured; }
+  void SetObscured(bool obscured);
 
   // Brings the flasher up to date (bounds, visibility) and starts its visible phase again: the
   // text control calls it after every edit, also one that left the caret where it was.
@@ -90,6 +93,7 @@ class TCaret : public TPersistent {
   bool fVisible = true;
   bool fReadOnly = false;
   bool fShown = false;
+  bool fObscured = false;
   int fInterval = -1;  // -1: the platform's
 };
 

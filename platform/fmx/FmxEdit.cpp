@@ -4,81 +4,10 @@
 
 #include "platform/fmx/FmxPlatform.h"
 #include "platform/fmx/FmxStyledEdit.h"
+#include "platform/fmx/FmxTextEditing.h"
 #include "platform/rtl/SysScope.h"
 
 namespace fmx {
-
-namespace {
-
-bool IsHighSurrogate(Char c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// `pos` held inside the text and moved off the middle of a surrogate pair (to its start).
-int Snap(const String& text, int pos) {
-  pos = std::clamp(pos, 0, int(text.size()));
-  if (pos > 0 && pos < int(text.size()) && IsLowSurrogate(text[size_t(pos)]) && IsHighSurrogate(text[size_t(pos) - 1]))
-    --pos;
-  return pos;
-}
-
-// The caret stop after / before `pos`: a surrogate pair counts as one character.
-int NextPos(const String& text, int pos) {
-  const int n = int(text.size());
-  if (pos >= n) return n;
-  return pos + 1 < n && IsHighSurrogate(text[size_t(pos)]) && IsLowSurrogate(text[size_t(pos) + 1]) ? pos + 2 : pos + 1;
-}
-
-int PrevPos(const String& text, int pos) {
-  if (pos <= 0) return 0;
-  return pos >= 2 && IsLowSurrogate(text[size_t(pos) - 1]) && IsHighSurrogate(text[size_t(pos) - 2]) ? pos - 2 : pos - 1;
-}
-
-// What Ctrl+arrows and double clicks treat as one run: spaces, word characters (letters,
-// digits, the underscore and everything beyond ASCII) and punctuation.
-enum class TCharClass { Space, Word, Punctuation };
-
-TCharClass ClassOf(Char c) {
-  if (c <= u' ' || c == 0x00A0 || c == 0x3000) return TCharClass::Space;
-  if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c >= 0x80)
-    return TCharClass::Word;
-  return TCharClass::Punctuation;
-}
-
-// Ctrl+Right: past the rest of the run the caret is in, then past the spaces after it.
-int NextWordStart(const String& text, int pos) {
-  const int n = int(text.size());
-  if (pos >= n) return n;
-  const TCharClass cls = ClassOf(text[size_t(pos)]);
-  if (cls != TCharClass::Space)
-    while (pos < n && ClassOf(text[size_t(pos)]) == cls) ++pos;
-  while (pos < n && ClassOf(text[size_t(pos)]) == TCharClass::Space) ++pos;
-  return pos;
-}
-
-// Ctrl+Left: back over spaces, then to the start of the run before them.
-int PrevWordStart(const String& text, int pos) {
-  pos = std::min(pos, int(text.size()));
-  while (pos > 0 && ClassOf(text[size_t(pos) - 1]) == TCharClass::Space) --pos;
-  if (pos == 0) return 0;
-  const TCharClass cls = ClassOf(text[size_t(pos) - 1]);
-  while (pos > 0 && ClassOf(text[size_t(pos) - 1]) == cls) --pos;
-  return pos;
-}
-
-// The characters a key can type into the edit: no control characters (line breaks and tabs
-// included) and no DEL.
-bool IsTypeable(Char c) { return c >= u' ' && c != 0x7F; }
-
-// What of a pasted text typing could have entered: the clipboard is no way round the keys' rules.
-String TypeableText(const String& text) {
-  String result;
-  result.reserve(text.size());
-  for (Char c : text)
-    if (IsTypeable(c)) result += c;
-  return result;
-}
-
-}  // namespace
 
 // --- TCustomEditModel: text and the change contract -----------------------------------------
 
@@ -99,7 +28,7 @@ String TCustomEditModel::Filtered(const String& text) const {
 String TCustomEditModel::Truncated(const String& text) const {
   if (fMaxLength <= 0 || int(text.size()) <= fMaxLength) return text;
   size_t n = size_t(fMaxLength);
-  if (IsHighSurrogate(text[n - 1])) --n;  // a pair is kept whole or not at all
+  if (textedit::IsHighSurrogate(text[n - 1])) --n;  // a pair is kept whole or not at all
   return text.substr(0, n);
 }
 
@@ -136,14 +65,16 @@ void TCustomEditModel::SetText(const String& text) {
 
 void TCustomEditModel::SetTextWithoutValidation(const String& text) {
   if (fText == text) return;
+  // Any text but a recorded user change's leaves the steps nothing they fit.
+  if (!fStoringUserText) fUndoHistory.Clear();
   const int oldStart = fSelStart, oldLength = fSelLength, oldCaret = fCaretPosition;
   fText = text;
   ++fTextRevision;
   // The presentation reads a selection that fits the new text when it hears of the text.
-  const int end = Snap(fText, fSelStart + fSelLength);
-  fSelStart = Snap(fText, fSelStart);
+  const int end = textedit::Snap(fText, fSelStart + fSelLength);
+  fSelStart = textedit::Snap(fText, fSelStart);
   fSelLength = end - fSelStart;
-  fCaretPosition = Snap(fText, fCaretPosition);
+  fCaretPosition = textedit::Snap(fText, fCaretPosition);
   SendMessage<String>(MM_EDIT_TEXT_CHANGING, fText);
   if (fSelStart != oldStart) SendMessage(MM_EDIT_SELSTART_CHANGED, fSelStart);
   if (fSelLength != oldLength) SendMessage(MM_EDIT_SELLENGTH_CHANGED, fSelLength);
@@ -178,19 +109,78 @@ void TCustomEditModel::DoChange() {
 
 // --- TCustomEditModel: user changes ---------------------------------------------------------
 
-bool TCustomEditModel::ApplyUserChange(const String& text, int caret) {
+namespace {
+
+// The same change moved back, a whole character at a time, towards `from` while it stays the same
+// change: "helo" to "hello" is an "l" inserted at 3 or at 2, and typing at 2 goes on at 3.
+TTextChange SlidEditChange(TTextChange change, const String& before, int from) {
+  while (change.Pos > from && (!change.Removed.empty() || !change.Inserted.empty())) {
+    const int prev = textedit::PrevPos(before, change.Pos);
+    const String c = before.substr(size_t(prev), size_t(change.Pos - prev));
+    const auto endsWithC = [&c](const String& s) {
+      return s.empty() || (s.size() >= c.size() && s.compare(s.size() - c.size(), c.size(), c) == 0);
+    };
+    if (!endsWithC(change.Removed) || !endsWithC(change.Inserted)) break;
+    for (String* s : {&change.Removed, &change.Inserted})
+      if (!s->empty()) *s = c + s->substr(0, s->size() - c.size());
+    change.Pos = prev;
+  }
+  return change;
+}
+
+}  // namespace
+
+bool TCustomEditModel::ApplyUserChange(const String& text, int anchor, int caret, std::optional<TUndoRecord> record) {
   const TValueScope<bool> typing(fTyping, true);
   const String value = DoValidating(text);
   if (value == fText) return false;
-  SetTextWithoutValidation(value);
-  const int at = Snap(fText, caret);
-  StoreSelection(at, 0, at);
+  const String before = fText;
+  const int anchorBefore = SelectionAnchor(), caretBefore = fCaretPosition;
+  {
+    const TValueScope<bool> storing(fStoringUserText, true);
+    SetTextWithoutValidation(value);
+  }
+  const int a = textedit::Snap(fText, anchor), c = textedit::Snap(fText, caret);
+  StoreSelection(std::min(a, c), std::abs(a - c), c);
+  if (record) {
+    TTextChange change = SlidEditChange(TTextUndoHistory::Diff(before, fText), before, record->From);
+    change.AnchorBefore = anchorBefore;
+    change.CaretBefore = caretBefore;
+    change.CaretAfter = c;
+    fUndoHistory.Record(change, record->Kind);
+  }
   DoChangeTracking();
   DoTyping();
   return true;
 }
 
-bool TCustomEditModel::TypeText(const String& text) {
+bool TCustomEditModel::ApplyStep(int pos, const String& from, const String& to, int anchor, int caret) {
+  // A step that does not fit (a descendant stored the text some other way) ends the history.
+  if (pos < 0 || size_t(pos) + from.size() > fText.size() || fText.compare(size_t(pos), from.size(), from) != 0) {
+    fUndoHistory.Clear();
+    return false;
+  }
+  String expected = fText;
+  expected.replace(size_t(pos), from.size(), to);
+  const bool changed = ApplyUserChange(expected, anchor, caret, std::nullopt);
+  // The validation (or a handler) made something else of it: the steps fit no more.
+  if (fText != expected) fUndoHistory.Clear();
+  return changed;
+}
+
+bool TCustomEditModel::Undo() {
+  if (fReadOnly || !fUndoHistory.CanUndo()) return false;
+  const TTextChange step = *fUndoHistory.TakeUndo();
+  return ApplyStep(step.Pos, step.Inserted, step.Removed, step.AnchorBefore, step.CaretBefore);
+}
+
+bool TCustomEditModel::Redo() {
+  if (fReadOnly || !fUndoHistory.CanRedo()) return false;
+  const TTextChange step = *fUndoHistory.TakeRedo();
+  return ApplyStep(step.Pos, step.Removed, step.Inserted, step.CaretAfter, step.CaretAfter);
+}
+
+bool TCustomEditModel::TypeText(const String& text, TTextChangeKind kind) {
   if (fReadOnly) return false;
   // Cased first, so the filter sees what would be entered (an upper-case edit with an upper-case
   // filter takes a typed "a" as "A").
@@ -200,25 +190,26 @@ bool TCustomEditModel::TypeText(const String& text) {
     if (room <= 0) return false;
     if (int(insert.size()) > room) {
       size_t n = size_t(room);
-      if (IsHighSurrogate(insert[n - 1])) --n;
+      if (textedit::IsHighSurrogate(insert[n - 1])) --n;
       insert.resize(n);
     }
   }
   if (insert.empty()) return false;
   String next = fText;
   next.replace(size_t(fSelStart), size_t(fSelLength), insert);
-  return ApplyUserChange(next, fSelStart + int(insert.size()));
+  const int caret = fSelStart + int(insert.size());
+  return ApplyUserChange(next, caret, caret, TUndoRecord{kind, fSelStart});
 }
 
-bool TCustomEditModel::DeleteText(int pos, int length) {
+bool TCustomEditModel::DeleteText(int pos, int length, TTextChangeKind kind) {
   if (fReadOnly) return false;
-  const int start = Snap(fText, pos);
+  const int start = textedit::Snap(fText, pos);
   int end = std::clamp(pos + std::max(0, length), start, int(fText.size()));
-  if (Snap(fText, end) < end) ++end;  // the whole pair
+  if (textedit::Snap(fText, end) < end) ++end;  // the whole pair
   if (end <= start) return false;
   String next = fText;
   next.erase(size_t(start), size_t(end - start));
-  return ApplyUserChange(next, start);
+  return ApplyUserChange(next, start, start, TUndoRecord{kind, start});
 }
 
 // --- TCustomEditModel: settings -------------------------------------------------------------
@@ -287,25 +278,31 @@ void TCustomEditModel::StoreSelection(int selStart, int selLength, int caret) {
   if (moved) SendMessage(MM_EDIT_CARETPOSITION_CHANGED, fCaretPosition);
 }
 
+void TCustomEditModel::MoveSelection(int selStart, int selLength, int caret) {
+  if (!fTyping && (selStart != fSelStart || selLength != fSelLength || caret != fCaretPosition))
+    fUndoHistory.BreakRun();
+  StoreSelection(selStart, selLength, caret);
+}
+
 void TCustomEditModel::SetSelStart(int selStart) {
-  const int at = Snap(fText, selStart);
-  StoreSelection(at, 0, at);
+  const int at = textedit::Snap(fText, selStart);
+  MoveSelection(at, 0, at);
 }
 
 void TCustomEditModel::SetSelLength(int selLength) {
   int end = std::clamp(fSelStart + std::max(0, selLength), fSelStart, int(fText.size()));
-  if (Snap(fText, end) < end) end = NextPos(fText, Snap(fText, end));  // the whole pair
-  StoreSelection(fSelStart, end - fSelStart, end);
+  if (textedit::Snap(fText, end) < end) end = textedit::NextPos(fText, textedit::Snap(fText, end));  // the whole pair
+  MoveSelection(fSelStart, end - fSelStart, end);
 }
 
 void TCustomEditModel::SetCaretPosition(int position) {
-  const int at = Snap(fText, position);
-  StoreSelection(at, 0, at);
+  const int at = textedit::Snap(fText, position);
+  MoveSelection(at, 0, at);
 }
 
 void TCustomEditModel::SetSelection(int anchor, int caret) {
-  const int a = Snap(fText, anchor), c = Snap(fText, caret);
-  StoreSelection(std::min(a, c), std::abs(a - c), c);
+  const int a = textedit::Snap(fText, anchor), c = textedit::Snap(fText, caret);
+  MoveSelection(std::min(a, c), std::abs(a - c), c);
 }
 
 int TCustomEditModel::SelectionAnchor() const {
@@ -379,13 +376,13 @@ void TCustomEdit::CopyToClipboard() {
 void TCustomEdit::CutToClipboard() {
   if (ReadOnly() || !HasSelection() || Password()) return;
   Platform().SetClipboardText(SelText());
-  fEditModel->DeleteText(SelStart(), SelLength());
+  fEditModel->DeleteText(SelStart(), SelLength(), TTextChangeKind::Other);
 }
 
 void TCustomEdit::PasteFromClipboard() {
   if (ReadOnly() || !Platform().HasClipboardText()) return;
-  const String text = TypeableText(Platform().ClipboardText());
-  if (!text.empty()) fEditModel->TypeText(text);
+  const String text = textedit::TypeableText(Platform().ClipboardText());
+  if (!text.empty()) fEditModel->TypeText(text, TTextChangeKind::Other);
 }
 
 TRectF TCustomEdit::ContentRect() {
@@ -410,22 +407,7 @@ int TCustomEdit::PositionAtPoint(TPointF local) {
   return CaretPosition();
 }
 
-TTextRange TCustomEdit::WordAt(int position) const {
-  const String& text = Text();
-  const int n = int(text.size());
-  if (n == 0) return {};
-  position = std::clamp(position, 0, n);
-  // At the end of a word (or beyond the text) the word before is meant.
-  int i = std::min(position, n - 1);
-  if (position > 0 && (position == n || ClassOf(text[size_t(position)]) == TCharClass::Space) &&
-      ClassOf(text[size_t(position) - 1]) != TCharClass::Space)
-    i = position - 1;
-  const TCharClass cls = ClassOf(text[size_t(i)]);
-  int start = i, end = i + 1;
-  while (start > 0 && ClassOf(text[size_t(start) - 1]) == cls) --start;
-  while (end < n && ClassOf(text[size_t(end)]) == cls) ++end;
-  return {start, end - start};
-}
+TTextRange TCustomEdit::WordAt(int position) const { return textedit::WordAt(Text(), position); }
 
 void TCustomEdit::MoveCaret(int position, bool extend) {
   if (extend)
@@ -464,14 +446,14 @@ bool TCustomEdit::EditKey(Word key, Char keyChar, TShiftState shift) {
       if (HasSelection() && !withShift && !ctrl)
         MoveCaret(SelStart(), false);
       else
-        MoveCaret(ctrl ? PrevWordStart(text, caret) : PrevPos(text, caret), withShift);
+        MoveCaret(ctrl ? textedit::PrevWordStart(text, caret) : textedit::PrevPos(text, caret), withShift);
       return true;
     case vk::Right:
       if (alt) return false;
       if (HasSelection() && !withShift && !ctrl)
         MoveCaret(SelStart() + SelLength(), false);
       else
-        MoveCaret(ctrl ? NextWordStart(text, caret) : NextPos(text, caret), withShift);
+        MoveCaret(ctrl ? textedit::NextWordStart(text, caret) : textedit::NextPos(text, caret), withShift);
       return true;
     case vk::Home:
       MoveCaret(0, withShift);
@@ -484,9 +466,9 @@ bool TCustomEdit::EditKey(Word key, Char keyChar, TShiftState shift) {
       if (HasSelection())
         DeleteSelection();
       else if (ctrl)
-        fEditModel->DeleteText(PrevWordStart(text, caret), caret - PrevWordStart(text, caret));
+        fEditModel->DeleteText(textedit::PrevWordStart(text, caret), caret - textedit::PrevWordStart(text, caret));
       else
-        fEditModel->DeleteText(PrevPos(text, caret), caret - PrevPos(text, caret));
+        fEditModel->DeleteText(textedit::PrevPos(text, caret), caret - textedit::PrevPos(text, caret));
       return true;
     case vk::Delete:
       if (withShift && !ctrl) {
@@ -494,9 +476,9 @@ bool TCustomEdit::EditKey(Word key, Char keyChar, TShiftState shift) {
       } else if (HasSelection()) {
         DeleteSelection();
       } else if (ctrl) {
-        fEditModel->DeleteText(caret, NextWordStart(text, caret) - caret);
+        fEditModel->DeleteText(caret, textedit::NextWordStart(text, caret) - caret);
       } else {
-        fEditModel->DeleteText(caret, NextPos(text, caret) - caret);
+        fEditModel->DeleteText(caret, textedit::NextPos(text, caret) - caret);
       }
       return true;
     case vk::Insert:
@@ -517,17 +499,25 @@ bool TCustomEdit::EditKey(Word key, Char keyChar, TShiftState shift) {
       case Word(u'C'): CopyToClipboard(); return true;
       case Word(u'X'): CutToClipboard(); return true;
       case Word(u'V'): PasteFromClipboard(); return true;
+      // Taken also with nothing to take back: it types nothing either way.
+      case Word(u'Y'): fEditModel->Redo(); return true;
+      case Word(u'Z'):
+        if (withShift)
+          fEditModel->Redo();
+        else
+          fEditModel->Undo();
+        return true;
       default: return false;
     }
   }
-  if (IsTypeable(keyChar) && ctrl == alt) {
+  if (textedit::IsTypeable(keyChar) && ctrl == alt) {
     // A character beyond the basic plane arrives as its two halves: inserted as one change.
-    if (IsHighSurrogate(keyChar)) {
+    if (textedit::IsHighSurrogate(keyChar)) {
       fPendingHigh = keyChar;
       return true;
     }
     String insert;
-    if (IsLowSurrogate(keyChar) && fPendingHigh) insert += fPendingHigh;
+    if (textedit::IsLowSurrogate(keyChar) && fPendingHigh) insert += fPendingHigh;
     fPendingHigh = 0;
     insert += keyChar;
     InsertText(insert);
@@ -579,6 +569,7 @@ void TCustomEdit::DoExit() {
 void TCustomEdit::CommitOnExit() {
   fSelecting = false;
   fPendingHigh = 0;
+  fEditModel->UndoHistory().BreakRun();
   fEditModel->Change();
 }
 

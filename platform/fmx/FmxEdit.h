@@ -13,16 +13,22 @@
 //  - the commit (Change) runs only when the text changed since the last commit: DoValidate's
 //    result replaces the text (raising OnChangeTracking again only when it differs), then
 //    OnChange. The edit commits when it loses the focus (before OnExit) and on Return.
+//
+// Every user change goes into the model's undo history; undo and redo are user changes
+// themselves (they raise what typing does) that record nothing. A write of the text that is no
+// user change (SetText, a commit that reformats) clears the history: no step fits the new text.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/fmx/FmxCaret.h"
 #include "platform/fmx/FmxInterfaces.h"
 #include "platform/fmx/FmxPresented.h"
 #include "platform/fmx/FmxTextLayout.h"
 #include "platform/fmx/FmxTextSettings.h"
+#include "platform/fmx/FmxUndo.h"
 #include "platform/rtl/SysRtti.h"
 
 namespace fmx {
@@ -85,10 +91,22 @@ class TCustomEditModel : public TDataModel {
   // --- User changes (the edit's keys, mouse and clipboard come here) ---
   // Replaces the selection with `text` as the user would: the char case applies, then FilterChar
   // and MaxLength (the part that fits is taken); refused (false) while ReadOnly or when nothing
-  // is left to insert. The caret ends after what was inserted.
-  bool TypeText(const String& text);
+  // is left to insert. The caret ends after what was inserted. `kind` says how the undo history
+  // takes it: typed characters continue the step before, a paste (Other) is a step of its own.
+  bool TypeText(const String& text, TTextChangeKind kind = TTextChangeKind::Typing);
   // Removes `length` units from `pos` as the user would; false when refused or empty.
-  bool DeleteText(int pos, int length);
+  bool DeleteText(int pos, int length, TTextChangeKind kind = TTextChangeKind::Deleting);
+
+  // --- Undo ---
+  TTextUndoHistory& UndoHistory() { return fUndoHistory; }
+  const TTextUndoHistory& UndoHistory() const { return fUndoHistory; }
+  // Takes back the last step (redoes the last undone one) as a user change, the selection as it
+  // was before (the caret as it was after) the step; refused (false) while ReadOnly or with
+  // nothing to take back. A text that the validation makes differ clears the history.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return fUndoHistory.CanUndo(); }
+  bool CanRedo() const { return fUndoHistory.CanRedo(); }
 
   // --- Settings ---
   // 0: no limit. Counted in UTF-16 units.
@@ -144,10 +162,22 @@ class TCustomEditModel : public TDataModel {
   TValidateTextEvent OnValidating, OnValidate;
 
  private:
-  // Applies a user's new text and caret (DoValidating, store, events); false when nothing changed.
-  bool ApplyUserChange(const String& text, int caret);
+  // How a user change goes into the undo history: a step of `Kind` that the user made at `From`
+  // (the stored texts alone leave that open within a run of equal characters).
+  struct TUndoRecord {
+    TTextChangeKind Kind;
+    int From;
+  };
+  // Applies a user's new text and selection (DoValidating, store, events) and records it unless
+  // `record` is empty (undo and redo); false when nothing changed.
+  bool ApplyUserChange(const String& text, int anchor, int caret, std::optional<TUndoRecord> record);
+  // Applies a step of the history: `to` is what replaces `from` at `pos`.
+  bool ApplyStep(int pos, const String& from, const String& to, int anchor, int caret);
   // Sets the selection fields and sends a message for each that changed.
   void StoreSelection(int selStart, int selLength, int caret);
+  // StoreSelection for the selection setters: a move of the caret outside a change ends the
+  // typing run.
+  void MoveSelection(int selStart, int selLength, int caret);
   String Filtered(const String& text) const;
   String Truncated(const String& text) const;
   String CharCased(const String& text) const;
@@ -156,6 +186,8 @@ class TCustomEditModel : public TDataModel {
   unsigned fTextRevision = 0;
   bool fTextChanged = false;  // since the last commit
   bool fTyping = false;
+  bool fStoringUserText = false;  // ApplyUserChange's own write, which keeps the history
+  TTextUndoHistory fUndoHistory;
   int fMaxLength = 0;
   bool fReadOnly = false;
   bool fPassword = false;

@@ -25,7 +25,8 @@ class TViewportAnimation;
 enum class TScrollDirections : std::uint8_t { Both, Horizontal, Vertical };
 
 // Model -> presentation messages of the scroll box; the value is the new one.
-inline constexpr TMessageID MM_SCROLLBOX_BASE = MM_BASE + 48;
+// Clear of the numbers the framework gives its own model messages (5915 to 5940).
+inline constexpr TMessageID MM_SCROLLBOX_BASE = MM_BASE + 80;
 inline constexpr TMessageID MM_CONTENT_SIZE_CHANGED = MM_SCROLLBOX_BASE + 0;       // TSizeF
 inline constexpr TMessageID MM_VIEWPORT_POSITION_CHANGED = MM_SCROLLBOX_BASE + 1;  // TPointF
 inline constexpr TMessageID MM_AUTOHIDE_CHANGED = MM_SCROLLBOX_BASE + 2;           // bool

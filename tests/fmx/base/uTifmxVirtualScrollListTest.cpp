@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -86,45 +85,6 @@ TEST(TiCellCollectionTest, RecalculatesAfterEveryChangeAndNamesItsColumns) {
   TiColumnItem* fresh = Create<TiColumnItem>();
   EXPECT_EQ(fresh->Ratio(), 50);
   fresh->Free();
-}
-
-// --- Row heights ---------------------------------------------------------------------------------
-
-TEST(TiRowHeightsTest, TopsAndOffsetsMatchAWalkOverTheRows) {
-  std::mt19937 random(7);
-  TiRowHeights heights;
-  heights.SetDefaultHeight(48);
-  heights.Resize(37);
-  for (int i = 0; i < 37; ++i)
-    if (random() % 3 != 0) heights.SetMeasured(i, float(random() % 60));  // some 0: not measured
-  heights.SetMeasured(5, 30);
-  heights.SetMeasured(5, 12);  // measured again
-
-  std::vector<double> ends;
-  double end = 0;
-  for (int i = 0; i < heights.Count(); ++i) {
-    EXPECT_DOUBLE_EQ(heights.Top(i), end) << i;
-    end += heights.HeightOf(i);
-    ends.push_back(end);
-  }
-  EXPECT_DOUBLE_EQ(heights.Top(heights.Count()), end);
-  auto walk = [&](double aOffset, bool aStrict) {
-    int i = 0;
-    while (i < int(ends.size()) && (aStrict ? ends[size_t(i)] <= aOffset : ends[size_t(i)] < aOffset)) ++i;
-    return i;
-  };
-  for (double offset : {-5.0, 0.0, 11.0, 12.0, ends[10], ends[10] + 0.5, end - 1, end, end + 10}) {
-    EXPECT_EQ(heights.FirstEndingAt(offset, false), walk(offset, false)) << offset;
-    EXPECT_EQ(heights.FirstEndingAt(offset, true), walk(offset, true)) << offset;
-  }
-
-  const float sixth = heights.HeightOf(6);
-  heights.Erase(5);
-  EXPECT_EQ(heights.Count(), 36);
-  EXPECT_EQ(heights.HeightOf(5), sixth) << "the rows below move up with their measurements";
-  heights.SetDefaultHeight(10);
-  heights.Resize(40);
-  EXPECT_DOUBLE_EQ(heights.Top(40) - heights.Top(36), 40) << "new rows are not measured";
 }
 
 // Notes the dialog keys that reach it.

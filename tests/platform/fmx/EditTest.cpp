@@ -1,6 +1,6 @@
 // The edit: the change contract as one table of input sequences and the events they raise, the
-// model's messages, caret and selection keys, the clipboard, the mouse, scrolling, and the caret
-// with its flasher.
+// model's messages, caret and selection keys, the clipboard, undo and redo, the mouse, scrolling,
+// and the caret with its flasher.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -279,6 +279,9 @@ TEST(EditContractTest, HandledKeysAreCleared) {
       {"a character refused by MaxLength", Word(vk::Key0), u'0', {}, true},
       {"Left", vk::Left, 0, {}, true},
       {"Ctrl+A", vk::A, 0, {ssCtrl}, true},
+      {"Ctrl+Z with nothing to undo", Word(u'Z'), 0, {ssCtrl}, true},
+      {"Ctrl+Y with nothing to redo", Word(u'Y'), 0, {ssCtrl}, true},
+      {"Ctrl+Shift+Z with nothing to redo", Word(u'Z'), 0, {ssCtrl, ssShift}, true},
       {"Return", vk::Return, 0, {}, false},
       {"Tab", vk::Tab, 0, {}, false},
       {"Escape", vk::Escape, 0, {}, false},
@@ -669,6 +672,258 @@ TEST(EditClipboardTest, CutAndPasteAreUserChanges) {
   t.ui.Platform().ClearClipboard();
   t.edit->PasteFromClipboard();
   EXPECT_EQ(t.log.size(), 3u) << "an empty clipboard pastes nothing";
+}
+
+// --- Undo and redo ---------------------------------------------------------------------------
+
+const TShiftState kUndoCtrl{ssCtrl};
+
+void PressUndo(TEditTree& t) { t.ui.Press(Word(u'Z'), kUndoCtrl); }
+
+TEST(EditUndoTest, UndoAndRedoKeysTakeBackWhatTheKeysDid) {
+  struct Check {
+    Word key;
+    TShiftState shift;
+    String text;
+    int caret, selLength;
+  };
+  struct Case {
+    const char* what;
+    String text;                          // a program write before the focus arrives
+    std::function<void(TEditTree&)> act;  // with the edit focused, the caret at the end
+    std::vector<Check> checks;            // each key, then the text and the selection after it
+  };
+  const Word z = Word(u'Z'), y = Word(u'Y');
+  const TShiftState ctrl{ssCtrl}, ctrlShift{ssCtrl, ssShift};
+  const auto type = [](const char16_t* text) { return [text](TEditTree& t) { t.ui.Type(text); }; };
+  const std::vector<Case> cases = {
+      {"typing: a word with the space after it is one step",
+       u"",
+       type(u"ab cd"),
+       {{z, ctrl, u"ab ", 3, 0},
+        {z, ctrl, u"", 0, 0},
+        {z, ctrl, u"", 0, 0},
+        {y, ctrl, u"ab ", 3, 0},
+        {z, ctrlShift, u"ab cd", 5, 0},
+        {y, ctrl, u"ab cd", 5, 0}}},
+      {"a run of Backspace is one step",
+       u"hello",
+       [](TEditTree& t) {
+         for (int i = 0; i < 3; ++i) t.ui.Press(vk::Back);
+       },
+       {{z, ctrl, u"hello", 5, 0}, {y, ctrl, u"he", 2, 0}}},
+      {"a run of Delete is one step",
+       u"hello",
+       [](TEditTree& t) {
+         t.ui.Press(vk::Home);
+         t.ui.Press(vk::Delete);
+         t.ui.Press(vk::Delete);
+       },
+       {{z, ctrl, u"hello", 0, 0}, {y, ctrl, u"llo", 0, 0}}},
+      {"typing amid equal characters is one step",
+       u"helo",
+       [](TEditTree& t) {
+         t.edit->SetCaretPosition(2);
+         t.ui.Type(u"lx");
+       },
+       {{z, ctrl, u"helo", 2, 0}, {y, ctrl, u"helxlo", 4, 0}}},
+      {"Backspace amid equal characters is one run",
+       u"xaab",
+       [](TEditTree& t) {
+         t.edit->SetCaretPosition(2);
+         t.ui.Press(vk::Back);
+         t.ui.Press(vk::Back);
+       },
+       {{z, ctrl, u"xaab", 2, 0}, {y, ctrl, u"ab", 0, 0}}},
+      {"a typed replacement brings the selection back",
+       u"hello world",
+       [](TEditTree& t) {
+         t.edit->Model()->SetSelection(6, 11);
+         t.ui.Type(u"there");
+       },
+       {{z, ctrl, u"hello world", 11, 5}, {y, ctrl, u"hello there", 11, 0}}},
+      {"a cut brings back a selection made backwards",
+       u"hello world",
+       [](TEditTree& t) {
+         t.edit->Model()->SetSelection(5, 0);
+         t.ui.Press(Word(u'X'), {ssCtrl});
+       },
+       {{z, ctrl, u"hello world", 0, 5}, {y, ctrl, u" world", 0, 0}}},
+      {"each paste is a step, and typing after it another",
+       u"ab",
+       [](TEditTree& t) {
+         t.ui.Platform().SetClipboardText(u"XY");
+         t.ui.Press(Word(u'V'), {ssCtrl});
+         t.ui.Press(Word(u'V'), {ssCtrl});
+         t.ui.Type(u"z");
+       },
+       {{z, ctrl, u"abXYXY", 6, 0}, {z, ctrl, u"abXY", 4, 0}, {z, ctrl, u"ab", 2, 0}, {y, ctrl, u"abXY", 4, 0}}},
+      {"typing, deleting and typing again are three steps",
+       u"",
+       [](TEditTree& t) {
+         t.ui.Type(u"abc");
+         t.ui.Press(vk::Back);
+         t.ui.Type(u"d");
+       },
+       {{z, ctrl, u"ab", 2, 0},
+        {z, ctrl, u"abc", 3, 0},
+        {z, ctrl, u"", 0, 0},
+        {y, ctrl, u"abc", 3, 0},
+        {y, ctrl, u"ab", 2, 0},
+        {y, ctrl, u"abd", 3, 0}}},
+      {"a caret moved away and back ends the run",
+       u"",
+       [](TEditTree& t) {
+         t.ui.Type(u"ab");
+         t.ui.Press(vk::Left);
+         t.ui.Press(vk::Right);
+         t.ui.Type(u"c");
+       },
+       {{z, ctrl, u"ab", 2, 0}, {z, ctrl, u"", 0, 0}}},
+      {"leaving the edit ends the run",
+       u"",
+       [](TEditTree& t) {
+         t.edit->SetAutoSelect(false);  // the caret stays where it was when the focus comes back
+         t.ui.Type(u"ab");
+         t.ui.Tab();
+         t.Focus();
+         t.ui.Type(u"c");
+       },
+       {{z, ctrl, u"ab", 2, 0}, {z, ctrl, u"", 0, 0}}},
+      {"a character beyond the basic plane goes as a whole",
+       u"a ",
+       [](TEditTree& t) {
+         t.ui.Type(u"\U0001F600");
+         t.ui.Press(vk::Back);
+       },
+       {{z, ctrl, u"a \U0001F600", 4, 0}, {z, ctrl, u"a ", 2, 0}, {y, ctrl, u"a \U0001F600", 4, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEditTree t;
+    t.edit->SetText(c.text);
+    t.Focus();
+    t.ui.Press(vk::End);
+    c.act(t);
+    for (size_t i = 0; i < c.checks.size(); ++i) {
+      const Check& check = c.checks[i];
+      SCOPED_TRACE("key " + std::to_string(i + 1));
+      t.ui.Press(check.key, check.shift);
+      EXPECT_EQ(t.edit->Text(), check.text);
+      EXPECT_EQ(t.edit->CaretPosition(), check.caret);
+      EXPECT_EQ(t.edit->SelLength(), check.selLength);
+    }
+  }
+}
+
+TEST(EditUndoTest, ANewChangeDropsWhatCouldBeRedone) {
+  TEditTree t;
+  t.Focus();
+  t.ui.Type(u"ab");
+  PressUndo(t);
+  EXPECT_TRUE(t.edit->Model()->CanRedo());
+  t.ui.Type(u"x");
+  EXPECT_FALSE(t.edit->Model()->CanRedo());
+  t.ui.Press(Word(u'Y'), kUndoCtrl);
+  EXPECT_EQ(t.edit->Text(), u"x");
+  PressUndo(t);
+  EXPECT_EQ(t.edit->Text(), u"");
+}
+
+TEST(EditUndoTest, AReadOnlyEditRefusesUndoAndRedo) {
+  TEditTree t;
+  t.Focus();
+  t.ui.Type(u"ab cd");
+  PressUndo(t);
+  t.edit->SetReadOnly(true);
+  TCustomEditModel& model = *t.edit->Model();
+  t.log.clear();
+  PressUndo(t);
+  t.ui.Press(Word(u'Y'), kUndoCtrl);
+  EXPECT_FALSE(model.Undo());
+  EXPECT_FALSE(model.Redo());
+  EXPECT_EQ(t.edit->Text(), u"ab ");
+  EXPECT_EQ(t.log, TLog{});
+  EXPECT_EQ(model.UndoHistory().UndoCount(), 1) << "the steps wait";
+  EXPECT_EQ(model.UndoHistory().RedoCount(), 1);
+  t.edit->SetReadOnly(false);
+  EXPECT_TRUE(model.Undo());
+  EXPECT_EQ(t.edit->Text(), u"");
+}
+
+TEST(EditUndoTest, TextThatNoUserChangeWroteClearsTheHistory) {
+  struct Case {
+    const char* what;
+    bool reformat;
+    std::function<void(TEditTree&)> act;  // after typing "12 5" and one undo, "12 " left
+    bool cleared;
+  };
+  const std::vector<Case> cases = {
+      {"a program write", false, [](TEditTree& t) { t.edit->SetText(u"xyz"); }, true},
+      {"an equal program write", false, [](TEditTree& t) { t.edit->SetText(u"12 "); }, false},
+      {"a commit that keeps the text", false, [](TEditTree& t) { t.ui.Press(vk::Return); }, false},
+      {"a commit that reformats the text", true, [](TEditTree& t) { t.ui.Press(vk::Return); }, true},
+      {"a text stored without validation", false, [](TEditTree& t) { t.edit->Model()->SetTextWithoutValidation(u"7"); },
+       true},
+      {"a handler that rewrites a typed text", false,
+       [](TEditTree& t) {
+         t.edit->OnChangeTracking = [&t](TObject*) { t.edit->SetText(u"0"); };
+         t.ui.Type(u"4");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEditTree t(c.reformat);
+    t.edit->SetAutoSelect(false);
+    t.Focus();
+    t.ui.Type(u"12 5");
+    PressUndo(t);
+    ASSERT_EQ(t.edit->Text(), u"12 ");
+    c.act(t);
+    TCustomEditModel& model = *t.edit->Model();
+    EXPECT_EQ(!model.CanUndo() && !model.CanRedo(), c.cleared);
+  }
+}
+
+TEST(EditUndoTest, AnUndoTheValidationRewritesClearsTheHistory) {
+  TEditTree t;
+  t.Focus();
+  t.ui.Type(u"ab cd");
+  t.edit->OnValidating = [](TObject*, String& text) {
+    if (text.size() < 4) text = u"0";
+  };
+  PressUndo(t);
+  EXPECT_EQ(t.edit->Text(), u"0");
+  EXPECT_FALSE(t.edit->Model()->CanUndo());
+  EXPECT_FALSE(t.edit->Model()->CanRedo()) << "the step undone does not fit \"0\" either";
+}
+
+TEST(EditUndoTest, UndoIsAUserChange) {
+  TEditTree t;
+  t.edit->SetText(u"ab");
+  int typing = 0;
+  bool typingFlag = false, canRedo = false;
+  t.edit->OnTyping = [&](TObject*) {
+    ++typing;
+    typingFlag = t.edit->Model()->Typing();
+    canRedo = t.edit->Model()->CanRedo();
+  };
+  t.Focus();
+  t.ui.Press(vk::End);
+  t.ui.Type(u"c");
+  EXPECT_TRUE(t.edit->Model()->CanUndo());
+  t.log.clear();
+  typing = 0;
+  PressUndo(t);
+  EXPECT_EQ(t.log, TLog{"Tracking:ab"});
+  EXPECT_EQ(typing, 1);
+  EXPECT_TRUE(typingFlag);
+  EXPECT_TRUE(canRedo) << "the step is on the redo side when the events run";
+  t.ui.Press(Word(u'Y'), kUndoCtrl);
+  EXPECT_EQ(typing, 2);
+  t.ui.Tab();
+  EXPECT_EQ(t.log, (TLog{"Tracking:ab", "Tracking:abc", "Change:abc", "Exit"})) << "the commit follows on leaving";
 }
 
 // --- Mouse -------------------------------------------------------------------------------------

@@ -1,13 +1,16 @@
-// The measured heights of a list's rows, one per row (0: not measured yet, the default height
+// The measured heights of a list's rows (or of a text's lines), one per row (0: not measured yet, the default height
 // stands for it), with their running sums kept in a Fenwick tree: the top of a row and the row
 // at a given offset are found in logarithmic time, so a list of many rows of their own heights
 // scrolls as fast as a short one. Changing the row count or the default height rebuilds the
-// sums (linear); measuring a row updates them (logarithmic).
+// sums (linear, once, before the next query, so a run of changes costs one rebuild); measuring a
+// row updates them (logarithmic).
 #pragma once
 
 #include <vector>
 
-class TiRowHeights {
+namespace fmx {
+
+class TRowHeights {
  public:
   int Count() const { return int(FHeights.size()); }
   // Kept entries stay, new ones are not measured.
@@ -15,6 +18,10 @@ class TiRowHeights {
   void Clear() { Resize(0); }
   // Takes the row out; the rows below move up with their measurements.
   void Erase(int aIndex);
+  // aCount rows, not measured, before aIndex (clamped to 0..Count).
+  void Insert(int aIndex, int aCount = 1);
+  // Every row back to not measured (the width they were measured at changed).
+  void ClearMeasured();
   float DefaultHeight() const { return FDefault; }
   void SetDefaultHeight(float aValue);
 
@@ -30,9 +37,14 @@ class TiRowHeights {
   int FirstEndingAt(double aOffset, bool aStrict) const;
 
  private:
-  void Rebuild();
+  // The sums are made again before they are next read.
+  void Rebuild() { FTreeDue = true; }
+  void EnsureTree() const;
 
   std::vector<float> FHeights;
-  std::vector<double> FTree;  // 1-based Fenwick tree over HeightOf
+  mutable std::vector<double> FTree;  // 1-based Fenwick tree over HeightOf
+  mutable bool FTreeDue = true;
   float FDefault = 0;
 };
+
+}  // namespace fmx

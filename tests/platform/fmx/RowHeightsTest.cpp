@@ -1,0 +1,56 @@
+// The running sums of row heights: tops and offsets against a plain walk over the rows, and the
+// rows kept with their measurements when rows are taken out or put in.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/fmx/FmxRowHeights.h"
+
+using fmx::TRowHeights;
+
+TEST(RowHeightsTest, TopsAndOffsetsMatchAWalkOverTheRows) {
+  std::mt19937 random(7);
+  TRowHeights heights;
+  heights.SetDefaultHeight(48);
+  heights.Resize(37);
+  for (int i = 0; i < 37; ++i)
+    if (random() % 3 != 0) heights.SetMeasured(i, float(random() % 60));  // some 0: not measured
+  heights.SetMeasured(5, 30);
+  heights.SetMeasured(5, 12);  // measured again
+
+  std::vector<double> ends;
+  double end = 0;
+  for (int i = 0; i < heights.Count(); ++i) {
+    EXPECT_DOUBLE_EQ(heights.Top(i), end) << i;
+    end += heights.HeightOf(i);
+    ends.push_back(end);
+  }
+  EXPECT_DOUBLE_EQ(heights.Top(heights.Count()), end);
+  auto walk = [&](double aOffset, bool aStrict) {
+    int i = 0;
+    while (i < int(ends.size()) && (aStrict ? ends[size_t(i)] <= aOffset : ends[size_t(i)] < aOffset)) ++i;
+    return i;
+  };
+  for (double offset : {-5.0, 0.0, 11.0, 12.0, ends[10], ends[10] + 0.5, end - 1, end, end + 10}) {
+    EXPECT_EQ(heights.FirstEndingAt(offset, false), walk(offset, false)) << offset;
+    EXPECT_EQ(heights.FirstEndingAt(offset, true), walk(offset, true)) << offset;
+  }
+
+  const float sixth = heights.HeightOf(6);
+  heights.Erase(5);
+  EXPECT_EQ(heights.Count(), 36);
+  EXPECT_EQ(heights.HeightOf(5), sixth) << "the rows below move up with their measurements";
+  heights.SetDefaultHeight(10);
+  heights.Resize(40);
+  EXPECT_DOUBLE_EQ(heights.Top(40) - heights.Top(36), 40) << "new rows are not measured";
+
+  const float third = heights.HeightOf(3);
+  heights.Insert(3, 2);
+  EXPECT_EQ(heights.Count(), 42);
+  EXPECT_EQ(heights.Measured(3), 0) << "inserted rows are not measured";
+  EXPECT_EQ(heights.HeightOf(5), third) << "the rows below move down with their measurements";
+  EXPECT_DOUBLE_EQ(heights.Top(5) - heights.Top(3), 20);
+  heights.Insert(99);
+  EXPECT_EQ(heights.Count(), 43) << "an index past the end appends";
+}
