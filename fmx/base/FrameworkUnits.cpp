@@ -14,6 +14,7 @@
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxListPicker.h"
+#include "fmx/base/uTifmxMemo.h"
 #include "fmx/base/uTifmxMultiControl.h"
 #include "fmx/base/uTifmxPopupListPicker.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
@@ -59,6 +60,8 @@ std::vector<TUnit> FrameworkUnits() {
       // The combo edit: its styled presentation and published properties.
       {u"uTifmxComboEdit.Style", uTifmxComboEditStyle_Initialize, uTifmxComboEditStyle_Finalize},
       {u"uTifmxComboEdit", uTifmxComboEdit_Initialize, nullptr},
+      // The memo: its styled presentation and style resource.
+      {u"uTifmxMemo", uTifmxMemo_Initialize, uTifmxMemo_Finalize},
       // The snackbars: the queue that shows them one at a time.
       {u"uTifmxSnackbar", uTifmxSnackbar_Initialize, uTifmxSnackbar_Finalize},
       // UI Automation: its core library, loaded on demand, with every provider let go at the end.

@@ -2,6 +2,7 @@
 
 #include "platform/fmx/FmxControl.h"
 #include "platform/fmx/FmxEdit.h"
+#include "platform/fmx/FmxMemo.h"
 
 TifmxEditCommon::TifmxEditCommon(TProc aOnSetEditable) : FOnSetEditable(std::move(aOnSetEditable)) {
   FqarnBase = MakeBase();
@@ -74,11 +75,34 @@ TifmxSelectionState GetEditSelectionState(const fmx::TCustomEditModel& aModel) {
   return {aModel.CaretPosition(), {aModel.SelStart(), aModel.SelLength()}};
 }
 
-void SetEditSelectionState(fmx::TCustomEditModel& aModel, const TifmxSelectionState& aState) {
-  aModel.SetCaretPosition(aState.CaretPosition);
+namespace {
+
+// Writes a selection state through the model's own setters of indexes (the caret alone, or a
+// selection from its other end to the caret).
+template <class TSetCaret, class TSetSelection>
+void WriteSelectionState(const TifmxSelectionState& aState, TSetCaret aSetCaret, TSetSelection aSetSelection) {
+  aSetCaret(aState.CaretPosition);
   const TifmxRange range = TifmxEditCommon::NormalizeSelRange(aState.SelRange);
   if (range.Length == 0) return;
   const int end = range.Start + range.Length;
   const int anchor = aState.CaretPosition == range.Start ? end : range.Start;
-  aModel.SetSelection(anchor, aState.CaretPosition == anchor ? end : aState.CaretPosition);
+  aSetSelection(anchor, aState.CaretPosition == anchor ? end : aState.CaretPosition);
+}
+
+}  // namespace
+
+void SetEditSelectionState(fmx::TCustomEditModel& aModel, const TifmxSelectionState& aState) {
+  WriteSelectionState(
+      aState, [&](int aCaret) { aModel.SetCaretPosition(aCaret); },
+      [&](int aAnchor, int aCaret) { aModel.SetSelection(aAnchor, aCaret); });
+}
+
+TifmxSelectionState GetMemoSelectionState(const fmx::TCustomMemoModel& aModel) {
+  return {aModel.PosToTextPos(aModel.CaretPosition()), {aModel.SelStart(), aModel.SelLength()}};
+}
+
+void SetMemoSelectionState(fmx::TCustomMemoModel& aModel, const TifmxSelectionState& aState) {
+  WriteSelectionState(
+      aState, [&](int aCaret) { aModel.SetCaretPosition(aModel.TextPosToPos(aCaret)); },
+      [&](int aAnchor, int aCaret) { aModel.SetSelection(aModel.TextPosToPos(aAnchor), aModel.TextPosToPos(aCaret)); });
 }

@@ -12,6 +12,7 @@
 namespace fmx {
 class TControl;
 class TCustomEditModel;
+class TCustomMemoModel;
 }  // namespace fmx
 
 // A selection; Length is negative for a selection made backwards.
@@ -104,3 +105,8 @@ class TifmxEditCommon : public TObject, public IqarnGetiBase, public IqarnFilter
 // the caret (from its start when the caret lies outside it).
 TifmxSelectionState GetEditSelectionState(const fmx::TCustomEditModel& aModel);
 void SetEditSelectionState(fmx::TCustomEditModel& aModel, const TifmxSelectionState& aState);
+
+// The same for a memo model: its line-and-column caret converts to an index of the whole text
+// and back.
+TifmxSelectionState GetMemoSelectionState(const fmx::TCustomMemoModel& aModel);
+void SetMemoSelectionState(fmx::TCustomMemoModel& aModel, const TifmxSelectionState& aState);

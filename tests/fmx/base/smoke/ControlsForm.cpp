@@ -2,15 +2,18 @@
 // controls test under Xvfb: 640 x 440 at (100, 80), the combo "cboFruit" (rows Apple, Banana,
 // Cherry) at the top left, the edit "edtNext" below it, the grid "gridData" (three columns, 200
 // rows whose cells read "<col>:<row>") at the right and below them the list "lstEvents" (50 rows,
-// each a button "Event <n>", Ctrl+Delete deleting the focused one), on the SDL platform with the
+// each a button "Event <n>", Ctrl+Delete deleting the focused one), the memo "memNotes" under the
+// combo (last in the tab order), on the SDL platform with the
 // foundation's and the framework's units running, as the program runs them. It talks to the test
 // through its standard output: "arrow <x> <y>" (the screen centre of the combo's arrow), "cell <x>
 // <y>" (of the grid's cell 1, 2), "edge <x> <y>" (of the right edge of the grid's first header
-// item), "row <x> <y>" (of the list's row 1), then "first-frame" once its first frame is on the
+// item), "row <x> <y>" (of the list's row 1), "memo <x> <y>" (of the memo's centre), then
+// "first-frame" once its first frame is on the
 // screen; "open=<0|1> text=<text> value=<value> focus=<name>" after every change of those; "list
 // <x> <y> <w> <h>" (the open list's screen rectangle) each time the list opens; "grid col=<c>
 // row=<r> top=<first row in view> width0=<first column's width>" and "rows focused=<row> count=<row
-// count> first=<first rendered row> top=<viewport top>" after every change of those; "exit" when
+// count> first=<first rendered row> top=<viewport top>" and "memo focus=<name> lines=<count>
+// caret=<line>:<column> top=<viewport top>" after every change of those; "exit" when
 // the loop ended, by a close or after its lifetime.
 //
 // Usage: fmxbase_controls_form [lifetime in seconds, default 30]
@@ -25,6 +28,7 @@
 #include "fmx/base/uTifmxComboEdit.h"
 #include "fmx/base/uTifmxGrid.h"
 #include "fmx/base/uTifmxListPicker.h"
+#include "fmx/base/uTifmxMemo.h"
 #include "fmx/base/uTifmxPopupListPicker.h"
 #include "fmx/base/uTifmxVirtualScrollList.h"
 #include "fmx/base/uxfrmBase.h"
@@ -65,6 +69,7 @@ class TControlsForm : public TxfrmBase {
     if (item) Say("edge " + Point(ClientToScreen(item->LocalToAbsolute({item->Width() - 1, item->Height() / 2}))));
     if (fmx::TControl* row = fList->RenderedRow(1))
       Say("row " + Point(ClientToScreen(row->LocalToAbsolute(row->LocalRect().CenterPoint()))));
+    Say("memo " + Point(ClientToScreen(fMemo->LocalToAbsolute(fMemo->LocalRect().CenterPoint()))));
     Say("first-frame");
   }
 
@@ -114,6 +119,13 @@ class TControlsForm : public TxfrmBase {
     fList->SetRowCount(50);
     AddObject(fList);
 
+    fMemo = Create<TifmxMemo>(this);
+    fMemo->SetName(u"memNotes");
+    fMemo->SetTextPrompt(u"Notes");
+    fMemo->SetBounds(20, 66, 200, 128);
+    fMemo->iBase()->SetEditable(true);
+    AddObject(fMemo);
+
     // The combo's and the grid's states, said whenever they change.
     auto* watch = Create<fmx::TTimer>(this);
     watch->SetInterval(20);
@@ -135,6 +147,13 @@ class TControlsForm : public TxfrmBase {
                              " first=" + std::to_string(fList->RenderedRowRange().Low) +
                              " top=" + std::to_string(int(fList->ScrollBox()->ViewportPosition().Y));
     if (rows != fSaidRows) Say(fSaidRows = rows);
+    const fmx::TControl* focused = Focused();
+    const fmx::TCaretPosition caret = fMemo->CaretPosition();
+    const std::string memo = "memo focus=" + (focused ? ToUtf8(focused->Name()) : std::string("none")) +
+                             " lines=" + std::to_string(fMemo->Model()->LineCount()) + " caret=" +
+                             std::to_string(caret.Line) + ":" + std::to_string(caret.Pos) +
+                             " top=" + std::to_string(int(fMemo->ViewportPosition().Y));
+    if (memo != fSaidMemo) Say(fSaidMemo = memo);
   }
 
   void SayComboState() {
@@ -158,7 +177,8 @@ class TControlsForm : public TxfrmBase {
   TifmxComboEdit* fCombo = nullptr;
   TifmxGrid* fGrid = nullptr;
   TifmxVirtualScrollList* fList = nullptr;
-  std::string fSaid, fSaidGrid, fSaidRows;
+  TifmxMemo* fMemo = nullptr;
+  std::string fSaid, fSaidGrid, fSaidRows, fSaidMemo;
   bool fReported = false;
 };
 

@@ -7,9 +7,12 @@
 // into view), dragging a header edge sizes the column, and its cells are on the screen. The
 // virtual list: a click focuses a row, Tab walks down the rows (scrolling them into view, rows
 // taken from the pool in their order), Ctrl+Delete deletes the focused row and Shift+Tab walks
-// back; its rows and the focus show on the screen. The window ends cleanly with the combo's list
-// open. With a third argument the screens with the open list, with the grid and with the virtual
-// list are kept as PNG files (the name, and the name with "-grid" or "-rows" before ".png").
+// back; its rows and the focus show on the screen. The memo: a click focuses it, typed lines
+// scroll the view with the caret, its lines and focus show on the screen, and Enter on an empty
+// last line moves on, leaving the text without the empty lines. The window ends cleanly with the
+// combo's list open. With a third argument the screens with the open list, with the grid, with
+// the virtual list and with the memo are kept as PNG files (the name, and the name with "-grid",
+// "-rows" or "-memo" before ".png").
 // Exits 77 (skipped) without Xvfb, xdotool or xwd.
 //
 // Usage: fmxbase_controls_runner <fmxbase_controls_form> [fonts.conf] [screen.png]
@@ -55,6 +58,9 @@ class TControlsRun {
     const std::optional<std::string> row = WaitForPrefix(fApp, "row ", xvfb::In(15000));
     if (!row || std::sscanf(row->c_str(), "%d %d", &fRow.X, &fRow.Y) != 2)
       return Failed("the form did not say where the list's row is");
+    const std::optional<std::string> memo = WaitForPrefix(fApp, "memo ", xvfb::In(15000));
+    if (!memo || std::sscanf(memo->c_str(), "%d %d", &fMemo.X, &fMemo.Y) != 2)
+      return Failed("the form did not say where the memo is");
     if (!fApp.WaitForLine("first-frame", xvfb::In(60000))) return Failed("no first frame");
     return true;
   }
@@ -63,6 +69,7 @@ class TControlsRun {
   bool Click(const std::string& what, const std::string& state) { return ClickOn(fArrow, what, state); }
   bool ClickCell(const std::string& state) { return ClickOn(fCell, "the grid's cell", state); }
   bool ClickRow(const std::string& state) { return ClickOn(fRow, "the list's row", state); }
+  bool ClickMemo(const std::string& state) { return ClickOn(fMemo, "the memo", state); }
   bool ClickOn(TPoint at, const std::string& what, const std::string& state) {
     if (!ClickAt(fXdotool, fServer, at)) return Failed("xdotool could not click " + what);
     return Expect(what, state);
@@ -100,10 +107,10 @@ class TControlsRun {
     if (!Xdotool(fXdotool, fServer, args)) return Failed("xdotool could not press " + keys.front());
     return Expect(keys.front(), state, prefix);
   }
-  bool Type(const std::string& text, const std::string& state) {
+  bool Type(const std::string& text, const std::string& state, bool prefix = false) {
     // As fast as xdotool types: every key must count.
     if (!Xdotool(fXdotool, fServer, {"type", "--delay", "1", text})) return Failed("xdotool could not type " + text);
-    return Expect("typing " + text, state);
+    return Expect("typing " + text, state, prefix);
   }
 
   // The open list lies below the field, as wide as it, with text on its rows.
@@ -136,6 +143,11 @@ class TControlsRun {
   void CheckGrid(const std::string& keep) {
     CheckTextAndBlue("grid", {fCell.X - 150, fCell.Y - 60, 300, 120}, "cell texts", "selection");
     if (!keep.empty()) Keep("grid", {fCell.X - 220, fCell.Y - 120, 420, 300}, keep);
+  }
+  // The memo's lines show their texts, and its focus (the outline and the label) shows in blue.
+  void CheckMemo(const std::string& keep) {
+    CheckTextAndBlue("memo", {fMemo.X - 100, fMemo.Y - 64, 200, 128}, "line texts", "focus");
+    if (!keep.empty()) Keep("memo", {fMemo.X - 110, fMemo.Y - 80, 240, 160}, keep);
   }
   // The list's rows show their texts, and the focus (the frame and the focused row) shows in blue.
   void CheckRows(const std::string& keep) {
@@ -188,7 +200,7 @@ class TControlsRun {
   const xvfb::TXvfb& fServer;
   const std::string fXdotool, fXwd, fDir;
   xvfb::TChild fApp;
-  TPoint fArrow, fCell, fEdge, fRow;
+  TPoint fArrow, fCell, fEdge, fRow, fMemo;
   TXwdImage fScreen;
 };
 
@@ -234,6 +246,17 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
   if (!run.Keys({"ctrl+Delete"}, "rows focused=6 count=49", true)) return;
   if (!run.Keys({"shift+Tab"}, "rows focused=5 count=49", true)) return;
   run.CheckRows(keepAs("-rows"));
+  // The memo: lines typed, the view following the caret; Enter on an
+  // empty last line moves on (round to the combo) and leaves the text without it.
+  if (!run.ClickMemo("memo focus=memNotes lines=1 caret=0:0 top=0")) return;
+  if (!run.Type("ab", "memo focus=memNotes lines=1 caret=0:2 top=0")) return;
+  if (!run.Keys({"Return"}, "memo focus=memNotes lines=2 caret=1:0 top=0")) return;
+  if (!run.Keys({"c", "d", "Return", "e", "Return", "f", "Return", "g", "Return", "h", "Return", "i", "Return", "j",
+                 "Return", "k"},
+                "memo focus=memNotes lines=9 caret=8:1 top=", true))
+    return;
+  run.CheckMemo(keepAs("-memo"));
+  if (!run.Keys({"Return", "Return", "Return"}, "memo focus=cboFruit lines=9 caret=8:1", true)) return;
   if (!run.Click("the arrow from the grid", "open=1 text=Banana value=Banana focus=cboFruit")) return;
   run.Stop();
   std::filesystem::remove_all(dir);
@@ -253,7 +276,7 @@ int main(int argc, char** argv) {
   if (gFailures == 0)
     std::printf(
         "controls: the combo's list opens, moves, completes, closes and leaves, the grid selects, moves, "
-        "scrolls and sizes its columns, and the virtual list's rows take the focus, scroll and delete as "
-        "expected\n");
+        "scrolls and sizes its columns, the virtual list's rows take the focus, scroll and delete, and the "
+        "memo takes lines, scrolls and moves on as expected\n");
   return gFailures == 0 ? 0 : 1;
 }
