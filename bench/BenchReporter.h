@@ -29,7 +29,10 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
       result.CpuNs = r.cpu_accumulated_time * 1e9 / double(r.iterations);
       result.RealNs = r.real_accumulated_time * 1e9 / double(r.iterations);
       for (const auto& [name, counter] : r.counters) result.Counters[name] = counter.value;
-      fResults.emplace_back(r.run_name.function_name, result);
+      // With its arguments ("BM_Keystroke/1000"), so the runs of one function stay apart.
+      std::string name = r.run_name.function_name;
+      if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+      fResults.emplace_back(name, result);
     }
   }
 

@@ -10,7 +10,7 @@ jobs=$(nproc)
 
 # The Debian packages the build and the tests need; only the missing ones are installed.
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config git
-          libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev libspdlog-dev nettle-dev
+          libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev libpcre2-dev libspdlog-dev nettle-dev
           libcairo2-dev libpango1.0-dev fonts-dejavu-core libsdl2-dev libx11-dev
           xvfb xauth x11-apps xdotool)
 
@@ -73,7 +73,7 @@ case "$mode" in
     # The UI benchmarks, briefly, in a Release build, so every run prints them against their goals.
     configure build/bench -DCMAKE_BUILD_TYPE=Release -DLUMETRIX_TESTS=OFF
     cmake --build build/bench --target ui_benchmarks -j "$jobs"
-    for b in render edit grid virtuallist startup; do "build/bench/bench/bench_$b" --benchmark_min_time=0.2; done
+    for b in render edit memo grid virtuallist startup; do "build/bench/bench/bench_$b" --benchmark_min_time=0.2; done
     # Everything under AddressSanitizer and UndefinedBehaviorSanitizer; its summary closes the run.
     configure build/debug -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=address,undefined
     cmake --build build/debug -j "$jobs"

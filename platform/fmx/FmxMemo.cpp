@@ -50,10 +50,18 @@ TCustomMemo::TCustomMemo(TComponent* owner, std::unique_ptr<TCustomMemoModel> mo
 const TPublishedClass& TCustomMemo::PublishedClass() {
   static const TPublishedClass& published =
       RegisterPublished<TCustomMemo>(u"TCustomMemo", [](TPublishedBuilder<TCustomMemo>& p) {
-        p.AddInteger(u"MaxLength", &TCustomMemo::MaxLength, &TCustomMemo::SetMaxLength)
-            .AddBoolean(u"ReadOnly", &TCustomMemo::ReadOnly, &TCustomMemo::SetReadOnly)
-            .AddString(u"Text", &TCustomMemo::Text, &TCustomMemo::SetText)
-            .AddBoolean(u"WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap);
+        using C = TCustomMemo;
+        p.AddBoolean(u"AutoSelect", &C::AutoSelect, &C::SetAutoSelect)
+            .AddBoolean(u"HideSelectionOnExit", &C::HideSelectionOnExit, &C::SetHideSelectionOnExit)
+            .AddClass(
+                u"Lines", [](C& c) { return &c.Lines(); },
+                [](C& c, TStrings* lines) {
+                  if (lines) c.Lines().Assign(lines);
+                })
+            .AddInteger(u"MaxLength", &C::MaxLength, &C::SetMaxLength)
+            .AddBoolean(u"ReadOnly", &C::ReadOnly, &C::SetReadOnly)
+            .AddString(u"Text", &C::Text, &C::SetText)
+            .AddBoolean(u"WordWrap", &C::WordWrap, &C::SetWordWrap);
       });
   return published;
 }
@@ -187,7 +195,8 @@ bool TCustomMemo::EditKey(Word key, Char keyChar, TShiftState shift) {
       if (alt) return false;
       if (ctrl) {
         // Scrolls the view a line, leaving the caret where it is.
-        const float step = 16;
+        TStyledMemo* presentation = StyledPresentation();
+        const float step = presentation ? presentation->LineHeight(caret.Line) : WheelLineSize;
         ScrollBy(0, key == vk::Up ? step : -step);
         return true;
       }

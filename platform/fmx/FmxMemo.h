@@ -233,7 +233,7 @@ class TCustomMemoModel : public TScrollBoxModel {
 class TCustomMemo : public TCustomPresentedScrollBox, public ITextSettings {
  public:
   explicit TCustomMemo(TComponent* owner);
-  // Publishes Lines' text as Text, MaxLength, ReadOnly and WordWrap.
+  // Publishes AutoSelect, HideSelectionOnExit, Lines, MaxLength, ReadOnly, Text and WordWrap.
   static const TPublishedClass& PublishedClass();
 
   TCustomMemoModel* Model() const { return fMemoModel; }

@@ -47,8 +47,10 @@ TStyledMemo::~TStyledMemo() = default;
 TCustomMemo* TStyledMemo::Memo() const { return dynamic_cast<TCustomMemo*>(PresentedControl()); }
 
 void TStyledMemo::ApplyStyle() {
-  TStyledCustomScrollBox::ApplyStyle();
+  // Known before the scroll box places its bars: they keep their style's places beside the part
+  // that holds the viewport, rather than the edges of the whole style.
   fContent = FindStyleResource<TControl>(u"content");
+  TStyledCustomScrollBox::ApplyStyle();
   fForeground = FindStyleResource<TBrushObject>(u"foreground");
   fSelection = FindStyleResource<TBrushObject>(u"selection");
   fFont = FindStyleResource<TFontObject>(u"font");
@@ -268,7 +270,7 @@ TCaretPosition TStyledMemo::VerticalMove(TCaretPosition from, int count, bool pa
                           : std::max(1.0f, caret.Height());
   const float y = (caret.Top + caret.Bottom) / 2 + step * float(count);
   const int last = int(fLines.size()) - 1;
-  if (y < 0) return page ? TCaretPosition{0, 0} : TCaretPosition{0, 0};
+  if (y < 0) return {0, 0};
   if (y >= TextHeight()) return {last, int(fMemoModel->Line(last).size())};
   return PositionAtTextPoint({x, y});
 }
