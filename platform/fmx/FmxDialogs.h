@@ -1,16 +1,18 @@
-// Message boxes: ShowMessage and MessageDlg, built as a small modal form of the layer's own
-// controls (the icon of the box's type, the text and a row of buttons), sized to the text and
-// centred on the active form. The box draws its own edge, so it stands out from the form under
-// it even where no window manager frames it, and marks the button that Return presses (the
-// focused one, else the default). A responder, when set, answers instead of showing; without
-// one the headless platform answers (it records the box and answers its first button), so no
-// test and no headless run blocks.
+// Message boxes and the save dialog (further down). The boxes: ShowMessage and MessageDlg, built
+// as a small modal form of the layer's own controls (the icon of the box's type, the text and a
+// row of buttons), sized to the text and centred on the active form. The box draws its own edge,
+// so it stands out from the form under it even where no window manager frames it, and marks the
+// button that Return presses (the focused one, else the default). A responder, when set, answers
+// instead of showing; without one the headless platform answers (it records the box and answers
+// its first button), so no test and no headless run blocks.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/fmx/FmxTypes.h"
+#include "platform/rtl/SysObjects.h"
 
 namespace fmx {
 
@@ -64,5 +66,89 @@ TModalResult ShowMessageBox(const TMessageBoxInfo& box);
 // ShowMessage's box.
 void PaintMessageBoxIcon(TCanvas& canvas, const TRectF& r, TMsgDlgType type, float opacity = 1);
 bool HasMessageBoxIcon(TMsgDlgType type);
+
+// --- The save dialog -------------------------------------------------------------------------------
+// TSaveDialog asks for the name of a file to write. Like the boxes, a responder answers it when
+// set; without one the headless platform records it and answers "cancelled"; otherwise the
+// layer's own small modal form asks (a folder field, a file-name field, Save and Cancel). Whoever
+// answers, the chosen name is checked the same way before Execute accepts it: the default
+// extension is added to a name without one, a relative name is taken from the folder, the folder
+// must exist, and with ofOverwritePrompt an existing file is replaced only after a Yes to
+// MessageDlg (mtConfirmation, mbYesNo). Each refusal is told by a message box; the form then
+// stays open at the field to correct, while a responder's answer that is refused (a No
+// included) ends Execute with false, as a cancel does: asking the responder again could loop.
+
+// Ordinals as the platform declares them. The dialog here acts on ofOverwritePrompt alone; the
+// folder must always exist.
+enum TOpenOption : std::uint8_t {
+  ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
+  ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
+  ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks,
+  ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden
+};
+using TOpenOptions = TSet<TOpenOption, std::uint32_t>;
+
+// One description|mask pair of a dialog filter ("Log files (*.log)", "*.LOG").
+struct TDialogFilter {
+  String Description;
+  String Mask;
+  bool operator==(const TDialogFilter&) const = default;
+};
+// The pairs of a filter text "Log files (*.log)|*.LOG|All files (*.*)|*.*"; a description left
+// without a mask is dropped.
+std::vector<TDialogFilter> ParseDialogFilter(const String& filter);
+
+// What the dialog shows, as a responder sees it.
+struct TSaveDialogInfo {
+  String Title;
+  String Folder;    // absolute: FileName's folder when it names one, else InitialDir, else the current one
+  String FileName;  // the name suggested, without its folder
+  std::vector<TDialogFilter> Filters;
+  int FilterIndex = 1;  // 1-based, as the platform counts
+  String DefaultExt;    // without the dot
+};
+
+// A path (relative ones are taken from the dialog's folder), or nullopt for "cancelled".
+using TSaveDialogResponder = std::function<std::optional<String>(const TSaveDialogInfo& dialog)>;
+// Replaces the responder (an empty one removes it) and returns the previous one.
+TSaveDialogResponder SetSaveDialogResponder(TSaveDialogResponder responder);
+
+class TSaveDialog : public TComponent {
+ public:
+  static constexpr const char16_t* DefaultTitle = u"Save As";
+  // Saving over an existing file asks first.
+  static constexpr TOpenOptions DefaultOptions{ofHideReadOnly, ofOverwritePrompt, ofEnableSizing};
+
+  explicit TSaveDialog(TComponent* owner) : TComponent(owner) {}
+
+  // "log", without the dot (a leading one is ignored).
+  const String& DefaultExt() const { return fDefaultExt; }
+  void SetDefaultExt(const String& ext) { fDefaultExt = ext; }
+  const String& Filter() const { return fFilter; }
+  void SetFilter(const String& filter) { fFilter = filter; }
+  int FilterIndex() const { return fFilterIndex; }
+  void SetFilterIndex(int index) { fFilterIndex = index; }
+  // Before Execute the name suggested (with or without a folder); after a choice its full path.
+  const String& FileName() const { return fFileName; }
+  void SetFileName(const String& fileName) { fFileName = fileName; }
+  const String& InitialDir() const { return fInitialDir; }
+  void SetInitialDir(const String& dir) { fInitialDir = dir; }
+  // An empty title shows DefaultTitle.
+  const String& Title() const { return fTitle; }
+  void SetTitle(const String& title) { fTitle = title; }
+  TOpenOptions Options() const { return fOptions; }
+  void SetOptions(TOpenOptions options) { fOptions = options; }
+
+  // Asks; true with FileName set to the accepted path, false (FileName unchanged) otherwise.
+  bool Execute();
+  // What Execute shows (and a responder is given).
+  TSaveDialogInfo Info() const;
+
+ private:
+  String fDefaultExt, fFilter, fFileName, fInitialDir;
+  String fTitle = DefaultTitle;
+  int fFilterIndex = 1;
+  TOpenOptions fOptions = DefaultOptions;
+};
 
 }  // namespace fmx

@@ -135,4 +135,9 @@ TModalResult THeadlessPlatform::AnswerMessageBox(const TMessageBoxInfo& box) {
   return box.Buttons.empty() ? mrOk : ModalResultOf(box.Buttons.front());
 }
 
+std::optional<String> THeadlessPlatform::AnswerSaveDialog(const TSaveDialogInfo& dialog) {
+  fSaveDialogs.push_back(dialog);
+  return std::nullopt;
+}
+
 }  // namespace fmx

@@ -3,7 +3,7 @@
 // told), displays, metrics and settings are values a test sets, the clipboard is a string, and
 // the cursor and pointer position are only remembered. Windows are records (FmxHeadlessWindow.h);
 // the window system's events are closures a test posts; a wait lets virtual time pass; message
-// boxes are recorded and answered with their first button.
+// boxes are recorded and answered with their first button, save dialogs recorded and cancelled.
 #pragma once
 
 #include <condition_variable>
@@ -99,6 +99,15 @@ class THeadlessPlatform : public IPlatform {
   const std::vector<TMessageBoxInfo>& MessageBoxes() const { return fMessageBoxes; }
   void ClearMessageBoxes() { fMessageBoxes.clear(); }
 
+  // --- Save dialogs ---
+  // While on (the default), save dialogs are recorded and answered "cancelled" instead of being
+  // shown; off, the dialog's modal form is shown.
+  bool AnswersSaveDialogs() const { return fAnswersSaveDialogs; }
+  void SetAnswersSaveDialogs(bool on) { fAnswersSaveDialogs = on; }
+  std::optional<String> AnswerSaveDialog(const TSaveDialogInfo& dialog);
+  const std::vector<TSaveDialogInfo>& SaveDialogs() const { return fSaveDialogs; }
+  void ClearSaveDialogs() { fSaveDialogs.clear(); }
+
  private:
   std::uint64_t fNow = StartMs;
   std::vector<TDisplay> fDisplays;
@@ -120,6 +129,8 @@ class THeadlessPlatform : public IPlatform {
   std::vector<int> fWaitTimeouts;
   bool fAnswersMessageBoxes = true;
   std::vector<TMessageBoxInfo> fMessageBoxes;
+  bool fAnswersSaveDialogs = true;
+  std::vector<TSaveDialogInfo> fSaveDialogs;
 };
 
 }  // namespace fmx

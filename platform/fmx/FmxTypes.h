@@ -183,8 +183,8 @@ enum class TTextTrimming : std::uint8_t { None, Character, Word };
 
 enum class TCursor : std::int16_t {
   crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
-  crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crNo = -18, crHandPoint = -21,
-  crSizeAll = -22
+  crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crHSplit = -14, crVSplit = -15,
+  crNo = -18, crHandPoint = -21, crSizeAll = -22
 };
 
 // What a modal form or a message box ended with.

@@ -26,9 +26,11 @@ SDL_SystemCursor SystemCursorOf(TCursor cursor) {
     case TCursor::crIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
     case TCursor::crCross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
     case TCursor::crSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case TCursor::crSizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case TCursor::crSizeNS:
+    case TCursor::crVSplit: return SDL_SYSTEM_CURSOR_SIZENS;
     case TCursor::crSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case TCursor::crSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case TCursor::crSizeWE:
+    case TCursor::crHSplit: return SDL_SYSTEM_CURSOR_SIZEWE;
     case TCursor::crSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
     case TCursor::crHourGlass: return SDL_SYSTEM_CURSOR_WAIT;
     case TCursor::crNo: return SDL_SYSTEM_CURSOR_NO;
