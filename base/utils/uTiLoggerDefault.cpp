@@ -53,6 +53,7 @@ TiLoggerRingBufferOutput::TiLoggerRingBufferOutput(std::uint32_t aCapacity)
 
 void TiLoggerRingBufferOutput::Write(const TiLogMessage&, const String& aLine) {
   FRingBuffer.Enqueue(KeptLine(aLine));
+  ++FWritten;
 }
 
 std::vector<String> TiLoggerRingBufferOutput::ToArray() { return FRingBuffer.ToArray(); }
@@ -111,10 +112,17 @@ void TiLoggerDefault::SetWriteRingBufferThreshold(const TiOption<TiLogLevel>& aT
 }
 
 bool TiLoggerDefault::TryGetRingBufferLogs(unsigned aTimeoutMs, std::vector<String>& aLogs) {
+  std::uint64_t first = 0;
+  return TryGetRingBufferLogs(aTimeoutMs, aLogs, first);
+}
+
+bool TiLoggerDefault::TryGetRingBufferLogs(unsigned aTimeoutMs, std::vector<String>& aLogs,
+                                           std::uint64_t& aFirstSequence) {
   TSpinLock& lock = Thread().ConfigLock();
   if (!lock.TryEnter(aTimeoutMs)) return false;
   try {
     aLogs = FRingBufferOutput->ToArray();
+    aFirstSequence = FRingBufferOutput->WrittenCount() - aLogs.size();
   } catch (...) {
     lock.Exit();
     throw;

@@ -21,6 +21,9 @@ class TiLoggerDebugOutput : public TInterfacedObject, public IiLoggerOutput {
 struct IiLoggerRingBufferOutput : virtual IInterface {
   // The held lines, oldest first. Called by the logger's worker or under its configuration lock.
   virtual std::vector<String> ToArray() = 0;
+  // How many lines were written since the output was made: the held lines are the last of them,
+  // so a reader tells new lines from old ones (also identical ones) by their number.
+  virtual std::uint64_t WrittenCount() = 0;
 };
 DECLARE_INTERFACE_GUID(IiLoggerRingBufferOutput, "{26C97FE8-C54C-4FE4-971C-CD937602951F}");
 
@@ -38,9 +41,11 @@ class TiLoggerRingBufferOutput : public TInterfacedObject,
   explicit TiLoggerRingBufferOutput(std::uint32_t aCapacity);
   void Write(const TiLogMessage& aMessage, const String& aLine) override;
   std::vector<String> ToArray() override;
+  std::uint64_t WrittenCount() override { return FWritten; }
 
  private:
   TiRingBuffer<String> FRingBuffer;
+  std::uint64_t FWritten = 0;
 };
 
 // Dumps a ring buffer into a new file whenever a message at or above the threshold arrives, so
@@ -92,6 +97,9 @@ class TiLoggerDefault : public TiLogger {
   // Waits at most aTimeoutMs for the worker's configuration lock; with it, aLogs := the ring
   // buffer's lines, oldest first, and true. Otherwise false and aLogs is untouched.
   bool TryGetRingBufferLogs(unsigned aTimeoutMs, std::vector<String>& aLogs);
+  // The same, with aFirstSequence := the number of aLogs' first line among all lines the ring
+  // buffer was ever given (0 for the first line ever written).
+  bool TryGetRingBufferLogs(unsigned aTimeoutMs, std::vector<String>& aLogs, std::uint64_t& aFirstSequence);
 
   // The ring buffer's levels (one key per registered tag) and "WriteToFileOn" (the threshold's
   // level name, removed when there is no file output) in section "iLogger.RingBuffer" of the

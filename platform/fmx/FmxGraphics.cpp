@@ -146,6 +146,18 @@ String TFont::DefaultFamily() { return DefaultFamilyStorage(); }
 void TFont::SetDefaultFamily(const String& family) { DefaultFamilyStorage() = family; }
 String TFont::FallbackFamily() { return u"DejaVu Sans"; }
 
+String TFont::MonospaceFallbackFamily() { return u"DejaVu Sans Mono"; }
+
+bool TFont::IsMonospaceFamilyName(const String& family) {
+  static const char16_t* const names[] = {
+      u"Consolas",      u"Courier New",   u"Courier", u"Lucida Console", u"Lucida Sans Typewriter",
+      u"Cascadia Mono", u"Cascadia Code", u"Menlo",   u"Monaco",         u"Monospace",
+      u"Fixedsys"};
+  for (const char16_t* name : names)
+    if (SameText(family, name)) return true;
+  return false;
+}
+
 TFont::TFont() : fFamily(DefaultFamily()) {}
 
 TFont& TFont::operator=(const TFont& f) {

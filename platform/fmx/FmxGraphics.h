@@ -130,6 +130,10 @@ class TFont {
   static String DefaultFamily();
   static void SetDefaultFamily(const String& family);
   static String FallbackFamily();  // "DejaVu Sans"
+  // What a missing fixed-width family ("Consolas", "Courier New", "Lucida Console", "monospace"
+  // and the like) falls back to instead, so columns of a log or code still line up.
+  static String MonospaceFallbackFamily();  // "DejaVu Sans Mono"
+  static bool IsMonospaceFamilyName(const String& family);
 
  private:
   String fFamily;

@@ -108,7 +108,12 @@ const std::unordered_map<std::string, std::string>& InstalledFamilies() {
 std::string ResolvedFamilyUtf8(const String& family) {
   const auto& families = InstalledFamilies();
   const auto it = families.find(CaseFolded(ToUtf8(family).c_str()));
-  return it != families.end() ? it->second : ToUtf8(TFont::FallbackFamily());
+  if (it != families.end()) return it->second;
+  if (TFont::IsMonospaceFamilyName(family)) {
+    const auto mono = families.find(CaseFolded(ToUtf8(TFont::MonospaceFallbackFamily()).c_str()));
+    if (mono != families.end()) return mono->second;
+  }
+  return ToUtf8(TFont::FallbackFamily());
 }
 
 // Pango units from layout units; out-of-range and NaN values are held to what pango can take.

@@ -314,6 +314,29 @@ TEST_F(DefaultLoggerTest, RingBufferHoldsTheLast256Lines) {
   auto recorder = Recorder(logger);
   for (int i = 0; i < 300; ++i) logger.Warning(LogMaskA11y, u"%d", {i});
   EXPECT_EQ(TextsOf(RingAfter(logger, *recorder, 300)), Numbers(44, 299));
+  std::vector<String> logs;
+  std::uint64_t first = 0;
+  ASSERT_TRUE(logger.TryGetRingBufferLogs(INFINITE, logs, first));
+  EXPECT_EQ(first, 300u - 256u) << "the first held line's number among all lines written";
+}
+
+TEST_F(DefaultLoggerTest, RepeatedLinesKeepNumbersOfTheirOwn) {
+  TiLoggerDefault logger;
+  auto recorder = Recorder(logger);
+  std::vector<String> logs;
+  std::uint64_t first = 99;
+  ASSERT_TRUE(logger.TryGetRingBufferLogs(INFINITE, logs, first));
+  EXPECT_EQ(first, 0u);
+  logger.Warning(LogMaskA11y, u"same");
+  logger.Warning(LogMaskA11y, u"same");
+  RingAfter(logger, *recorder, 2);
+  ASSERT_TRUE(logger.TryGetRingBufferLogs(INFINITE, logs, first));
+  EXPECT_EQ(logs.size(), 2u);
+  EXPECT_EQ(first, 0u);
+  logger.Warning(LogMaskA11y, u"same");
+  RingAfter(logger, *recorder, 3);
+  ASSERT_TRUE(logger.TryGetRingBufferLogs(INFINITE, logs, first));
+  EXPECT_EQ(first + logs.size(), 3u) << "a third identical line is a new line";
 }
 
 TEST_F(DefaultLoggerTest, ALongLineIsCutInTheBufferOnly) {

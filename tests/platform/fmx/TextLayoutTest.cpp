@@ -49,11 +49,13 @@ TEST(Utf8OffsetsTest, BrokenUnitsBecomeReplacementCharacters) {
   EXPECT_EQ(map.ToUtf16(8), 4);
 }
 
-TEST(TextLayoutTest, MissingFamiliesFallBackToTheFallbackFamily) {
+TEST(TextLayoutTest, MissingFamiliesFallBackToTheFallbackFamilies) {
   EXPECT_EQ(TFont().Family(), u"Segoe UI");
   EXPECT_EQ(TTextLayout::ResolveFamily(u"Segoe UI"), TFont::FallbackFamily());
   EXPECT_EQ(TTextLayout::ResolveFamily(u"No Such Family"), u"DejaVu Sans");
   EXPECT_EQ(TTextLayout::ResolveFamily(u"dejavu SANS mono"), u"DejaVu Sans Mono");
+  for (const char16_t* fixed : {u"Consolas", u"courier new", u"Lucida Console"})
+    EXPECT_EQ(TTextLayout::ResolveFamily(fixed), u"DejaVu Sans Mono") << "a missing fixed-width family stays fixed";
   TFont mono;
   mono.SetFamily(u"DejaVu Sans Mono");
   EXPECT_EQ(Measure(u"iiii", mono).Width(), Measure(u"WWWW", mono).Width()) << "monospaced";
