@@ -218,15 +218,7 @@ void TifmxLogInspector::DesignForm() {
   lytBottom->SetHeight(40);
   lytBottom->Margins().SetTop(8);
   lytBottom->SetParent(lytLeft);
-  cbRegex = Create<TifmxCheckBox>(this);
-  cbRegex->SetName(u"cbRegex");
-  cbRegex->SetAlign(fmx::TAlignLayout::Right);
-  cbRegex->SetSize({62, 32});
-  cbRegex->Margins().SetRect({8, 8, 0, 0});
-  cbRegex->SetText(u"Regex");
-  cbRegex->iBase()->SetEditable(true);
-  cbRegex->OnChange = [this](TObject* aSender) { edtSearchChangeTracking(aSender); };
-  cbRegex->SetParent(lytBottom);
+  // The search box first: Tab goes from it to the Regex box.
   edtSearch = Create<TifmxEdit>(this);
   edtSearch->SetName(u"edtSearch");
   edtSearch->SetAlign(fmx::TAlignLayout::Client);
@@ -240,6 +232,15 @@ void TifmxLogInspector::DesignForm() {
   });
   edtSearch->SetParent(lytBottom);
 
+  cbRegex = Create<TifmxCheckBox>(this);
+  cbRegex->SetName(u"cbRegex");
+  cbRegex->SetAlign(fmx::TAlignLayout::Right);
+  cbRegex->SetSize({62, 32});
+  cbRegex->Margins().SetRect({8, 8, 0, 0});
+  cbRegex->SetText(u"Regex");
+  cbRegex->iBase()->SetEditable(true);
+  cbRegex->OnChange = [this](TObject* aSender) { edtSearchChangeTracking(aSender); };
+  cbRegex->SetParent(lytBottom);
   vslLogs = Create<TifmxVirtualScrollList>(this);
   vslLogs->SetName(u"vslLogs");
   vslLogs->SetAlign(fmx::TAlignLayout::Client);

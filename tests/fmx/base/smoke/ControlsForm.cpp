@@ -13,7 +13,10 @@
 // <x> <y> <w> <h>" (the open list's screen rectangle) each time the list opens; "grid col=<c>
 // row=<r> top=<first row in view> width0=<first column's width>" and "rows focused=<row> count=<row
 // count> first=<first rendered row> top=<viewport top>" and "memo focus=<name> lines=<count>
-// caret=<line>:<column> top=<viewport top>" after every change of those; "exit" when
+// caret=<line>:<column> top=<viewport top>" after every change of those. F12 logs the line
+// "zz-needle" and opens the Log Inspector, which then says "search <x> <y>" (its search box's
+// centre) once and "logs shown=<shown lines> regex=<0|1> error=<0|1> focus=<name>" after every
+// change of those; "exit" when
 // the loop ended, by a close or after its lifetime.
 //
 // Usage: fmxbase_controls_form [lifetime in seconds, default 30]
@@ -22,12 +25,14 @@
 #include <string>
 
 #include "base/utils/FoundationUnits.h"
+#include "base/utils/uTiLoggerDefault.h"
 #include "fmx/base/FrameworkUnits.h"
 #include "fmx/base/uTifmxComboEdit.Style.h"
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxComboEdit.h"
 #include "fmx/base/uTifmxGrid.h"
 #include "fmx/base/uTifmxListPicker.h"
+#include "fmx/base/uTifmxLogInspector.h"
 #include "fmx/base/uTifmxMemo.h"
 #include "fmx/base/uTifmxPopupListPicker.h"
 #include "fmx/base/uTifmxVirtualScrollList.h"
@@ -154,6 +159,41 @@ class TControlsForm : public TxfrmBase {
                              std::to_string(caret.Line) + ":" + std::to_string(caret.Pos) +
                              " top=" + std::to_string(int(fMemo->ViewportPosition().Y));
     if (memo != fSaidMemo) Say(fSaidMemo = memo);
+    SayInspectorState();
+  }
+
+ protected:
+  void KeyDown(fmx::Word& Key, Char& KeyChar, fmx::TShiftState Shift) override {
+    if (Key == fmx::vk::F12) {
+      DefaultLogger().Warning(LogMaskForm, u"zz-needle in the haystack");
+      // Below this window, so both stay in reach of the mouse on the test's screen.
+      TifmxLogInspector* inspector = TifmxLogInspector::Shared();
+      inspector->SetPosition(fmx::TFormPosition::Designed);
+      inspector->SetLeft(400);
+      inspector->SetTop(540);
+      inspector->Show();
+      Key = 0;
+      return;
+    }
+    TxfrmBase::KeyDown(Key, KeyChar, Shift);
+  }
+
+ private:
+  void SayInspectorState() {
+    TifmxLogInspector* inspector = TifmxLogInspector::SharedIfAny();
+    if (!inspector || !inspector->Visible()) return;
+    if (!fSaidSearch) {
+      fSaidSearch = true;
+      fmx::TControl* search = inspector->edtSearch;
+      Say("search " +
+          Point(inspector->ClientToScreen(search->LocalToAbsolute(search->LocalRect().CenterPoint()))));
+    }
+    const fmx::TControl* focused = inspector->Focused();
+    const std::string logs = "logs shown=" + std::to_string(inspector->ShownCount()) +
+                             " regex=" + (inspector->cbRegex->IsChecked() ? "1" : "0") +
+                             " error=" + (inspector->SearchError().empty() ? "0" : "1") +
+                             " focus=" + (focused ? ToUtf8(focused->Name()) : std::string("none"));
+    if (logs != fSaidLogs) Say(fSaidLogs = logs);
   }
 
   void SayComboState() {
@@ -178,7 +218,8 @@ class TControlsForm : public TxfrmBase {
   TifmxGrid* fGrid = nullptr;
   TifmxVirtualScrollList* fList = nullptr;
   TifmxMemo* fMemo = nullptr;
-  std::string fSaid, fSaidGrid, fSaidRows, fSaidMemo;
+  std::string fSaid, fSaidGrid, fSaidRows, fSaidMemo, fSaidLogs;
+  bool fSaidSearch = false;
   bool fReported = false;
 };
 

@@ -9,10 +9,12 @@
 // taken from the pool in their order), Ctrl+Delete deletes the focused row and Shift+Tab walks
 // back; its rows and the focus show on the screen. The memo: a click focuses it, typed lines
 // scroll the view with the caret, its lines and focus show on the screen, and Enter on an empty
-// last line moves on, leaving the text without the empty lines. The window ends cleanly with the
+// last line moves on, leaving the text without the empty lines. F12 opens the Log Inspector, whose
+// search filters and highlights the lines as it is typed, whose Regex box Tab and Space reach,
+// and which shows nothing for a pattern that does not compile. The window ends cleanly with the
 // combo's list open. With a third argument the screens with the open list, with the grid, with
-// the virtual list and with the memo are kept as PNG files (the name, and the name with "-grid",
-// "-rows" or "-memo" before ".png").
+// the virtual list, with the memo and with the Log Inspector are kept as PNG files (the name, and
+// the name with "-grid", "-rows", "-memo" or "-inspector" before ".png").
 // Exits 77 (skipped) without Xvfb, xdotool or xwd.
 //
 // Usage: fmxbase_controls_runner <fmxbase_controls_form> [fonts.conf] [screen.png]
@@ -70,9 +72,35 @@ class TControlsRun {
   bool ClickCell(const std::string& state) { return ClickOn(fCell, "the grid's cell", state); }
   bool ClickRow(const std::string& state) { return ClickOn(fRow, "the list's row", state); }
   bool ClickMemo(const std::string& state) { return ClickOn(fMemo, "the memo", state); }
-  bool ClickOn(TPoint at, const std::string& what, const std::string& state) {
+  // F12 opens the Log Inspector; it says where its search box is.
+  bool OpenInspector() {
+    if (!Xdotool(fXdotool, fServer, {"key", "F12"})) return Failed("xdotool could not press F12");
+    const std::optional<std::string> search = WaitForPrefix(fApp, "search ", xvfb::In(15000));
+    if (!search || std::sscanf(search->c_str(), "%d %d", &fSearch.X, &fSearch.Y) != 2)
+      return Failed("the Log Inspector did not open or say where its search box is");
+    return true;
+  }
+  bool ClickSearch(const std::string& state, bool prefix) { return ClickOn(fSearch, "the search box", state, prefix); }
+  // The inspector's lines show, the match in the highlight colour (orange: red well above blue).
+  void CheckInspector(const std::string& keep) {
+    const TRect list{fSearch.X - 240, fSearch.Y - 380, 540, 340};
+    const std::string dump = fDir + "/inspector.xwd";
+    if (!fServer.DumpScreen(fXwd, dump) || !fScreen.LoadFile(dump)) return Fail("xwd could not dump the screen");
+    int dark = 0, highlight = 0;
+    for (int y = list.Y; y < list.Y + list.H; ++y)
+      for (int x = list.X; x < list.X + list.W; ++x) {
+        const std::uint32_t rgb = fScreen.At(x, y);
+        const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+        if (r < 90 && g < 90 && b < 90) ++dark;
+        if (r > 180 && b < 90 && g > 80) ++highlight;
+      }
+    if (dark < 50) Fail("no log lines in the Log Inspector (" + std::to_string(dark) + " dark pixels)");
+    if (highlight < 20) Fail("no highlighted match in the Log Inspector (" + std::to_string(highlight) + " pixels)");
+    if (!keep.empty()) Keep("Log Inspector", {fSearch.X - 260, fSearch.Y - 430, 820, 450}, keep);
+  }
+  bool ClickOn(TPoint at, const std::string& what, const std::string& state, bool prefix = false) {
     if (!ClickAt(fXdotool, fServer, at)) return Failed("xdotool could not click " + what);
-    return Expect(what, state);
+    return Expect(what, state, prefix);
   }
   // The header edge dragged aDx to the right.
   bool DragEdge(int aDx, const std::string& state) {
@@ -200,7 +228,7 @@ class TControlsRun {
   const xvfb::TXvfb& fServer;
   const std::string fXdotool, fXwd, fDir;
   xvfb::TChild fApp;
-  TPoint fArrow, fCell, fEdge, fRow, fMemo;
+  TPoint fArrow, fCell, fEdge, fRow, fMemo, fSearch;
   TXwdImage fScreen;
 };
 
@@ -257,6 +285,15 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
     return;
   run.CheckMemo(keepAs("-memo"));
   if (!run.Keys({"Return", "Return", "Return"}, "memo focus=cboFruit lines=9 caret=8:1", true)) return;
+  // The Log Inspector in a window of its own: typed searches filter and highlight the lines, Tab
+  // and Space reach the Regex box, and a pattern that does not compile shows nothing and says so.
+  if (!run.OpenInspector()) return;
+  if (!run.ClickSearch("logs shown=", true)) return;
+  if (!run.Type("zz-needle", "logs shown=1 regex=0 error=0 focus=edtSearch")) return;
+  run.CheckInspector(keepAs("-inspector"));
+  if (!run.Keys({"Tab"}, "logs shown=1 regex=0 error=0 focus=cbRegex")) return;
+  if (!run.Keys({"space"}, "logs shown=1 regex=1 error=0 focus=cbRegex")) return;
+  if (!run.Keys({"shift+Tab", "End", "parenleft"}, "logs shown=0 regex=1 error=1 focus=edtSearch")) return;
   if (!run.Click("the arrow from the grid", "open=1 text=Banana value=Banana focus=cboFruit")) return;
   run.Stop();
   std::filesystem::remove_all(dir);
@@ -277,6 +314,6 @@ int main(int argc, char** argv) {
     std::printf(
         "controls: the combo's list opens, moves, completes, closes and leaves, the grid selects, moves, "
         "scrolls and sizes its columns, the virtual list's rows take the focus, scroll and delete, and the "
-        "memo takes lines, scrolls and moves on as expected\n");
+        "memo takes lines, scrolls and moves on, and the Log Inspector searches as expected\n");
   return gFailures == 0 ? 0 : 1;
 }
