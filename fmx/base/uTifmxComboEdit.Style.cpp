@@ -269,13 +269,7 @@ void TifmxStyledComboEdit::TypeWholeText(const String& aText) {
 }
 
 void TifmxStyledComboEdit::KeyDown(Word& Key, Char& KeyChar, fmx::TShiftState Shift) {
-  TifmxSelectionState selState = FModel->SelState();
-  if (TifmxEditCommon::DefaultKeyDown(Key, KeyChar, Shift, selState)) {
-    FModel->SetSelState(selState);
-    Key = 0;
-    KeyChar = 0;
-    return;
-  }
+  if (ApplyDefaultKeyDown(*FModel, Key, KeyChar, Shift)) return;
   int index = CurrentIndex();
   const TControl* control = PresentedControl();
   if (FModel->ReadOnly() || (control && !control->AbsoluteEnabled())) return;

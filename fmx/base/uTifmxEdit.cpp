@@ -120,13 +120,7 @@ void TifmxCustomEdit::Paint() {
 // --- Keys ----------------------------------------------------------------------------------------
 
 void TifmxCustomEdit::KeyDown(fmx::Word& Key, Char& KeyChar, fmx::TShiftState Shift) {
-  TifmxSelectionState selState = FModel->SelState();
-  if (UseDefaultKeyDown() && TifmxEditCommon::DefaultKeyDown(Key, KeyChar, Shift, selState)) {
-    FModel->SetSelState(selState);
-    Key = 0;
-    KeyChar = 0;
-    return;
-  }
+  if (UseDefaultKeyDown() && ApplyDefaultKeyDown(*FModel, Key, KeyChar, Shift)) return;
   if (ReadOnly()) {
     fmx::TCustomEdit::KeyDown(Key, KeyChar, Shift);
     return;

@@ -99,6 +99,18 @@ class TifmxEditCommon : public TObject, public IqarnGetiBase, public IqarnFilter
   int FMaxLength = 0;
 };
 
+// The arrow-key rule applied to a model that reads and writes its selection as a state
+// (SelState, SetSelState): true when it took the key, which is then cleared.
+template <class TModel>
+bool ApplyDefaultKeyDown(TModel& aModel, fmx::Word& Key, Char& KeyChar, fmx::TShiftState Shift) {
+  TifmxSelectionState selState = aModel.SelState();
+  if (!TifmxEditCommon::DefaultKeyDown(Key, KeyChar, Shift, selState)) return false;
+  aModel.SetSelState(selState);
+  Key = 0;
+  KeyChar = 0;
+  return true;
+}
+
 // The selection of an edit model, read as (CaretPosition, SelStart, SelLength). Written as the
 // caret position, then the selection: the layer keeps the caret at one end of the selection, so
 // a state without a selection is the caret alone, and a selection is made from its other end to

@@ -88,13 +88,7 @@ String TifmxMemo::DefinePresentationName() const {
 // --- Keys and focus ------------------------------------------------------------------------------
 
 void TifmxMemo::KeyDown(fmx::Word& Key, Char& KeyChar, fmx::TShiftState Shift) {
-  TifmxSelectionState selState = FModel->SelState();
-  if (TifmxEditCommon::DefaultKeyDown(Key, KeyChar, Shift, selState)) {
-    FModel->SetSelState(selState);
-    Key = 0;
-    KeyChar = 0;
-    return;
-  }
+  if (ApplyDefaultKeyDown(*FModel, Key, KeyChar, Shift)) return;
   if (ReadOnly()) {
     fmx::TCustomMemo::KeyDown(Key, KeyChar, Shift);
     return;

@@ -5,6 +5,7 @@
 
 #include "platform/fmx/FmxAni.h"
 #include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/FmxTextControl.h"
 #include "platform/rtl/SysScope.h"
 
 namespace fmx {
@@ -474,32 +475,13 @@ TFmxObject* CreateDefaultMemoStyle(TComponent* owner) {
     background->Stroke().SetKind(TBrushKind::Solid);
     background->Stroke().SetColor(kMemoBorderColor);
     background->Stroke().SetThickness(1);
-    auto* focus = Create<TColorAnimation>(owner);
-    focus->SetPropertyName(u"Stroke.Color");
-    focus->SetStartValue(kMemoBorderColor);
-    focus->SetStopValue(kMemoAccentColor);
-    focus->SetDuration(0.15f);
-    focus->SetTrigger(u"IsFocused=true");
-    focus->SetTriggerInverse(u"IsFocused=false");
-    focus->SetParent(background);
+    AddStateColorAnimation(owner, background, u"Stroke.Color", kMemoBorderColor, kMemoAccentColor, u"IsFocused",
+                           0.15f);
   }
-  auto* content = Create<TLayout>(owner);
-  content->SetStyleName(u"content");
-  content->SetAlign(TAlignLayout::Client);
-  content->Margins().SetRect({4, 2, 2, 2});
-  content->SetParent(root);
-  auto brush = [&](const char16_t* name, TAlphaColor color) {
-    auto* object = Create<TBrushObject>(owner);
-    object->SetStyleName(name);
-    object->Brush().SetColor(color);
-    object->SetParent(root);
-  };
-  brush(u"foreground", TAlphaColors::Black);
-  brush(u"selection", TStyledMemo::DefaultSelectionColor);
-  auto* font = Create<TFontObject>(owner);
-  font->SetStyleName(u"font");
-  font->Font().SetSize(12);
-  font->SetParent(root);
+  AddStylePart<TLayout>(owner, root, u"content", TAlignLayout::Client)->Margins().SetRect({4, 2, 2, 2});
+  AddStylePart<TBrushObject>(owner, root, u"foreground")->Brush().SetColor(TAlphaColors::Black);
+  AddStylePart<TBrushObject>(owner, root, u"selection")->Brush().SetColor(TStyledMemo::DefaultSelectionColor);
+  AddStylePart<TFontObject>(owner, root, u"font")->Font().SetSize(12);
   return root;
 }
 
