@@ -62,18 +62,8 @@ TRectF TStyledEdit::ContentRect() {
 }
 
 const TTextSettings& TStyledEdit::ResultingTextSettings() {
-  const TTextSettings& own = fEditModel->TextSettings();
-  const TStyledSettings styled = fEditModel->StyledSettings();
-  fResulting.Assign(own);
-  if (TFontObject* style = fFont.Get()) {
-    TFont font = own.Font();
-    if (styled.Contains(TStyledSetting::Family)) font.SetFamily(style->Font().Family());
-    if (styled.Contains(TStyledSetting::Size)) font.SetSize(style->Font().Size());
-    if (styled.Contains(TStyledSetting::Style)) font.SetStyle(style->Font().Style());
-    fResulting.SetFont(font);
-  }
-  if (TBrushObject* foreground = fForeground.Get(); foreground && styled.Contains(TStyledSetting::FontColor))
-    fResulting.SetFontColor(foreground->Brush().Color());
+  ResolveStyledTextSettings(fResulting, fEditModel->TextSettings(), fEditModel->StyledSettings(), fFont.Get(),
+                            fForeground.Get());
   return fResulting;
 }
 

@@ -77,18 +77,8 @@ TControl* TStyledMemo::ViewportHost() {
 }
 
 const TTextSettings& TStyledMemo::ResultingTextSettings() {
-  const TTextSettings& own = fMemoModel->TextSettings();
-  const TStyledSettings styled = fMemoModel->StyledSettings();
-  fResulting.Assign(own);
-  if (TFontObject* style = fFont.Get()) {
-    TFont font = own.Font();
-    if (styled.Contains(TStyledSetting::Family)) font.SetFamily(style->Font().Family());
-    if (styled.Contains(TStyledSetting::Size)) font.SetSize(style->Font().Size());
-    if (styled.Contains(TStyledSetting::Style)) font.SetStyle(style->Font().Style());
-    fResulting.SetFont(font);
-  }
-  if (TBrushObject* foreground = fForeground.Get(); foreground && styled.Contains(TStyledSetting::FontColor))
-    fResulting.SetFontColor(foreground->Brush().Color());
+  ResolveStyledTextSettings(fResulting, fMemoModel->TextSettings(), fMemoModel->StyledSettings(), fFont.Get(),
+                            fForeground.Get());
   return fResulting;
 }
 

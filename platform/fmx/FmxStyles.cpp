@@ -255,4 +255,17 @@ TPropertyAccess<TAlphaColor> TColorObject::ColorProperty(const String& path) {
   return TFmxObject::ColorProperty(path);
 }
 
+void ResolveStyledTextSettings(TTextSettings& resulting, const TTextSettings& own, TStyledSettings styled,
+                               const TFontObject* font, const TBrushObject* foreground) {
+  resulting.Assign(own);
+  if (font) {
+    TFont f = own.Font();
+    if (styled.Contains(TStyledSetting::Family)) f.SetFamily(font->Font().Family());
+    if (styled.Contains(TStyledSetting::Size)) f.SetSize(font->Font().Size());
+    if (styled.Contains(TStyledSetting::Style)) f.SetStyle(font->Font().Style());
+    resulting.SetFont(f);
+  }
+  if (foreground && styled.Contains(TStyledSetting::FontColor)) resulting.SetFontColor(foreground->Brush().Color());
+}
+
 }  // namespace fmx

@@ -14,6 +14,7 @@
 #include "platform/fmx/FmxControl.h"
 #include "platform/fmx/FmxGraphics.h"
 #include "platform/fmx/FmxObject.h"
+#include "platform/fmx/FmxTextSettings.h"
 
 namespace fmx {
 
@@ -199,6 +200,11 @@ class TFontObject : public TFmxObject {
  private:
   TFont fFont;
 };
+
+// A text control's settings as drawn: its own, with the style's "font" (family, size, style) and
+// "foreground" colour where `styled` leaves those to the style; either object may be missing.
+void ResolveStyledTextSettings(TTextSettings& resulting, const TTextSettings& own, TStyledSettings styled,
+                               const TFontObject* font, const TBrushObject* foreground);
 
 class TColorObject : public TFmxObject {
  public:
