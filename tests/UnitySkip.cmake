@@ -14,6 +14,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxComboListTest.cpp
     fmx/base/uTifmxEditStyleControlTest.cpp
     fmx/base/uTifmxHelpButtonTest.cpp
+    fmx/base/uTifmxFormInspectorTest.cpp
     fmx/base/uTifmxLogInspectorTest.cpp
     fmx/base/uTifmxLoggingUtilsTest.cpp
     fmx/base/uTifmxMemoTest.cpp
