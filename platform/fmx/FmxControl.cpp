@@ -36,6 +36,50 @@ TControl::TControl(TComponent* owner) : TFmxObject(owner) {
     if (fAlign != TAlignLayout::None) ParentRealign();
   };
   fPadding.OnChange = [this](TObject*) { Realign(); };
+  PublishedClass();
+}
+
+const TPublishedClass& TControl::PublishedClass() {
+  using C = TControl;
+  static const TPublishedClass& published = RegisterPublished<C>(u"TControl", [](TPublishedBuilder<C>& p) {
+    p.Public(u"Align", &C::Align, &C::SetAlign)
+        .Public(u"BoundsRect", &C::BoundsRect, &C::SetBoundsRect)
+        .Public(u"Enabled", &C::Enabled, &C::SetEnabled)
+        .Public(u"Height", &C::Height, &C::SetHeight)
+        .Public(u"Hint", &C::Hint, &C::SetHint)
+        .Public(u"HitTest", &C::HitTest, &C::SetHitTest)
+        .Public(u"Margins", &C::Margins, [](C& c, const TRectF& r) { c.Margins().SetRect(r); })
+        .Public(u"Opacity", &C::Opacity, &C::SetOpacity)
+        .Public(u"Padding", &C::Padding, [](C& c, const TRectF& r) { c.Padding().SetRect(r); })
+        .Public(
+            u"Position", [](C& c) -> const TPosition& { return c.Position(); },
+            [](C& c, TPointF point) { c.Position().SetPoint(point); })
+        .Public(u"RotationAngle", &C::RotationAngle, &C::SetRotationAngle)
+        .Public(u"Size", &C::Size, &C::SetSize)
+        .Public(u"TabOrder", &C::TabOrder, &C::SetTabOrder)
+        .Public(u"Visible", &C::Visible, &C::SetVisible)
+        .Public(u"Width", &C::Width, &C::SetWidth)
+        .Public(u"AbsoluteOpacity", &C::AbsoluteOpacity)
+        .Public(u"AbsoluteRect", &C::AbsoluteRect)
+        .Public(u"IsFocused", &C::IsFocused)
+        .Public(u"LocalRect", &C::LocalRect)
+        .Public(u"ParentControl", &C::ParentControl)
+        .RTTI_FIELD(C, fPosition)
+        .RTTI_FIELD(C, fSize)
+        .RTTI_FIELD(C, fMargins)
+        .RTTI_FIELD(C, fPadding)
+        .RTTI_FIELD(C, fAlign)
+        .RTTI_FIELD(C, fVisible)
+        .RTTI_FIELD(C, fEnabled)
+        .RTTI_FIELD(C, fOpacity)
+        .RTTI_FIELD(C, fDisabledOpacity)
+        .RTTI_FIELD(C, fHitTest)
+        .RTTI_FIELD(C, fTabOrder)
+        .RTTI_FIELD(C, fHint)
+        .RTTI_FIELD(C, fUpdating)
+        .RTTI_FIELD(C, fNeedAlign);
+  });
+  return published;
 }
 
 TControl::~TControl() {
@@ -645,3 +689,11 @@ void TControl::AssignClone(TFmxObject& clone) const {
 }
 
 }  // namespace fmx
+
+const TEnumInfo& TEnumTraits<fmx::TAlignLayout>::Info() {
+  static const TEnumInfo info{
+      u"TAlignLayout", {u"None",       u"Top",       u"Left",   u"Right",    u"Bottom",  u"MostTop",    u"MostBottom",
+                        u"MostLeft",   u"MostRight", u"Client", u"Contents", u"Center",  u"VertCenter", u"HorzCenter",
+                        u"Horizontal", u"Vertical",  u"Scale",  u"Fit",      u"FitLeft", u"FitRight"}};
+  return info;
+}

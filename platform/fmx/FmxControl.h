@@ -11,6 +11,7 @@
 #include "platform/fmx/FmxObject.h"
 #include "platform/fmx/FmxTabList.h"
 #include "platform/fmx/FmxTypes.h"
+#include "platform/rtl/SysRtti.h"
 
 namespace fmx {
 
@@ -38,6 +39,9 @@ class TControl : public TFmxObject, public IControl {
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;
+  // Publishes nothing; registers geometry, state and fields as public and private members for
+  // inspection (MembersOf, MemberValueText).
+  static const TPublishedClass& PublishedClass();
   void AfterConstruction() override;  // applies GetDefaultSize
 
   // --- Geometry (in the parent's units) ---
@@ -322,3 +326,53 @@ class TControl : public TFmxObject, public IControl {
 };
 
 }  // namespace fmx
+
+// The layer's records as inspection members see them (see SysRtti.h).
+template <>
+struct TRecordTraits<fmx::TPointF> {
+  static constexpr TRecordKind Kind = rkPoint;
+  static String TypeName() { return u"TPointF"; }
+  static TRecordValue From(const fmx::TPointF& p) { return {Kind, TypeName(), {{u"X", p.X}, {u"Y", p.Y}}}; }
+  using TValueType = fmx::TPointF;
+  static TValueType To(const TRecordValue& r) { return {float(r.Member(u"X")), float(r.Member(u"Y"))}; }
+};
+template <>
+struct TRecordTraits<fmx::TPosition> : TRecordTraits<fmx::TPointF> {
+  static String TypeName() { return u"TPosition"; }
+  static TRecordValue From(const fmx::TPosition& p) { return {Kind, TypeName(), {{u"X", p.X()}, {u"Y", p.Y()}}}; }
+};
+template <>
+struct TRecordTraits<fmx::TSizeF> {
+  static constexpr TRecordKind Kind = rkSize;
+  static String TypeName() { return u"TSizeF"; }
+  static TRecordValue From(const fmx::TSizeF& s) { return {Kind, TypeName(), {{u"cx", s.cx}, {u"cy", s.cy}}}; }
+  using TValueType = fmx::TSizeF;
+  static TValueType To(const TRecordValue& r) { return {float(r.Member(u"cx")), float(r.Member(u"cy"))}; }
+};
+template <>
+struct TRecordTraits<fmx::TRectF> {
+  static constexpr TRecordKind Kind = rkRect;
+  static String TypeName() { return u"TRectF"; }
+  static TRecordValue From(const fmx::TRectF& r) {
+    return {Kind, TypeName(), {{u"Left", r.Left}, {u"Top", r.Top}, {u"Right", r.Right}, {u"Bottom", r.Bottom}}};
+  }
+  using TValueType = fmx::TRectF;
+  static TValueType To(const TRecordValue& r) {
+    return {float(r.Member(u"Left")), float(r.Member(u"Top")), float(r.Member(u"Right")), float(r.Member(u"Bottom"))};
+  }
+};
+template <>
+struct TRecordTraits<fmx::TBounds> : TRecordTraits<fmx::TRectF> {
+  static constexpr TRecordKind Kind = rkBounds;
+  static String TypeName() { return u"TBounds"; }
+  static TRecordValue From(const fmx::TBounds& b) {
+    TRecordValue value = TRecordTraits<fmx::TRectF>::From(b.Rect());
+    value.Kind = Kind;
+    value.TypeName = TypeName();
+    return value;
+  }
+};
+template <>
+struct TEnumTraits<fmx::TAlignLayout> {
+  static const TEnumInfo& Info();
+};

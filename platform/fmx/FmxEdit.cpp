@@ -349,7 +349,15 @@ const TPublishedClass& TCustomEdit::PublishedClass() {
             .AddBoolean(u"Password", &TCustomEdit::Password, &TCustomEdit::SetPassword)
             .AddBoolean(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly)
             .AddString(u"Text", &TCustomEdit::Text, &TCustomEdit::SetText)
-            .AddString(u"TextPrompt", &TCustomEdit::TextPrompt, &TCustomEdit::SetTextPrompt);
+            .AddString(u"TextPrompt", &TCustomEdit::TextPrompt, &TCustomEdit::SetTextPrompt)
+            .Public(u"Model", &TCustomEdit::Model)
+            .Public(u"CaretPosition", &TCustomEdit::CaretPosition, &TCustomEdit::SetCaretPosition)
+            .Public(u"SelLength", &TCustomEdit::SelLength, &TCustomEdit::SetSelLength)
+            .Public(u"SelStart", &TCustomEdit::SelStart, &TCustomEdit::SetSelStart)
+            .Public(u"SelText", &TCustomEdit::SelText)
+            .RTTI_FIELD(TCustomEdit, fEditModel)
+            .RTTI_FIELD(TCustomEdit, fAutoSelect)
+            .RTTI_FIELD(TCustomEdit, fSelecting);
       });
   return published;
 }
