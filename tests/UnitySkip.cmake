@@ -15,6 +15,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxEditStyleControlTest.cpp
     fmx/base/uTifmxHelpButtonTest.cpp
     fmx/base/uTifmxFormInspectorTest.cpp
+    fmx/base/uTifmxFormInspectorWindowTest.cpp
     fmx/base/uTifmxLogInspectorTest.cpp
     fmx/base/uTifmxLoggingUtilsTest.cpp
     fmx/base/uTifmxMemoTest.cpp

@@ -14,6 +14,7 @@
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxListPicker.h"
+#include "fmx/base/uTifmxFormInspector.h"
 #include "fmx/base/uTifmxLogInspector.h"
 #include "fmx/base/uTifmxMemo.h"
 #include "fmx/base/uTifmxMultiControl.h"
@@ -67,8 +68,11 @@ std::vector<TUnit> FrameworkUnits() {
       {u"uTifmxSnackbar", uTifmxSnackbar_Initialize, uTifmxSnackbar_Finalize},
       // UI Automation: its core library, loaded on demand, with every provider let go at the end.
       {u"uTifmxUIAutomation", nullptr, uTifmxUIAutomation_Finalize},
-      // The Log Inspector: the developer hotkey, and the shared window freed at the end.
-      {u"uTifmxLogInspector", uTifmxLogInspector_Initialize, uTifmxLogInspector_Finalize},
+      // The Form Inspector: the developer hotkey and the picked control, and the shared window
+      // freed at the end.
+      {u"uTifmxFormInspector", uTifmxFormInspector_Initialize, uTifmxFormInspector_Finalize},
+      // The Log Inspector: the shared window freed at the end.
+      {u"uTifmxLogInspector", nullptr, uTifmxLogInspector_Finalize},
       // The base form: the Form Inspector's hooks, emptied at the end.
       {u"uxfrmBase", nullptr, uxfrmBase_Finalize},
   };

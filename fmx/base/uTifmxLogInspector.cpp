@@ -8,7 +8,6 @@
 #include "fmx/base/uFMXUtils.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxSnackbar.h"
-#include "fmx/base/uxfrmBase.h"
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxDialogs.h"
 #include "platform/fmx/FmxPlatformServices.h"
@@ -24,12 +23,6 @@ constexpr unsigned kRingTimeoutMs = 10;
 TWeak<TifmxLogInspector>& SharedWindow() {
   static TWeak<TifmxLogInspector> window;
   return window;
-}
-
-// Whether the base form's developer hotkey was given to this window (no Form Inspector took it).
-bool& HotkeyIsOurs() {
-  static bool ours = false;
-  return ours;
 }
 
 std::vector<String> LevelNames() {
@@ -455,19 +448,6 @@ void TifmxLogInspector::cbWriteLogOnErrorChange(TObject* /*Sender*/) {
 
 // --- Unit ------------------------------------------------------------------------------------------------------------
 
-void uTifmxLogInspector_Initialize() {
-  // The developer hotkey opens this window until a Form Inspector takes the hotkey for itself.
-  TxfrmBaseInspectorHooks& hooks = FormInspectorHooks();
-  if (!hooks.InspectForm) {
-    hooks.InspectForm = [](TxfrmBase*) { TifmxLogInspector::Shared()->Show(); };
-    HotkeyIsOurs() = true;
-  }
-}
-
 void uTifmxLogInspector_Finalize() {
-  if (HotkeyIsOurs()) {
-    FormInspectorHooks().InspectForm = nullptr;
-    HotkeyIsOurs() = false;
-  }
   if (TifmxLogInspector* window = SharedWindow().Get()) window->Free();
 }

@@ -166,5 +166,4 @@ class TifmxLogInspector : public fmx::TForm {
   fmx::TFont FLogFont;
 };
 
-void uTifmxLogInspector_Initialize();
 void uTifmxLogInspector_Finalize();

@@ -3,7 +3,8 @@
 // the lines kept), following the last line, the search (plain, case-insensitive, regular
 // expressions with empty matches, a pattern too complex for a long line, an invalid one) with its
 // highlights in UTF-16 ranges, the level rows, the dump switch, copying, saving (new file, over an
-// existing one answered both ways, a folder that cannot be written), the hotkey and the picture.
+// existing one answered both ways, a folder that cannot be written), the Form Inspector's "View
+// Logs" and the picture.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 
 #include "base/utils/uTiLoggerDefault.h"
 #include "fmx/base/uTifmxAppearance.h"
+#include "fmx/base/uTifmxFormInspector.h"
 #include "fmx/base/uTifmxLogInspector.h"
 #include "fmx/base/uTifmxSnackbar.h"
 #include "fmx/base/uxfrmBase.h"
@@ -401,15 +403,15 @@ TEST_F(TifmxLogInspectorTest, AFolderThatCannotBeWrittenFailsClearlyAndKeepsTheL
 
 // --- The hotkey and the picture --------------------------------------------------------------------------------------
 
-TEST_F(TifmxLogInspectorTest, TheDeveloperHotkeyOpensTheWindow) {
-  ASSERT_TRUE(bool(FormInspectorHooks().InspectForm));
-  FormInspectorHooks().InspectForm(nullptr);
+TEST_F(TifmxLogInspectorTest, TheFormInspectorsViewLogsOpensTheWindow) {
+  TifmxFormInspector::Shared()->btnViewLogsClick(nullptr);
   TifmxLogInspector* window = TifmxLogInspector::SharedIfAny();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->Visible());
   EXPECT_EQ(window->Caption(), u"Log Inspector");
   EXPECT_EQ(window->ClientWidth(), 800);
   EXPECT_EQ(window->ClientHeight(), 480);
+  TifmxFormInspector::SharedIfAny()->Free();
 }
 
 TEST_F(TifmxLogInspectorTest, AHighlightedMatchInPixels) {
