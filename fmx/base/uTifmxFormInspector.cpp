@@ -493,6 +493,7 @@ void TifmxFormInspector::PropsView() {
           AddRecordMembers(item, *target, *member);
           if (FSavedExpandedProps.count(member->Name)) item->SetIsExpanded(true);
         }
+        if (group.Visibility == mvPublic) AddTabListItem(groupItem, *target, readProps, filter);
         groupItem->SetIsExpanded(true);
       }
     }
@@ -527,6 +528,28 @@ void TifmxFormInspector::AddRecordMembers(fmx::TTreeViewItem* aItem, TObject& aT
       // The member's own text already says why it cannot be read.
     }
   });
+}
+
+void TifmxFormInspector::AddTabListItem(fmx::TTreeViewItem* aGroup, TObject& aTarget, bool aReadProps,
+                                        const String& aFilter) {
+  auto* control = dynamic_cast<fmx::TControl*>(&aTarget);
+  if (!control || !aReadProps) return;
+  if (!aFilter.empty() && AnsiLowerCase(String(u"TabList")).find(AnsiLowerCase(aFilter)) == String::npos) return;
+  auto* item = Create<fmx::TTreeViewItem>(this);
+  item->SetText(u"prop TabList: ITabList");
+  item->SetTagString(u"TabList");
+  aGroup->AddObject(item);
+  // The entries in tab order, one item each.
+  TiAutotracking::WithTrackingDisabled([&] {
+    const fmx::TTabList& tabList = control->TabList();
+    for (int i = 0; i < tabList.Count(); ++i) {
+      fmx::TControl* entry = tabList.GetItem(i);
+      auto* child = Create<fmx::TTreeViewItem>(this);
+      child->SetText(entry ? ObjectItemText(*entry) : String(u"nil"));
+      item->AddObject(child);
+    }
+  });
+  if (FSavedExpandedProps.count(u"TabList")) item->SetIsExpanded(true);
 }
 
 // --- Sizing --------------------------------------------------------------------------------------------------

@@ -140,6 +140,8 @@ class TifmxFormInspector : public fmx::TForm {
   void AddObjectItems(fmx::TFmxObject* aParentItem, TObject* aObject, int aDepth);
   // A record member's own members as children of its item.
   void AddRecordMembers(fmx::TTreeViewItem* aItem, TObject& aTarget, const TPropInfo& aMember);
+  // A control's tab list as a member whose children are its entries in tab order.
+  void AddTabListItem(fmx::TTreeViewItem* aGroup, TObject& aTarget, bool aReadProps, const String& aFilter);
   // The error of an edit that did not convert, told on the inspector.
   void ShowError(const String& aMessage);
   void RememberExpanded();

@@ -151,6 +151,19 @@ TEST_F(TifmxFormInspectorTest, MembersByVisibilityWithTheFilter) {
   inspector->cbReadPropValues->SetIsChecked(true);
   RunQueued();
   EXPECT_TRUE(HasPrefix(Members(u"published"), "prop Text: string = \"abc\"")) << Members(u"published").size();
+  // The layout's tab list lists its entries in tab order.
+  inspector->SelectObject(form->Layout);
+  RunQueued();
+  fmx::TTreeViewItem* tabList = nullptr;
+  for (int g = 0; g < inspector->tvProps->Count(); ++g)
+    for (int i = 0; i < inspector->tvProps->Items(g)->Count(); ++i)
+      if (inspector->tvProps->Items(g)->Items(i)->TagString() == u"TabList")
+        tabList = inspector->tvProps->Items(g)->Items(i);
+  ASSERT_NE(tabList, nullptr);
+  ASSERT_EQ(tabList->Count(), 1);
+  EXPECT_EQ(tabList->Items(0)->Text(), u"edtB: TEdit");
+  inspector->SelectObject(form->Edit);
+  RunQueued();
   inspector->edtFilter->SetText(u"pos");
   RunQueued();
   for (const char16_t* group : {u"published", u"public", u"protected", u"private"})
