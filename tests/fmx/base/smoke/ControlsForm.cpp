@@ -16,7 +16,9 @@
 // caret=<line>:<column> top=<viewport top>" after every change of those. F12 logs the line
 // "zz-needle" and opens the Log Inspector, which then says "search <x> <y>" (its search box's
 // centre) once and "logs shown=<shown lines> regex=<0|1> error=<0|1> focus=<name>" after every
-// change of those; "exit" when
+// change of those. F11 opens the Form Inspector on this window, which then says "tree <x> <y>"
+// (the screen centre of its tree's first row) once and "inspect selected=<name or class>
+// highlight=<0|1>" after every change of those; "exit" when
 // the loop ended, by a close or after its lifetime.
 //
 // Usage: fmxbase_controls_form [lifetime in seconds, default 30]
@@ -27,9 +29,10 @@
 #include "base/utils/FoundationUnits.h"
 #include "base/utils/uTiLoggerDefault.h"
 #include "fmx/base/FrameworkUnits.h"
-#include "fmx/base/uTifmxComboEdit.Style.h"
 #include "fmx/base/uTifmxButton.h"
+#include "fmx/base/uTifmxComboEdit.Style.h"
 #include "fmx/base/uTifmxComboEdit.h"
+#include "fmx/base/uTifmxFormInspector.h"
 #include "fmx/base/uTifmxGrid.h"
 #include "fmx/base/uTifmxListPicker.h"
 #include "fmx/base/uTifmxLogInspector.h"
@@ -155,15 +158,27 @@ class TControlsForm : public TxfrmBase {
     const fmx::TControl* focused = Focused();
     const fmx::TCaretPosition caret = fMemo->CaretPosition();
     const std::string memo = "memo focus=" + (focused ? ToUtf8(focused->Name()) : std::string("none")) +
-                             " lines=" + std::to_string(fMemo->Model()->LineCount()) + " caret=" +
-                             std::to_string(caret.Line) + ":" + std::to_string(caret.Pos) +
+                             " lines=" + std::to_string(fMemo->Model()->LineCount()) +
+                             " caret=" + std::to_string(caret.Line) + ":" + std::to_string(caret.Pos) +
                              " top=" + std::to_string(int(fMemo->ViewportPosition().Y));
     if (memo != fSaidMemo) Say(fSaidMemo = memo);
     SayInspectorState();
+    SayFormInspectorState();
   }
 
  protected:
   void KeyDown(fmx::Word& Key, Char& KeyChar, fmx::TShiftState Shift) override {
+    if (Key == fmx::vk::F1 + 10) {  // F11
+      // Beside this window's right half, where the mouse can reach both.
+      TifmxFormInspector* inspector = TifmxFormInspector::Shared();
+      inspector->SetPosition(fmx::TFormPosition::Designed);
+      inspector->SetLeft(560);
+      inspector->SetTop(330);
+      inspector->SetTargetForm(this);
+      inspector->Show();
+      Key = 0;
+      return;
+    }
     if (Key == fmx::vk::F12) {
       DefaultLogger().Warning(LogMaskForm, u"zz-needle in the haystack");
       // Below this window, so both stay in reach of the mouse on the test's screen.
@@ -179,14 +194,30 @@ class TControlsForm : public TxfrmBase {
   }
 
  private:
+  void SayFormInspectorState() {
+    TifmxFormInspector* inspector = TifmxFormInspector::SharedIfAny();
+    if (!inspector || !inspector->Visible()) return;
+    if (!fSaidTree && inspector->tvObjects->Count() > 0) {
+      fSaidTree = true;
+      const fmx::TRectF row = inspector->tvObjects->ItemRect(inspector->tvObjects->Items(0));
+      Say("tree " + Point(inspector->ClientToScreen(inspector->tvObjects->LocalToAbsolute(row.CenterPoint()))));
+    }
+    TObject* selected = inspector->TargetObject();
+    auto* component = dynamic_cast<TComponent*>(selected);
+    const std::string name = !selected                                 ? "none"
+                             : component && !component->Name().empty() ? ToUtf8(component->Name())
+                                                                       : ToUtf8(selected->ClassName());
+    const std::string state = "inspect selected=" + name + " highlight=" + (inspector->HighlightRect() ? "1" : "0");
+    if (state != fSaidInspect) Say(fSaidInspect = state);
+  }
+
   void SayInspectorState() {
     TifmxLogInspector* inspector = TifmxLogInspector::SharedIfAny();
     if (!inspector || !inspector->Visible()) return;
     if (!fSaidSearch) {
       fSaidSearch = true;
       fmx::TControl* search = inspector->edtSearch;
-      Say("search " +
-          Point(inspector->ClientToScreen(search->LocalToAbsolute(search->LocalRect().CenterPoint()))));
+      Say("search " + Point(inspector->ClientToScreen(search->LocalToAbsolute(search->LocalRect().CenterPoint()))));
     }
     const fmx::TControl* focused = inspector->Focused();
     const std::string logs = "logs shown=" + std::to_string(inspector->ShownCount()) +
@@ -218,8 +249,8 @@ class TControlsForm : public TxfrmBase {
   TifmxGrid* fGrid = nullptr;
   TifmxVirtualScrollList* fList = nullptr;
   TifmxMemo* fMemo = nullptr;
-  std::string fSaid, fSaidGrid, fSaidRows, fSaidMemo, fSaidLogs;
-  bool fSaidSearch = false;
+  std::string fSaid, fSaidGrid, fSaidRows, fSaidMemo, fSaidLogs, fSaidInspect;
+  bool fSaidSearch = false, fSaidTree = false;
   bool fReported = false;
 };
 

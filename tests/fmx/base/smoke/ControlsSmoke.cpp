@@ -11,10 +11,13 @@
 // scroll the view with the caret, its lines and focus show on the screen, and Enter on an empty
 // last line moves on, leaving the text without the empty lines. F12 opens the Log Inspector, whose
 // search filters and highlights the lines as it is typed, whose Regex box Tab and Space reach,
-// and which shows nothing for a pattern that does not compile. The window ends cleanly with the
+// and which shows nothing for a pattern that does not compile. F11 opens the Form Inspector on
+// the window: a click in its tree and Down select objects, and the selected control's highlight
+// shows on the window. The window ends cleanly with the
 // combo's list open. With a third argument the screens with the open list, with the grid, with
-// the virtual list, with the memo and with the Log Inspector are kept as PNG files (the name, and
-// the name with "-grid", "-rows", "-memo" or "-inspector" before ".png").
+// the virtual list, with the memo, with the Log Inspector and with the Form Inspector are kept as
+// PNG files (the name, and the name with "-grid", "-rows", "-memo", "-inspector" or
+// "-forminspector" before ".png").
 // Exits 77 (skipped) without Xvfb, xdotool or xwd.
 //
 // Usage: fmxbase_controls_runner <fmxbase_controls_form> [fonts.conf] [screen.png]
@@ -79,6 +82,34 @@ class TControlsRun {
     if (!search || std::sscanf(search->c_str(), "%d %d", &fSearch.X, &fSearch.Y) != 2)
       return Failed("the Log Inspector did not open or say where its search box is");
     return true;
+  }
+  bool FocusWindow(const std::string& aTitle) {
+    if (!Xdotool(fXdotool, fServer, {"search", "--name", aTitle, "windowfocus", "--sync"}))
+      return Failed("xdotool could not give the keyboard to " + aTitle);
+    return true;
+  }
+  // F11 opens the Form Inspector on the controls window; it says where its tree's first row is.
+  bool OpenFormInspector() {
+    if (!Xdotool(fXdotool, fServer, {"key", "F11"})) return Failed("xdotool could not press F11");
+    const std::optional<std::string> tree = WaitForPrefix(fApp, "tree ", xvfb::In(15000));
+    if (!tree || std::sscanf(tree->c_str(), "%d %d", &fTree.X, &fTree.Y) != 2)
+      return Failed("the Form Inspector did not open or say where its tree is");
+    return true;
+  }
+  bool ClickTree(const std::string& state) { return ClickOn(fTree, "the tree's first row", state); }
+  // The highlight's green over the controls window.
+  void CheckHighlight(const std::string& keep) {
+    const std::string dump = fDir + "/highlight.xwd";
+    if (!fServer.DumpScreen(fXwd, dump) || !fScreen.LoadFile(dump)) return Fail("xwd could not dump the screen");
+    int green = 0;
+    for (int y = 90; y < 510; ++y)
+      for (int x = 110; x < 540; ++x) {
+        const std::uint32_t rgb = fScreen.At(x, y);
+        const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+        if (g > r + 40 && g > b + 60) ++green;
+      }
+    if (green < 500) Fail("no highlight over the inspected window (" + std::to_string(green) + " green pixels)");
+    if (!keep.empty()) Keep("Form Inspector", {100, 80, 1170, 930}, keep);
   }
   bool ClickSearch(const std::string& state, bool prefix) { return ClickOn(fSearch, "the search box", state, prefix); }
   // The inspector's lines show, the match in the highlight colour (orange: red well above blue).
@@ -228,7 +259,7 @@ class TControlsRun {
   const xvfb::TXvfb& fServer;
   const std::string fXdotool, fXwd, fDir;
   xvfb::TChild fApp;
-  TPoint fArrow, fCell, fEdge, fRow, fMemo, fSearch;
+  TPoint fArrow, fCell, fEdge, fRow, fMemo, fSearch, fTree;
   TXwdImage fScreen;
 };
 
@@ -294,6 +325,14 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
   if (!run.Keys({"Tab"}, "logs shown=1 regex=0 error=0 focus=cbRegex")) return;
   if (!run.Keys({"space"}, "logs shown=1 regex=1 error=0 focus=cbRegex")) return;
   if (!run.Keys({"shift+Tab", "End", "parenleft"}, "logs shown=0 regex=1 error=1 focus=edtSearch")) return;
+  // The Form Inspector on the controls window (the keyboard given back to it first): a click on
+  // the tree selects the window (no control, so nothing is highlighted), Down walks on to the
+  // combo, whose highlight shows on the inspected window.
+  if (!run.FocusWindow("Lumetrix controls")) return;
+  if (!run.OpenFormInspector()) return;
+  if (!run.ClickTree("inspect selected=frmControls highlight=0")) return;
+  if (!run.Keys({"Down"}, "inspect selected=cboFruit highlight=1")) return;
+  run.CheckHighlight(keepAs("-forminspector"));
   if (!run.Click("the arrow from the grid", "open=1 text=Banana value=Banana focus=cboFruit")) return;
   run.Stop();
   std::filesystem::remove_all(dir);
@@ -314,6 +353,7 @@ int main(int argc, char** argv) {
     std::printf(
         "controls: the combo's list opens, moves, completes, closes and leaves, the grid selects, moves, "
         "scrolls and sizes its columns, the virtual list's rows take the focus, scroll and delete, and the "
-        "memo takes lines, scrolls and moves on, and the Log Inspector searches as expected\n");
+        "memo takes lines, scrolls and moves on, the Log Inspector searches and the Form Inspector inspects as "
+        "expected\n");
   return gFailures == 0 ? 0 : 1;
 }
