@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -336,8 +338,20 @@ String JsonQuoted(const String& text) {
   return out;
 }
 
-String PointText(double x, double y) { return FloatToStr(x) + u"," + FloatToStr(y); }
-String SizeText(double w, double h) { return FloatToStr(w) + u"x" + FloatToStr(h); }
+// A single-precision number as its shortest text: 0.6f shows as "0.6", not as the double it
+// widens to (0.600000023841858). Records of the layer hold singles, as do "Single" members.
+String SingleText(double value) {
+  const float single = float(value);
+  if (!std::isfinite(single) || double(single) != value) return FloatToStr(value);
+  char digits[32];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, single);
+  double shortest = value;
+  std::from_chars(digits, written.ptr, shortest);
+  return FloatToStr(shortest);
+}
+
+String PointText(double x, double y) { return SingleText(x) + u"," + SingleText(y); }
+String SizeText(double w, double h) { return SingleText(w) + u"x" + SingleText(h); }
 
 String RecordText(const TMemberInfo& info, const TRecordValue& r) {
   switch (r.Kind) {
@@ -347,8 +361,8 @@ String RecordText(const TMemberInfo& info, const TRecordValue& r) {
       return SizeText(r.Member(u"cx"), r.Member(u"cy"));
     case rkBounds:
       if (SameText(info.Name, u"Margins") || SameText(info.Name, u"Padding"))
-        return u"T " + FloatToStr(r.Member(u"Top")) + u", R " + FloatToStr(r.Member(u"Right")) + u", B " +
-               FloatToStr(r.Member(u"Bottom")) + u", L " + FloatToStr(r.Member(u"Left"));
+        return u"T " + SingleText(r.Member(u"Top")) + u", R " + SingleText(r.Member(u"Right")) + u", B " +
+               SingleText(r.Member(u"Bottom")) + u", L " + SingleText(r.Member(u"Left"));
       [[fallthrough]];
     case rkRect: {
       const double left = r.Member(u"Left"), top = r.Member(u"Top");
@@ -377,7 +391,8 @@ String MemberValueText(const TMemberInfo& info, const TPropValue& value) {
     return info.Kind == pkMethod ? u"(method)" : info.TypeName;
   }
   if (const auto* text = std::get_if<String>(&value)) return info.TypeName == u"string" ? JsonQuoted(*text) : *text;
-  if (const auto* number = std::get_if<double>(&value)) return FloatToStr(*number);
+  if (const auto* number = std::get_if<double>(&value))
+    return info.TypeName == u"Single" ? SingleText(*number) : FloatToStr(*number);
   const std::int64_t ordinal = std::get<std::int64_t>(value);
   if (info.TypeName == u"TAlphaColor") return IntToHex(std::uint32_t(ordinal), 8);
   if (info.Kind == pkEnumeration || info.Kind == pkBoolean) {

@@ -326,6 +326,16 @@ TEST(SysRttiMembers, ValueTextsFollowTheTypeRules) {
   }
 }
 
+TEST(SysRttiMembers, SinglesShowTheirShortestText) {
+  auto gadget = MakeGadget<TGadget>();
+  gadget->SetWhere({0.6f, 0.1f});
+  gadget->fMargins = {0.3f, 0.6f, 1, 2};
+  gadget->SetRatio(0.1);
+  EXPECT_EQ(TextOf(gadget.get(), u"Where"), u"0.6,0.1") << "not the doubles the singles widen to";
+  EXPECT_EQ(TextOf(gadget.get(), u"Margins"), u"T 0.6, R 1, B 2, L 0.3");
+  EXPECT_EQ(TextOf(gadget.get(), u"Ratio"), u"0.1");
+}
+
 TEST(SysRttiMembers, ValueTextsUseTheProcessNumberFormat) {
   auto gadget = MakeGadget<TGadget>();
   gadget->SetRatio(2.5);
