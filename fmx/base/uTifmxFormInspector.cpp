@@ -132,7 +132,10 @@ void TifmxFormInspector::DesignForm() {
 
   tmrRefresh = Create<fmx::TTimer>(this);
   tmrRefresh->SetInterval(RefreshIntervalMs);
-  tmrRefresh->OnTimer = [this](TObject*) { RefreshTree(); };
+  // Only while shown: a hidden inspector has no tree to keep current.
+  tmrRefresh->OnTimer = [this](TObject*) {
+    if (Visible()) RefreshTree();
+  };
 
   lytButtons = Create<TifmxLinearLayout>(this);
   lytButtons->SetName(u"lytButtons");

@@ -445,6 +445,7 @@ void TCustomEdit::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
 }
 
 bool TCustomEdit::EditKey(Word key, Char keyChar, TShiftState shift) {
+  if (RunEditCommand(textedit::EditCommandOf(key, shift))) return true;
   const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt), withShift = shift.Contains(ssShift);
   const String& text = Text();
   const int caret = CaretPosition();
@@ -479,9 +480,7 @@ bool TCustomEdit::EditKey(Word key, Char keyChar, TShiftState shift) {
         fEditModel->DeleteText(textedit::PrevPos(text, caret), caret - textedit::PrevPos(text, caret));
       return true;
     case vk::Delete:
-      if (withShift && !ctrl) {
-        CutToClipboard();
-      } else if (HasSelection()) {
+      if (HasSelection()) {
         DeleteSelection();
       } else if (ctrl) {
         fEditModel->DeleteText(caret, textedit::NextWordStart(text, caret) - caret);
@@ -489,47 +488,27 @@ bool TCustomEdit::EditKey(Word key, Char keyChar, TShiftState shift) {
         fEditModel->DeleteText(caret, textedit::NextPos(text, caret) - caret);
       }
       return true;
-    case vk::Insert:
-      if (ctrl && !withShift)
-        CopyToClipboard();
-      else if (withShift && !ctrl)
-        PasteFromClipboard();
-      else
-        return false;
-      return true;
     default:
       break;
   }
-  // Ctrl with Alt is AltGr, which types characters.
-  if (ctrl && !alt) {
-    switch (key) {
-      case vk::A: SelectAll(); return true;
-      case Word(u'C'): CopyToClipboard(); return true;
-      case Word(u'X'): CutToClipboard(); return true;
-      case Word(u'V'): PasteFromClipboard(); return true;
-      // Taken also with nothing to take back: it types nothing either way.
-      case Word(u'Y'): fEditModel->Redo(); return true;
-      case Word(u'Z'):
-        if (withShift)
-          fEditModel->Redo();
-        else
-          fEditModel->Undo();
-        return true;
-      default: return false;
-    }
-  }
   if (textedit::IsTypeable(keyChar) && ctrl == alt) {
-    // A character beyond the basic plane arrives as its two halves: inserted as one change.
-    if (textedit::IsHighSurrogate(keyChar)) {
-      fPendingHigh = keyChar;
-      return true;
-    }
-    String insert;
-    if (textedit::IsLowSurrogate(keyChar) && fPendingHigh) insert += fPendingHigh;
-    fPendingHigh = 0;
-    insert += keyChar;
-    InsertText(insert);
+    if (const String insert = textedit::TypedText(keyChar, fPendingHigh); !insert.empty()) InsertText(insert);
     return true;
+  }
+  return false;
+}
+
+bool TCustomEdit::RunEditCommand(textedit::TEditCommand command) {
+  using textedit::TEditCommand;
+  switch (command) {
+    case TEditCommand::SelectAll: SelectAll(); return true;
+    case TEditCommand::Copy: CopyToClipboard(); return true;
+    case TEditCommand::Cut: CutToClipboard(); return true;
+    case TEditCommand::Paste: PasteFromClipboard(); return true;
+    // Taken also with nothing to take back: it types nothing either way.
+    case TEditCommand::Undo: fEditModel->Undo(); return true;
+    case TEditCommand::Redo: fEditModel->Redo(); return true;
+    case TEditCommand::None: break;
   }
   return false;
 }

@@ -26,6 +26,7 @@
 #include "platform/fmx/FmxCaret.h"
 #include "platform/fmx/FmxInterfaces.h"
 #include "platform/fmx/FmxPresented.h"
+#include "platform/fmx/FmxTextEditing.h"
 #include "platform/fmx/FmxTextLayout.h"
 #include "platform/fmx/FmxTextSettings.h"
 #include "platform/fmx/FmxUndo.h"
@@ -316,6 +317,8 @@ class TCustomEdit : public TPresentedControl, public ITextSettings {
 
  private:
   bool EditKey(Word key, Char keyChar, TShiftState shift);
+  // The shortcut's command carried out; false for none.
+  bool RunEditCommand(textedit::TEditCommand command);
   void MoveCaret(int position, bool extend);
   void InsertText(const String& text);
 

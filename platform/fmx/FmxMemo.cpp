@@ -159,6 +159,7 @@ void TCustomMemo::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
 }
 
 bool TCustomMemo::EditKey(Word key, Char keyChar, TShiftState shift) {
+  if (RunEditCommand(textedit::EditCommandOf(key, shift))) return true;
   const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt), withShift = shift.Contains(ssShift);
   TCustomMemoModel& m = *fMemoModel;
   const TCaretPosition caret = m.CaretPosition();
@@ -221,20 +222,10 @@ bool TCustomMemo::EditKey(Word key, Char keyChar, TShiftState shift) {
         m.DeleteText(before(ctrl), caret);
       return true;
     case vk::Delete:
-      if (withShift && !ctrl)
-        CutToClipboard();
-      else if (HasSelection())
+      if (HasSelection())
         DeleteSelection();
       else
         m.DeleteText(caret, after(ctrl));
-      return true;
-    case vk::Insert:
-      if (ctrl && !withShift)
-        CopyToClipboard();
-      else if (withShift && !ctrl)
-        PasteFromClipboard();
-      else
-        return false;
       return true;
     case vk::Return:
       if (ctrl || alt || ReadOnly()) return false;
@@ -243,34 +234,8 @@ bool TCustomMemo::EditKey(Word key, Char keyChar, TShiftState shift) {
     default:
       break;
   }
-  // Ctrl with Alt is AltGr, which types characters.
-  if (ctrl && !alt) {
-    switch (key) {
-      case vk::A:
-        SelectAll();
-        return true;
-      case Word(u'C'):
-        CopyToClipboard();
-        return true;
-      case Word(u'X'):
-        CutToClipboard();
-        return true;
-      case Word(u'V'):
-        PasteFromClipboard();
-        return true;
-      case Word(u'Z'):
-        if (withShift)
-          m.Redo();
-        else
-          m.Undo();
-        return true;
-      case Word(u'Y'):
-        m.Redo();
-        return true;
-      default:
-        return false;
-    }
-  }
+  // Ctrl without Alt types nothing: Ctrl with Alt is AltGr, which types characters.
+  if (ctrl && !alt) return false;
   // A key the form turned into another (Enter into Tab) keeps its character: the key decides.
   if (key == vk::Tab) return false;
   if (key == 0 && (keyChar == u'\r' || keyChar == u'\n')) {
@@ -280,16 +245,35 @@ bool TCustomMemo::EditKey(Word key, Char keyChar, TShiftState shift) {
   }
   if ((textedit::IsTypeable(keyChar) || keyChar == u'\t') && ctrl == alt) {
     if (keyChar == u'\t') return false;  // Tab moves the focus
-    if (textedit::IsHighSurrogate(keyChar)) {
-      fPendingHigh = keyChar;
-      return true;
-    }
-    String insert;
-    if (textedit::IsLowSurrogate(keyChar) && fPendingHigh) insert += fPendingHigh;
-    fPendingHigh = 0;
-    insert += keyChar;
-    m.TypeText(insert);
+    if (const String insert = textedit::TypedText(keyChar, fPendingHigh); !insert.empty()) m.TypeText(insert);
     return true;
+  }
+  return false;
+}
+
+bool TCustomMemo::RunEditCommand(textedit::TEditCommand command) {
+  using textedit::TEditCommand;
+  switch (command) {
+    case TEditCommand::SelectAll:
+      SelectAll();
+      return true;
+    case TEditCommand::Copy:
+      CopyToClipboard();
+      return true;
+    case TEditCommand::Cut:
+      CutToClipboard();
+      return true;
+    case TEditCommand::Paste:
+      PasteFromClipboard();
+      return true;
+    case TEditCommand::Undo:
+      fMemoModel->Undo();
+      return true;
+    case TEditCommand::Redo:
+      fMemoModel->Redo();
+      return true;
+    case TEditCommand::None:
+      break;
   }
   return false;
 }

@@ -315,6 +315,8 @@ class TCustomMemo : public TCustomPresentedScrollBox, public ITextSettings {
 
  private:
   bool EditKey(Word key, Char keyChar, TShiftState shift);
+  // The shortcut's command carried out; false for none.
+  bool RunEditCommand(textedit::TEditCommand command);
   void MoveCaret(TCaretPosition position, bool extend);
   // The caret position nearest a local point (the caret's own without a presentation).
   TCaretPosition PositionAtPoint(TPointF local);

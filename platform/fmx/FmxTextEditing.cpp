@@ -72,4 +72,43 @@ String TypeableText(const String& text) {
   return result;
 }
 
+TEditCommand EditCommandOf(Word key, TShiftState shift) {
+  const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt), withShift = shift.Contains(ssShift);
+  if (key == vk::Insert) {
+    if (ctrl && !withShift) return TEditCommand::Copy;
+    if (withShift && !ctrl) return TEditCommand::Paste;
+    return TEditCommand::None;
+  }
+  if (key == vk::Delete) return withShift && !ctrl ? TEditCommand::Cut : TEditCommand::None;
+  if (!ctrl || alt) return TEditCommand::None;
+  switch (key) {
+    case vk::A:
+      return TEditCommand::SelectAll;
+    case Word(u'C'):
+      return TEditCommand::Copy;
+    case Word(u'X'):
+      return TEditCommand::Cut;
+    case Word(u'V'):
+      return TEditCommand::Paste;
+    case Word(u'Y'):
+      return TEditCommand::Redo;
+    case Word(u'Z'):
+      return withShift ? TEditCommand::Redo : TEditCommand::Undo;
+    default:
+      return TEditCommand::None;
+  }
+}
+
+String TypedText(Char keyChar, Char& pendingHigh) {
+  if (IsHighSurrogate(keyChar)) {
+    pendingHigh = keyChar;
+    return String();
+  }
+  String insert;
+  if (IsLowSurrogate(keyChar) && pendingHigh) insert += pendingHigh;
+  pendingHigh = 0;
+  insert += keyChar;
+  return insert;
+}
+
 }  // namespace fmx::textedit

@@ -4,7 +4,10 @@
 // units.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/fmx/FmxTextLayout.h"
+#include "platform/fmx/FmxTypes.h"
 #include "platform/rtl/SysString.h"
 
 namespace fmx::textedit {
@@ -35,5 +38,16 @@ TTextRange WordAt(const String& text, int position);
 inline bool IsTypeable(Char c) { return c >= u' ' && c != 0x7F; }
 // What of a pasted text typing could have entered: the clipboard is no way round the keys' rules.
 String TypeableText(const String& text);
+
+// What the editing shortcuts stand for.
+enum class TEditCommand : std::uint8_t { None, SelectAll, Copy, Cut, Paste, Undo, Redo };
+// Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z (with Shift: redo), Ctrl+Y, Ctrl+Insert, Shift+Insert and
+// Shift+Delete; None for any other key. Ctrl with Alt is AltGr, which types characters.
+TEditCommand EditCommandOf(Word key, TShiftState shift);
+
+// A typed character as text to insert: a character beyond the basic plane arrives as its two
+// halves, so the high half is kept in `pendingHigh` (nothing to insert yet) until the low one
+// comes and the pair is inserted as one change.
+String TypedText(Char keyChar, Char& pendingHigh);
 
 }  // namespace fmx::textedit

@@ -23,6 +23,8 @@ struct TRegistry {
   std::deque<TPublishedClass> Classes;  // entries never move: look-ups hand out their addresses
   std::unordered_map<std::type_index, const TPublishedClass*> ClassByType;
   std::unordered_map<std::type_index, const TPublishedClass*> Resolved;
+  // ImpliedParent's answers: each costs a walk over every class, testing inheritance by a throw.
+  std::unordered_map<const TPublishedClass*, const TPublishedClass*> ImpliedParents;
 };
 
 TRegistry& Registry() {
@@ -123,6 +125,7 @@ const TPublishedClass& SysRttiDetail::Register(const std::type_info& type, Strin
   r.Classes.push_back(std::move(entry));
   r.ClassByType.emplace(type, &r.Classes.back());
   r.Resolved.clear();  // a class met before may now have a more derived registered class
+  r.ImpliedParents.clear();
   return r.Classes.back();
 }
 
@@ -272,9 +275,11 @@ namespace {
 const TPublishedClass* ImpliedParent(const TPublishedClass& root) {
   TRegistry& r = Registry();
   std::lock_guard<std::mutex> lock(r.Lock);
+  if (const auto it = r.ImpliedParents.find(&root); it != r.ImpliedParents.end()) return it->second;
   const TPublishedClass* best = nullptr;
   for (const TPublishedClass& c : r.Classes)
     if (&c != &root && root.InheritsFrom(c) && (!best || c.InheritsFrom(*best))) best = &c;
+  r.ImpliedParents.emplace(&root, best);
   return best;
 }
 
