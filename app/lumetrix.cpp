@@ -6,6 +6,7 @@
 #include "app/LumetrixProbe.h"
 #include "base/utils/FoundationUnits.h"
 #include "base/utils/iPrintUtils.h"
+#include "data/DataUnits.h"
 #include "fmx/base/FrameworkUnits.h"
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   TUnitList units;
   units.Add(FoundationUnits());
   units.Add(FrameworkUnits());
+  units.Add(DataUnits());
   int exitCode = 0;
   try {
     units.InitializeAll();

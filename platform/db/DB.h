@@ -1,6 +1,7 @@
 // The dataset layer's vocabulary, after Delphi's Data.DB: field types, dataset states, the
 // database error and field definitions. The classes have their own headers: DBVariant.h,
-// DBFields.h, DBParams.h, DBDataSet.h, DBMemDataSet.h and DBSQLDataSet.h.
+// DBFields.h, DBParams.h, DBFilter.h, DBDataSet.h, DBMemDataSet.h, DBDeltaHandler.h,
+// DBStreamFormat.h and DBSQLDataSet.h.
 #pragma once
 
 #include <cstdint>
@@ -41,26 +42,50 @@ String FieldAccessError(const String& name, const String& typeName);  // Cannot 
 inline constexpr const char16_t* NotEditing = u"Dataset not in edit or insert mode";
 inline constexpr const char16_t* DataSetClosed = u"Cannot perform this operation on a closed dataset";
 inline constexpr const char16_t* DataSetEmpty = u"Cannot perform this operation on an empty dataset";
+inline constexpr const char16_t* RecordNotFound = u"Record not found";
+inline constexpr const char16_t* NoIndexActive = u"No index currently active";
+inline constexpr const char16_t* RecordDeleted = u"Record was deleted";
+inline constexpr const char16_t* NoStreamFormat = u"No stream format assigned";
 }  // namespace DBMessages
 
-enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+// Raised to end an operation without an error message (an error handler chose daAbort).
+
+// dsSetKey: field writes go to the search key (SetKey); dsFilter: field reads give the record
+// being tested by the filter.
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsFilter };
+
+// What an error handler of a dataset operation asks for: raise the error, end silently
+// (EAbort) or run the operation again.
+enum TDataAction { daFail, daAbort, daRetry };
 
 // A row's standing against what was read: the change resolver of the data layer reads it.
 enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
-enum TLocateOption : std::uint8_t { loCaseInsensitive, loPartialKey };
-
-class TLocateOptions {
+// A small set of values of an enumeration (at most 32 of them).
+template <class E>
+class TEnumSet {
  public:
-  constexpr TLocateOptions() = default;
-  constexpr TLocateOptions(std::initializer_list<TLocateOption> options) {
-    for (auto o : options) fBits = std::uint8_t(fBits | (1u << o));
+  constexpr TEnumSet() = default;
+  constexpr TEnumSet(std::initializer_list<E> items) {
+    for (auto e : items) Include(e);
   }
-  constexpr bool Contains(TLocateOption o) const { return (fBits & (1u << o)) != 0; }
+  constexpr bool Contains(E e) const { return (fBits & (1u << unsigned(e))) != 0; }
+  constexpr void Include(E e) { fBits |= 1u << unsigned(e); }
+  constexpr void Exclude(E e) { fBits &= ~(1u << unsigned(e)); }
+  constexpr bool operator==(const TEnumSet&) const = default;
 
  private:
-  std::uint8_t fBits = 0;
+  unsigned fBits = 0;
 };
+
+using TUpdateStatusSet = TEnumSet<TUpdateStatus>;
+
+enum TFilterOption : std::uint8_t { foCaseInsensitive, foNoPartialCompare };
+using TFilterOptions = TEnumSet<TFilterOption>;
+
+enum TLocateOption : std::uint8_t { loCaseInsensitive, loPartialKey };
+
+using TLocateOptions = TEnumSet<TLocateOption>;
 
 // --- Field definitions: the columns a dataset makes its fields from -----------------------------
 

@@ -15,7 +15,8 @@ void Erase(std::vector<T*>& list, const T* item) {
   if (it != list.end()) list.erase(it);
 }
 
-bool IsEditState(TDataSetState state) { return state == dsEdit || state == dsInsert; }
+// A key being entered counts as editing, as on the platform: controls write into the key.
+bool IsEditState(TDataSetState state) { return state == dsEdit || state == dsInsert || state == dsSetKey; }
 
 }  // namespace
 

@@ -75,7 +75,7 @@ class TDataLink : public TPersistent {
   TDataSet* DataSet() const;
   // The source is attached to an open dataset and enabled.
   bool Active() const { return fActive; }
-  // The dataset is in edit or insert mode and the link is not read-only.
+  // The dataset is in edit, insert or set-key mode and the link is not read-only.
   bool Editing() const { return fEditing; }
   bool ReadOnly() const { return fReadOnly; }
   void SetReadOnly(bool value);

@@ -286,6 +286,40 @@ void TDateTimeField::SetAsString(const String& value) {
 TDateTime TDateTimeField::AsDateTime() const { return ValueOrEmpty(GetData()).ToDateTime(); }
 void TDateTimeField::SetAsDateTime(TDateTime value) { SetData(Variant::FromDate(Keep(value))); }
 
+// --- TBlobField ----------------------------------------------------------------------------------
+
+Variant TBlobField::Coerce(const Variant& value) const {
+  if (value.IsByteArray()) return value;
+  const String text = VarToStr(value);
+  TBytes bytes;
+  bytes.reserve(text.size());
+  for (Char c : text) {
+    if (c > 255)
+      DatabaseError(u"Field '" + DisplayLabel() + u"' holds bytes: character #" + IntToStr(int(c)) + u" does not fit");
+    bytes.push_back(std::uint8_t(c));
+  }
+  return Variant::FromBytes(std::move(bytes));
+}
+
+// A dataset may hand the field a text it was filled with; it reads as those bytes.
+TBytes TBlobField::AsBytes() const {
+  const Variant value = GetData();
+  if (VarIsClear(value)) return TBytes();
+  return value.IsByteArray() ? value.Bytes() : Coerce(value).Bytes();
+}
+
+int TBlobField::BlobSize() const {
+  const Variant value = GetData();
+  return value.IsByteArray() ? value.ArrayCount() : int(AsBytes().size());
+}
+
+String TBlobField::AsString() const {
+  const Variant value = GetData();
+  if (!value.IsByteArray()) return VarToStr(value);
+  const TBytes& bytes = value.Bytes();
+  return String(bytes.begin(), bytes.end());
+}
+
 // --- Field classes and TFields -------------------------------------------------------------------
 
 std::unique_ptr<TField> CreateFieldForType(TFieldType dataType) {
@@ -295,10 +329,20 @@ std::unique_ptr<TField> CreateFieldForType(TFieldType dataType) {
     case ftWideString:
     case ftFixedWideChar:
     case ftGuid:
+      return std::make_unique<TStringField>(dataType);
     case ftMemo:
     case ftFmtMemo:
+    case ftOraClob:
+      return std::make_unique<TMemoField>(dataType);
     case ftWideMemo:
-      return std::make_unique<TStringField>(dataType);
+      return std::make_unique<TWideMemoField>();
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftBytes:
+    case ftVarBytes:
+      return std::make_unique<TBlobField>(dataType);
     case ftSmallint:
     case ftInteger:
     case ftWord:

@@ -21,6 +21,10 @@
 class TDataSet;
 class TField;
 
+// Where a field's value comes from. Only data fields hold values of the rows; code that writes
+// data back writes those alone.
+enum TFieldKind : std::uint8_t { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
+
 using TFieldGetTextEvent = std::function<void(TField* sender, String& text, bool displayText)>;
 using TFieldSetTextEvent = std::function<void(TField* sender, const String& text)>;
 
@@ -50,6 +54,10 @@ class TField : public TObject {
   TDataSet* DataSet() const { return fDataSet; }
   // Position among the dataset's fields; -1 for a field on its own.
   int Index() const { return fIndex; }
+  TFieldKind FieldKind() const { return fFieldKind; }
+  void SetFieldKind(TFieldKind kind) { fFieldKind = kind; }
+  // The blob and memo fields, whose values code reads as a whole rather than as display text.
+  virtual bool IsBlob() const { return false; }
 
   // --- Value ---
   bool IsNull() const { return VarIsClear(GetData()); }
@@ -108,6 +116,7 @@ class TField : public TObject {
 
   String fFieldName, fDisplayLabel;
   TFieldType fDataType;
+  TFieldKind fFieldKind = fkData;
   int fSize = 0;
   std::intptr_t fTag = 0;
   bool fRequired = false, fReadOnly = false;
@@ -117,7 +126,7 @@ class TField : public TObject {
   TSysCharSet fValidChars = TSysCharSet().set();
 };
 
-// ftString, ftFixedChar, ftWideString, ftFixedWideChar, ftGuid and the memo types.
+// ftString, ftFixedChar, ftWideString, ftFixedWideChar and ftGuid; the memo fields derive from it.
 class TStringField : public TField {
  public:
   explicit TStringField(TFieldType dataType = ftString) : TField(dataType) {}
@@ -292,8 +301,41 @@ class TTimeField : public TDateTimeField {
   const char16_t* InvalidTextKind() const override { return u"time"; }
 };
 
-// The field class for a column type; nullptr for the types the layer does not hold (blobs,
-// arrays, references ...).
+// ftMemo, ftFmtMemo and ftOraClob: a text kept as a whole, a string field otherwise.
+class TMemoField : public TStringField {
+ public:
+  explicit TMemoField(TFieldType dataType = ftMemo) : TStringField(dataType) {}
+  bool IsBlob() const override { return true; }
+};
+
+// ftWideMemo.
+class TWideMemoField : public TMemoField {
+ public:
+  TWideMemoField() : TMemoField(ftWideMemo) {}
+};
+
+// ftBlob, ftGraphic, ftTypedBinary and ftOraBlob, and the byte columns ftBytes and ftVarBytes
+// (which are not blobs: IsBlob is false for them). The value is a byte array; a null field has
+// no bytes. As a text each byte is one character (0-255); a text written into the field is
+// stored a character per byte, and a character above 255 raises EDatabaseError "Field 'X' holds
+// bytes: character #N does not fit" rather than being altered. Other values are written as
+// their text.
+class TBlobField : public TField {
+ public:
+  explicit TBlobField(TFieldType dataType = ftBlob) : TField(dataType) {}
+  bool IsBlob() const override { return DataType() != ftBytes && DataType() != ftVarBytes; }
+  TBytes AsBytes() const;
+  void SetAsBytes(const TBytes& value) { SetData(Variant::FromBytes(value)); }
+  int BlobSize() const;
+  String AsString() const override;
+  void SetAsString(const String& value) override { SetData(Coerce(value)); }
+
+ protected:
+  Variant Coerce(const Variant& value) const override;
+};
+
+// The field class for a column type; nullptr for the types the layer does not hold (arrays,
+// references, datasets ...).
 std::unique_ptr<TField> CreateFieldForType(TFieldType dataType);
 
 // A dataset's fields in column order; owns them.

@@ -3,9 +3,17 @@
 namespace {
 
 TFieldType FieldTypeOfVariant(const Variant& value) {
+  if (value.IsByteArray()) return ftBlob;
   switch (value.VarType()) {
     case varBoolean:
       return ftBoolean;
+    case varSmallint:
+    case varByte:
+      return ftSmallint;
+    case varInteger:
+      return ftInteger;
+    case varWord:
+      return ftWord;
     case varInt64:
       return ftLargeint;
     case varDouble:
@@ -16,6 +24,8 @@ TFieldType FieldTypeOfVariant(const Variant& value) {
       return ftDateTime;
     case varUString:
       return ftString;
+    case varOleStr:
+      return ftWideString;
     default:
       return ftUnknown;
   }
@@ -30,6 +40,38 @@ bool IsNameChar(Char c) {
 void TParam::SetValue(const Variant& value) {
   fValue = value;
   if (fDataType == ftUnknown) fDataType = FieldTypeOfVariant(value);
+}
+
+String TParam::AsString() const {
+  if (!fValue.IsByteArray()) return VarToStr(fValue);
+  const TBytes& bytes = fValue.Bytes();
+  return String(bytes.begin(), bytes.end());
+}
+
+void TParam::SetAsSmallInt(int value) {
+  if (value < -32768 || value > 32767) throw ERangeError(SysMessages::RangeError);
+  Assign(Variant::FromSmallint(std::int16_t(value)), ftSmallint);
+}
+
+void TParam::SetAsWord(int value) {
+  if (value < 0 || value > 65535) throw ERangeError(SysMessages::RangeError);
+  Assign(Variant::FromWord(std::uint16_t(value)), ftWord);
+}
+
+TBytes TParam::AsBytes() const {
+  if (IsNull()) return {};
+  if (fValue.IsByteArray()) return fValue.Bytes();
+  if (fValue.VarType() == varUString || fValue.VarType() == varOleStr) {
+    const String text = VarToStr(fValue);
+    TBytes bytes;
+    bytes.reserve(text.size());
+    for (Char c : text) {
+      if (c > 255) return fValue.Bytes();  // raises the cast error that names both kinds
+      bytes.push_back(std::uint8_t(c));
+    }
+    return bytes;
+  }
+  return fValue.Bytes();
 }
 
 TParam& TParams::operator[](int index) const {

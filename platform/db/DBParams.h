@@ -6,6 +6,9 @@
 
 #include "platform/db/DB.h"
 
+// What a parameter carries to and from the statement; the ordinals travel on the wire.
+enum TParamType : std::uint8_t { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
+
 class TParam {
  public:
   explicit TParam(const String& name = String(), TFieldType dataType = ftUnknown) : fName(name), fDataType(dataType) {}
@@ -14,6 +17,8 @@ class TParam {
   void SetName(const String& name) { fName = name; }
   TFieldType DataType() const { return fDataType; }
   void SetDataType(TFieldType dataType) { fDataType = dataType; }
+  TParamType ParamType() const { return fParamType; }
+  void SetParamType(TParamType paramType) { fParamType = paramType; }
 
   const Variant& Value() const { return fValue; }
   // A parameter without a type takes the one of the value.
@@ -24,11 +29,18 @@ class TParam {
   void Clear() { fValue = Variant::Null(); }
 
   // A null parameter reads as '', 0, 0.0 or False; other values convert as variants do
-  // (EVariantTypeCastError when they cannot). Each setter also sets the type.
-  String AsString() const { return VarToStr(fValue); }
+  // (EVariantTypeCastError when they cannot). Each setter also sets the type, and stores the
+  // variant kind of that type (Integer 32-bit, Smallint, Word, OleStr for a wide string). The
+  // text of a blob's bytes is a character per byte.
+  String AsString() const;
   void SetAsString(const String& value) { Assign(value, ftString); }
+  void SetAsWideString(const String& value) { Assign(Variant::FromWideString(value), ftWideString); }
+  void SetAsMemo(const String& value) { Assign(value, ftMemo); }
   int AsInteger() const { return IsNull() ? 0 : fValue.ToInteger(); }
-  void SetAsInteger(int value) { Assign(value, ftInteger); }
+  void SetAsInteger(int value) { Assign(Variant::FromInteger(value), ftInteger); }
+  // Raise ERangeError for a value outside -32768..32767 / 0..65535.
+  void SetAsSmallInt(int value);
+  void SetAsWord(int value);
   std::int64_t AsLargeInt() const { return IsNull() ? 0 : fValue.ToInt64(); }
   void SetAsLargeInt(std::int64_t value) { Assign(value, ftLargeint); }
   double AsFloat() const { return IsNull() ? 0 : fValue.ToDouble(); }
@@ -39,6 +51,10 @@ class TParam {
   void SetAsDateTime(TDateTime value) { Assign(Variant::FromDate(value), ftDateTime); }
   bool AsBoolean() const { return !IsNull() && fValue.ToBoolean(); }
   void SetAsBoolean(bool value) { Assign(value, ftBoolean); }
+  // A blob's bytes. Read back from a byte array, a null value (no bytes), or a text one byte per
+  // character (EVariantTypeCastError for a character above 255: it has no byte).
+  TBytes AsBytes() const;
+  void SetAsBytes(const TBytes& value) { Assign(Variant::FromBytes(value), ftBlob); }
 
  private:
   void Assign(const Variant& value, TFieldType dataType) {
@@ -48,6 +64,7 @@ class TParam {
 
   String fName;
   TFieldType fDataType;
+  TParamType fParamType = ptUnknown;
   Variant fValue;
 };
 

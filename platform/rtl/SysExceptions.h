@@ -49,6 +49,8 @@ DECLARE_EXCEPTION(ENotSupportedException, Exception);
 DECLARE_EXCEPTION(EIntfCastError, Exception);
 DECLARE_EXCEPTION(EOSError, Exception);
 DECLARE_EXCEPTION(EAssertionFailed, Exception);
+// An operation given up on purpose: handlers stay silent about it.
+DECLARE_EXCEPTION(EAbort, Exception);
 // Integer errors.
 DECLARE_EXCEPTION(EIntError, Exception);
 DECLARE_EXCEPTION(EDivByZero, EIntError);

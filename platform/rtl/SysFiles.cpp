@@ -553,6 +553,18 @@ void WriteFileAtomic(const String& fileName, std::string_view bytes) {
 
 void WriteTextFile(const String& fileName, const String& text) { WriteFileAtomic(fileName, ToUtf8(text)); }
 
+void AppendTextFile(const String& fileName, const String& text) {
+  if (const int fault = InjectedFault(TFileOp::Write, fileName)) RaiseCreateError(fileName, fault);
+  const std::string name =
+      SystemNameOrRaise(fileName, [](const String& p, const String& r) { RaiseCreateError(p, r); });
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) RaiseCreateError(fileName, errno);
+  TFileHandle file(fd);
+  const std::string bytes = ToUtf8(text);
+  if (const int err = WriteAll(file.Get(), bytes.data(), bytes.size())) RaiseCreateError(fileName, err);
+  if (const int err = file.Close()) RaiseCreateError(fileName, err);
+}
+
 // --- Simulated failures ------------------------------------------------------------------------
 
 void SetFileFaultInjector(TFileFaultInjector injector) {

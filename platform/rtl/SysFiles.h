@@ -94,6 +94,9 @@ String ReadTextFile(const String& fileName);
 void WriteFileAtomic(const String& fileName, std::string_view bytes);
 // The text as UTF-8 without a byte-order mark, written atomically.
 void WriteTextFile(const String& fileName, const String& text);
+// Appends the text as UTF-8, making the file (0644 less the umask) when it is missing; raises
+// EFCreateError naming the file when it cannot be opened or written.
+void AppendTextFile(const String& fileName, const String& text);
 
 // --- Simulated failures -------------------------------------------------------------------------
 // Tests need a read-only or full location, which permissions alone cannot give a process running

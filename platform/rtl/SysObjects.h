@@ -283,3 +283,14 @@ class TComponent : public TPersistent, public virtual IInterface {
   std::intptr_t fTag = 0;
   TComponentState fState;
 };
+
+// Points `link`, a reference `self` keeps to another component, at `target`, moving the
+// free-notification from the old target to the new one so the reference never dangles: `self`'s
+// Notification clears it when the target goes away. The same target again changes nothing.
+template <class T>
+void SetFreeNotifiedLink(TComponent* self, T*& link, T* target) {
+  if (target == link) return;
+  if (link) link->RemoveFreeNotification(self);
+  link = target;
+  if (link) link->FreeNotification(self);
+}

@@ -318,3 +318,70 @@ TEST(DataSourceLifetime, ALinkMayDetachWhileTheNewsGoesRound) {
   EXPECT_EQ(second.Shows, 1);  // told it went inactive, not of the move
   EXPECT_EQ(second.Shown, u"(none)");
 }
+
+TEST_F(DataSourceTest, DisabledControlsHearOneChangeWhenEnabledAgain) {
+  TRecordingLink link;
+  link.SetDataSource(&source);
+  int afterScrolls = 0;
+  people.AfterScroll = [&](TDataSet*) { ++afterScrolls; };
+  link.Log.clear();
+
+  people.DisableControls();
+  people.DisableControls();  // nested
+  EXPECT_TRUE(people.ControlsDisabled());
+  people.Next();
+  people.Edit();
+  people.FieldByName(u"City").SetAsString(u"Bergen");
+  people.Post();
+  people.Last();
+  people.EnableControls();
+  EXPECT_TRUE(link.Log.empty()) << "still disabled once";
+  EXPECT_EQ(afterScrolls, 2) << "scroll events run while controls are disabled";
+  people.EnableControls();
+  EXPECT_FALSE(people.ControlsDisabled());
+  EXPECT_EQ(link.Log, (std::vector<std::string>{"dataset"}));
+  people.EnableControls();  // one too many: nothing
+  EXPECT_EQ(link.Log.size(), 1u);
+
+  // Nothing happened (a move at the end asks the links to write, and moves nothing): nothing to hear.
+  link.Log.clear();
+  people.DisableControls();
+  people.Next();
+  people.EnableControls();
+  EXPECT_TRUE(link.Log.empty());
+
+  // Left in another state: the links hear the state, then the change.
+  people.DisableControls();
+  people.Edit();
+  people.EnableControls();
+  EXPECT_TRUE(link.Editing());
+  EXPECT_EQ(link.Log, (std::vector<std::string>{"editing", "dataset"}));
+  people.Cancel();
+}
+
+TEST_F(DataSourceTest, ClosingWhileControlsAreDisabledIsHeardAtOnce) {
+  TFieldView view(&source, u"Name");
+  people.DisableControls();
+  people.Close();
+  // The link has let go of the field that closing freed.
+  EXPECT_EQ(view.Link.Field(), nullptr);
+  EXPECT_EQ(view.Shown, u"(none)");
+  people.Open();
+  people.AddRow({7, u"Gus"});
+  EXPECT_EQ(view.Link.Field(), nullptr);
+  people.EnableControls();
+  ASSERT_NE(view.Link.Field(), nullptr);
+  EXPECT_EQ(view.Shown, u"Gus");
+}
+
+TEST_F(DataSourceTest, ALinkEditsTheKeyBeingEntered) {
+  TFieldView view(&source, u"Name");
+  people.SetIndexFieldNames(u"Name");
+  people.SetKey();
+  EXPECT_TRUE(view.Link.Editing());
+  EXPECT_TRUE(view.Link.Field()->IsNull()) << "the key starts empty";
+  view.Type(u"Carla");
+  EXPECT_TRUE(people.GotoKey());  // the control's text goes into the key first
+  EXPECT_FALSE(view.Link.Editing());
+  EXPECT_EQ(view.Shown, u"Carla");
+}

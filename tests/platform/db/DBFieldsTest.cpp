@@ -244,25 +244,94 @@ TEST(Fields, ClassForEachColumnType) {
   struct Case {
     TFieldType type;
     const std::type_info* cls;
+    bool blob;
   };
   const Case cases[] = {
-      {ftString, &typeid(TStringField)},     {ftWideString, &typeid(TStringField)},
-      {ftFixedChar, &typeid(TStringField)},  {ftMemo, &typeid(TStringField)},
-      {ftWideMemo, &typeid(TStringField)},   {ftGuid, &typeid(TStringField)},
-      {ftSmallint, &typeid(TIntegerField)},  {ftInteger, &typeid(TIntegerField)},
-      {ftWord, &typeid(TIntegerField)},      {ftAutoInc, &typeid(TIntegerField)},
-      {ftLargeint, &typeid(TIntegerField)},  {ftFloat, &typeid(TFloatField)},
-      {ftCurrency, &typeid(TCurrencyField)}, {ftBCD, &typeid(TCurrencyField)},
-      {ftFMTBcd, &typeid(TCurrencyField)},   {ftBoolean, &typeid(TBooleanField)},
-      {ftDate, &typeid(TDateField)},         {ftTime, &typeid(TTimeField)},
-      {ftDateTime, &typeid(TDateTimeField)}, {ftTimeStamp, &typeid(TDateTimeField)},
+      {ftString, &typeid(TStringField), false},      {ftWideString, &typeid(TStringField), false},
+      {ftFixedChar, &typeid(TStringField), false},   {ftFixedWideChar, &typeid(TStringField), false},
+      {ftGuid, &typeid(TStringField), false},        {ftMemo, &typeid(TMemoField), true},
+      {ftFmtMemo, &typeid(TMemoField), true},        {ftOraClob, &typeid(TMemoField), true},
+      {ftWideMemo, &typeid(TWideMemoField), true},   {ftBlob, &typeid(TBlobField), true},
+      {ftGraphic, &typeid(TBlobField), true},        {ftTypedBinary, &typeid(TBlobField), true},
+      {ftOraBlob, &typeid(TBlobField), true},        {ftBytes, &typeid(TBlobField), false},
+      {ftVarBytes, &typeid(TBlobField), false},      {ftSmallint, &typeid(TIntegerField), false},
+      {ftInteger, &typeid(TIntegerField), false},    {ftWord, &typeid(TIntegerField), false},
+      {ftAutoInc, &typeid(TIntegerField), false},    {ftLargeint, &typeid(TIntegerField), false},
+      {ftFloat, &typeid(TFloatField), false},        {ftCurrency, &typeid(TCurrencyField), false},
+      {ftBCD, &typeid(TCurrencyField), false},       {ftFMTBcd, &typeid(TCurrencyField), false},
+      {ftBoolean, &typeid(TBooleanField), false},    {ftDate, &typeid(TDateField), false},
+      {ftTime, &typeid(TTimeField), false},          {ftDateTime, &typeid(TDateTimeField), false},
+      {ftTimeStamp, &typeid(TDateTimeField), false},
   };
   for (const auto& c : cases) {
     auto field = CreateFieldForType(c.type);
     ASSERT_NE(field, nullptr) << int(c.type);
     EXPECT_EQ(typeid(*field), *c.cls) << int(c.type);
     EXPECT_EQ(field->DataType(), c.type);
+    EXPECT_EQ(field->IsBlob(), c.blob) << int(c.type);
+    EXPECT_EQ(field->FieldKind(), fkData);
   }
-  for (TFieldType unsupported : {ftUnknown, ftBlob, ftBytes, ftGraphic, ftDataSet, ftVariant})
+  for (TFieldType unsupported : {ftUnknown, ftParadoxOle, ftCursor, ftADT, ftDataSet, ftVariant, ftInterface})
     EXPECT_EQ(CreateFieldForType(unsupported), nullptr) << int(unsupported);
+}
+
+TEST(MemoField, IsAStringFieldThatHoldsAnyText) {
+  auto notes = CreateFieldForType(ftWideMemo);
+  TStringField* text = dynamic_cast<TStringField*>(notes.get());
+  ASSERT_NE(text, nullptr);  // code that reads memos as strings keeps working
+  const String long_text = String(70000, u'x') + u"\u0100\U0001F600";
+  text->SetAsString(long_text);
+  EXPECT_EQ(text->AsString(), long_text);
+  EXPECT_EQ(text->Value().VarType(), varUString);
+  text->SetFieldKind(fkCalculated);
+  EXPECT_EQ(text->FieldKind(), fkCalculated);
+}
+
+TEST(BlobField, HoldsBytesAndReadsThemAsCharacters) {
+  auto pic = MakeField<TBlobField>(u"Pic");
+  EXPECT_TRUE(pic->IsNull());
+  EXPECT_EQ(pic->AsBytes(), TBytes());
+  EXPECT_EQ(pic->BlobSize(), 0);
+  EXPECT_EQ(pic->AsString(), u"");
+
+  pic->SetAsBytes({0, 'A', 255});
+  EXPECT_TRUE(pic->Value().IsByteArray());
+  EXPECT_EQ(pic->BlobSize(), 3);
+  EXPECT_EQ(pic->AsString(), String(u"\0A\u00ff", 3));
+
+  pic->SetAsString(u"\u00e9\u0001");
+  EXPECT_EQ(pic->AsBytes(), (TBytes{0xE9, 1}));
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { pic->SetAsString(u"ab\u0100"); }),
+            u"Field 'Pic' holds bytes: character #256 does not fit");
+  EXPECT_EQ(pic->AsBytes(), (TBytes{0xE9, 1}));  // unchanged by the refused text
+
+  pic->SetAsBytes({});
+  EXPECT_FALSE(pic->IsNull());  // no bytes is a value, not null
+  EXPECT_EQ(pic->BlobSize(), 0);
+  pic->Clear();
+  EXPECT_TRUE(pic->IsNull());
+  EXPECT_EQ(ErrorText<EDatabaseError>([&] { pic->AsInteger(); }), u"Cannot access field 'Pic' as type Integer");
+}
+
+TEST(BlobField, ValuesWrittenIntoItBecomeBytes) {
+  struct Case {
+    Variant value;
+    TBytes bytes;
+  };
+  const Case cases[] = {
+      {Variant::FromBytes({9, 8}), {9, 8}},
+      {Variant(u"hi"), {'h', 'i'}},
+      {Variant::FromWideString(u"\u00ff"), {255}},
+      {Variant(42), {'4', '2'}},
+  };
+  for (const auto& c : cases) {
+    auto pic = MakeField<TBlobField>(u"Pic", ftGraphic);
+    pic->SetValue(c.value);
+    EXPECT_TRUE(pic->Value().IsByteArray()) << c.value.VarType();
+    EXPECT_EQ(pic->AsBytes(), c.bytes) << c.value.VarType();
+  }
+  auto pic = MakeField<TBlobField>(u"Pic");
+  EXPECT_THROW(pic->SetValue(Variant(u"\u4e2d")), EDatabaseError);
+  EXPECT_THROW(pic->SetValue(Variant::FromArray({Variant(1)})), EVariantTypeCastError);
+  EXPECT_TRUE(pic->IsNull());
 }

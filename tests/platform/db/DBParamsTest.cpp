@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/platform/db/SQLDataSetDouble.h"
 
 TEST(Params, LookupIgnoresCase) {
@@ -53,6 +55,81 @@ TEST(Params, ValuesAndTypes) {
   EXPECT_THROW(untyped.AsFloat(), EVariantTypeCastError);
 }
 
+TEST(Params, EachSetterStoresTheKindOfItsType) {
+  struct Case {
+    std::function<void(TParam&)> set;
+    TFieldType type;
+    int varType;
+    String text;
+  };
+  const Case cases[] = {
+      {[](TParam& p) { p.SetAsSmallInt(-32768); }, ftSmallint, varSmallint, u"-32768"},
+      {[](TParam& p) { p.SetAsWord(65535); }, ftWord, varWord, u"65535"},
+      {[](TParam& p) { p.SetAsInteger(-7); }, ftInteger, varInteger, u"-7"},
+      {[](TParam& p) { p.SetAsLargeInt(std::int64_t(1) << 40); }, ftLargeint, varInt64, u"1099511627776"},
+      {[](TParam& p) { p.SetAsWideString(u"\u00fc\U0001F600"); }, ftWideString, varOleStr, u"\u00fc\U0001F600"},
+      {[](TParam& p) { p.SetAsMemo(u"line 1\r\nline 2"); }, ftMemo, varUString, u"line 1\r\nline 2"},
+      {[](TParam& p) {
+         p.SetAsBytes({'h', 0, 0xE9});
+       },
+       ftBlob, varArray | varByte, String(u"h\0\u00e9", 3)},
+  };
+  for (const auto& c : cases) {
+    TParam p(u"P");
+    c.set(p);
+    EXPECT_EQ(p.DataType(), c.type) << ToUtf8(c.text);
+    EXPECT_EQ(p.Value().VarType(), c.varType) << ToUtf8(c.text);
+    EXPECT_EQ(p.AsString(), c.text) << ToUtf8(c.text);
+    EXPECT_EQ(p.ParamType(), ptUnknown);
+  }
+}
+
+TEST(Params, NarrowIntegersRefuseValuesOutsideTheirRange) {
+  TParam p(u"P");
+  p.SetAsInteger(5);
+  EXPECT_THROW(p.SetAsSmallInt(32768), ERangeError);
+  EXPECT_THROW(p.SetAsSmallInt(-32769), ERangeError);
+  EXPECT_THROW(p.SetAsWord(-1), ERangeError);
+  EXPECT_THROW(p.SetAsWord(65536), ERangeError);
+  // A refused value leaves the parameter as it was.
+  EXPECT_EQ(p.DataType(), ftInteger);
+  EXPECT_EQ(p.AsInteger(), 5);
+}
+
+TEST(Params, BytesReadBackFromEveryKindThatHasThem) {
+  TParam p(u"Pic");
+  EXPECT_EQ(p.AsBytes(), TBytes());  // null: no bytes
+  p.SetAsBytes({1, 2, 255});
+  EXPECT_EQ(p.AsBytes(), (TBytes{1, 2, 255}));
+  p.SetAsString(u"A\u00ff");  // a blob sent as text, a character per byte
+  EXPECT_EQ(p.AsBytes(), (TBytes{'A', 255}));
+  p.SetAsWideString(u"\u0100");
+  EXPECT_THROW(p.AsBytes(), EVariantTypeCastError);
+  p.SetAsInteger(3);
+  EXPECT_THROW(p.AsBytes(), EVariantTypeCastError);
+}
+
+TEST(Params, AnUntypedParameterTakesTheTypeOfTheValue) {
+  struct Case {
+    Variant value;
+    TFieldType type;
+  };
+  const Case cases[] = {
+      {Variant::FromSmallint(1), ftSmallint},
+      {Variant::FromInteger(1), ftInteger},
+      {Variant::FromWord(1), ftWord},
+      {Variant(1), ftLargeint},
+      {Variant::FromWideString(u"w"), ftWideString},
+      {Variant::FromBytes({1}), ftBlob},
+      {Variant::FromArray({}), ftUnknown},
+  };
+  for (const auto& c : cases) {
+    TParam p(u"P");
+    p.SetValue(c.value);
+    EXPECT_EQ(p.DataType(), c.type) << c.value.VarType();
+  }
+}
+
 TEST(Params, NamesInStatements) {
   struct Case {
     const char16_t* sql;
@@ -76,11 +153,15 @@ TEST(Params, ParseSQLKeepsTheValuesOfNamesThatStay) {
   params.ParamByName(u"A").SetAsInteger(1);
   TParam* b = &params.ParamByName(u"B");
   b->SetAsString(u"two");
+  b->SetParamType(ptInputOutput);
   params.ParseSQL(u"select * from t where b = :b and c = :C");
   ASSERT_EQ(params.Count(), 2);
   EXPECT_EQ(params[0].Name(), u"b");
   EXPECT_EQ(&params[0], b);
   EXPECT_EQ(params[0].AsString(), u"two");
+  EXPECT_EQ(params[0].ParamType(), ptInputOutput);
+  EXPECT_EQ(params[0].DataType(), ftString);
+  EXPECT_EQ(params[1].ParamType(), ptUnknown);
   EXPECT_TRUE(params[1].IsNull());
   EXPECT_EQ(params.FindParam(u"A"), nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/SysFormatSettings.h"
+
 namespace {
 
 template <class F>
@@ -35,6 +37,10 @@ TEST(Variant, TypesAndTexts) {
       {Variant::FromDate(day), varDate, u"05/03/2024"},
       {Variant::FromDate(day + 0.5), varDate, u"05/03/2024 12:00:00"},
       {Variant(u"text"), varUString, u"text"},
+      {Variant::FromSmallint(-32768), varSmallint, u"-32768"},
+      {Variant::FromInteger(-2147483647 - 1), varInteger, u"-2147483648"},
+      {Variant::FromWord(65535), varWord, u"65535"},
+      {Variant::FromWideString(u"wide"), varOleStr, u"wide"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.value.VarType(), c.type) << ToUtf8(c.text);
@@ -94,6 +100,165 @@ TEST(Variant, Equality) {
   EXPECT_FALSE(Variant(u"1") == Variant(1));
   EXPECT_FALSE(Variant(u"a") == Variant(u"A"));
   EXPECT_FALSE(Variant(true) == Variant(-1));
+}
+
+TEST(Variant, IntegerKindsConvertLikeInt64) {
+  const Variant values[] = {Variant::FromSmallint(-3), Variant::FromInteger(-3), Variant(-3)};
+  for (const Variant& v : values) {
+    EXPECT_EQ(v.ToInt64(), -3) << v.VarType();
+    EXPECT_EQ(v.ToInteger(), -3) << v.VarType();
+    EXPECT_DOUBLE_EQ(v.ToDouble(), -3) << v.VarType();
+    EXPECT_EQ(v.ToCurrency().Raw(), -30000) << v.VarType();
+    EXPECT_TRUE(v.ToBoolean()) << v.VarType();
+  }
+  EXPECT_EQ(Variant::FromWord(65535).ToInteger(), 65535);  // unsigned, not -1
+  EXPECT_FALSE(Variant::FromWord(0).ToBoolean());
+  EXPECT_EQ(Variant::FromWideString(u" 12").ToInt64(), 12);  // a wide text reads like a text
+  EXPECT_TRUE(Variant::FromWideString(u"true").ToBoolean());
+  EXPECT_EQ(Variant::FromWideString(u"0.1").ToCurrency().Raw(), 1000);
+  EXPECT_DOUBLE_EQ(Variant::FromWideString(u"2024-03-05").ToDateTime(), EncodeDate(2024, 3, 5));
+  EXPECT_EQ(CastMessage([] { Variant::FromWideString(u"x").ToInt64(); }),
+            u"Could not convert variant of type (OleStr) into type (Int64)");
+}
+
+TEST(Variant, ArraysHoldBytesOrVariants) {
+  const Variant bytes = Variant::FromBytes({0, 'A', 255});
+  EXPECT_EQ(bytes.VarType(), varArray | varByte);
+  EXPECT_TRUE(bytes.IsArray() && bytes.IsByteArray() && VarIsArray(bytes));
+  EXPECT_EQ(bytes.Bytes(), (TBytes{0, 'A', 255}));
+  EXPECT_EQ(bytes.ArrayCount(), 3);
+  EXPECT_EQ(VarArrayHighBound(bytes), 2);
+  EXPECT_EQ(VarArrayHighBound(Variant::FromBytes({})), -1);
+
+  const Variant nested = Variant::FromArray({Variant(1), Variant::FromArray({Variant(u"in"), Variant::Null()}), bytes});
+  EXPECT_EQ(nested.VarType(), varArray | varVariant);
+  EXPECT_TRUE(nested.IsArray());
+  EXPECT_FALSE(nested.IsByteArray());
+  ASSERT_EQ(nested.ArrayCount(), 3);
+  EXPECT_EQ(nested.Items()[1].Items()[0], Variant(u"in"));
+  EXPECT_TRUE(nested.Items()[1].Items()[1].IsNull());
+  EXPECT_EQ(nested.Items()[2].Bytes().size(), 3u);
+
+  EXPECT_EQ(CastMessage([&] { nested.Bytes(); }),
+            u"Could not convert variant of type (Array Variant) into type (Array Byte)");
+  EXPECT_EQ(CastMessage([&] { bytes.Items(); }),
+            u"Could not convert variant of type (Array Byte) into type (Array Variant)");
+  EXPECT_EQ(CastMessage([] { Variant(1).Bytes(); }),
+            u"Could not convert variant of type (Int64) into type (Array Byte)");
+  EXPECT_FALSE(VarIsArray(Variant(u"abc")));
+  EXPECT_THROW(Variant(u"abc").ArrayCount(), EVariantError);
+  EXPECT_THROW(VarArrayHighBound(Variant::Null()), EVariantError);
+}
+
+TEST(Variant, ArraysConvertToNothingElse) {
+  const Variant arrays[] = {Variant::FromBytes({1}), Variant::FromArray({Variant(1)})};
+  for (const Variant& a : arrays) {
+    const String name = VarTypeName(a.VarType());
+    EXPECT_EQ(CastMessage([&] { VarToStr(a); }),
+              u"Could not convert variant of type (" + name + u") into type (String)");
+    EXPECT_EQ(CastMessage([&] { a.ToInt64(); }),
+              u"Could not convert variant of type (" + name + u") into type (Int64)");
+    EXPECT_EQ(CastMessage([&] { a.ToDouble(); }),
+              u"Could not convert variant of type (" + name + u") into type (Double)");
+    EXPECT_EQ(CastMessage([&] { a.ToCurrency(); }),
+              u"Could not convert variant of type (" + name + u") into type (Currency)");
+    EXPECT_EQ(CastMessage([&] { a.ToDateTime(); }),
+              u"Could not convert variant of type (" + name + u") into type (Date)");
+    EXPECT_EQ(CastMessage([&] { a.ToBoolean(); }),
+              u"Could not convert variant of type (" + name + u") into type (Boolean)");
+  }
+}
+
+TEST(Variant, TypeNames) {
+  struct Case {
+    int type;
+    const char16_t* name;
+  };
+  const Case cases[] = {
+      {varSmallint, u"Smallint"},
+      {varInteger, u"Integer"},
+      {varWord, u"Word"},
+      {varByte, u"Byte"},
+      {varOleStr, u"OleStr"},
+      {varVariant, u"Variant"},
+      {varUString, u"String"},
+      {varArray | varByte, u"Array Byte"},
+      {varArray | varVariant, u"Array Variant"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VarTypeName(TVariantType(c.type)), c.name) << c.type;
+}
+
+TEST(Variant, EqualityAcrossKindsAndArrays) {
+  struct Case {
+    Variant a, b;
+    bool equal;
+  };
+  const std::int64_t big = (std::int64_t(1) << 53) + 1;  // not a double: integers compare exactly
+  const Case cases[] = {
+      {Variant::FromSmallint(7), Variant(7), true},
+      {Variant::FromWord(7), Variant::FromInteger(7), true},
+      {Variant::FromInteger(7), Variant(7.0), true},
+      {Variant::FromInteger(7), Variant(Currency(7)), true},
+      {Variant::FromWord(65535), Variant::FromSmallint(-1), false},
+      {Variant(big), Variant(big - 1), false},
+      {Variant::FromWideString(u"ab"), Variant(u"ab"), true},
+      {Variant::FromWideString(u"ab"), Variant(u"AB"), false},
+      {Variant::FromWideString(u"1"), Variant(1), false},
+      {Variant::FromBytes({1, 2}), Variant::FromBytes({1, 2}), true},
+      {Variant::FromBytes({1, 2}), Variant::FromBytes({1, 2, 0}), false},
+      {Variant::FromBytes({}), Variant::FromBytes({}), true},
+      {Variant::FromBytes({}), Variant::Null(), false},
+      {Variant::FromBytes({1, 2}), Variant::FromArray({Variant(1), Variant(2)}), false},
+      {Variant::FromArray({Variant(1), Variant(u"x")}), Variant::FromArray({Variant::FromSmallint(1), Variant(u"x")}),
+       true},
+      {Variant::FromArray({Variant(1), Variant(u"x")}), Variant::FromArray({Variant(1), Variant(u"y")}), false},
+      {Variant::FromArray({Variant(1)}), Variant::FromArray({Variant(1), Variant(1)}), false},
+      {Variant::FromArray({Variant::FromArray({Variant::Null()})}),
+       Variant::FromArray({Variant::FromArray({Variant()})}), false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cases[i].a == cases[i].b, cases[i].equal) << i;
+    EXPECT_EQ(cases[i].b == cases[i].a, cases[i].equal) << i;
+  }
+}
+
+TEST(Variant, SameValueReadsTextsAsNumbers) {
+  struct Case {
+    Variant a, b;
+    bool same;
+  };
+  const std::int64_t big = (std::int64_t(1) << 53) + 1;
+  const Case cases[] = {
+      {Variant::Null(), Variant::Null(), true},
+      {Variant(), Variant(), true},
+      {Variant::Null(), Variant(), false},
+      {Variant::Null(), Variant(0), false},
+      {Variant(), Variant(u""), false},
+      {Variant(u"12"), Variant(12), true},
+      {Variant(u" 12"), Variant::FromSmallint(12), true},
+      {Variant(u"12.50"), Variant(12.5), true},
+      {Variant(u"12"), Variant(12.5), false},
+      {Variant(u"12,5"), Variant(12.5), false},  // '.' is the decimal point, whatever the settings
+      {Variant::FromWideString(u"1e3"), Variant(1000), true},
+      {Variant(u"0.1"), Variant(Currency::FromRaw(1000)), true},  // exactly, not through a double
+      {Variant(u"9007199254740993"), Variant(big), true},
+      {Variant(u"9007199254740992"), Variant(big), false},
+      {Variant(u"abc"), Variant(0), false},
+      {Variant(u""), Variant(0), false},
+      {Variant(u"a"), Variant::FromWideString(u"a"), true},
+      {Variant(u"a"), Variant(u"A"), false},
+      {Variant(1), Variant(1.0), true},
+      {Variant(u"True"), Variant(true), false},
+      {Variant(u"1"), Variant::FromBytes({'1'}), false},
+      {Variant::FromArray({Variant(1)}), Variant(u"1"), false},
+  };
+  TFormatSettings saved = FormatSettings;
+  FormatSettings.DecimalSeparator = u',';
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(VarSameValue(cases[i].a, cases[i].b), cases[i].same) << i;
+    EXPECT_EQ(VarSameValue(cases[i].b, cases[i].a), cases[i].same) << i;
+  }
+  FormatSettings = saved;
 }
 
 TEST(ISODateTime, ReadsTheExchangeLayouts) {

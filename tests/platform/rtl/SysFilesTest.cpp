@@ -270,6 +270,16 @@ TEST_F(FilesTest, ReadTextAndBytes) {
   EXPECT_EQ(ReadFileBytes(u"/proc/self/stat").empty(), false);  // a size of 0 is only a hint
 }
 
+TEST_F(FilesTest, AppendTextMakesTheFileThenAddsToIt) {
+  const String log = Dir + u"run.log";
+  AppendTextFile(log, u"a\r\n");
+  AppendTextFile(log, u"\u00e9\r\n");
+  EXPECT_EQ(Get(u"run.log"), "a\r\n\xC3\xA9\r\n");
+  const String inMissingFolder = Dir + u"no/such.log";
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { AppendTextFile(inMissingFolder, u"x"); }),
+            u"Cannot create file \"" + inMissingFolder + u"\". No such file or directory");
+}
+
 TEST_F(FilesTest, ReadFileBytesWithinALimit) {
   Put(u"ten", "0123456789");
   const String ten = Dir + u"ten";

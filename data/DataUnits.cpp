@@ -1,0 +1,11 @@
+#include "data/DataUnits.h"
+
+#include "data/iTqarnMWClient.h"
+#include "data/iTqarnMWQuery.h"
+
+std::vector<TUnit> DataUnits() {
+  return {
+      {u"iTqarnMWClient", nullptr, iTqarnMWClient_Finalize},
+      {u"iTqarnMWQuery", iTqarnMWQuery_Initialize, iTqarnMWQuery_Finalize},
+  };
+}

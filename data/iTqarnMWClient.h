@@ -1,0 +1,188 @@
+// The client side of the query service: the components through which query datasets fetch the
+// result sets of several SELECT statements in one request (and post their changes in one other),
+// the service and function names, the packed parameter text and the errors of the request layer.
+// A request goes to the in-process local server when it serves the request's database, else
+// through a pooled connection of the middleware. Main thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/db/DBDataSet.h"
+#include "platform/db/DBParams.h"
+#include "platform/db/DBStreamFormat.h"
+#include "platform/middleware/MWConnectionPool.h"
+#include "platform/middleware/MWCredentials.h"
+#include "platform/middleware/MWRequest.h"
+#include "platform/middleware/MWSimpleClient.h"
+#include "platform/rtl/SysFormatSettings.h"
+#include "platform/rtl/SysObjects.h"
+
+class TqarnBaseQuery;
+
+// Raised by the post path: a failure of the middleware with its code and message.
+class ikbmMWException : public EMWException {
+ public:
+  using EMWException::EMWException;
+  String ClassName() const override { return u"ikbmMWException"; }
+};
+
+// The request layer's own errors: the middleware's server error with code 100000.
+[[noreturn]] void RaiseMWRequestError(const String& message);
+
+// --- Unit-wide settings and state, written by start-up -------------------------------------------
+
+// The format settings every packed parameter text is built and read with: the process settings
+// with '.' as decimal separator, no thousands separator and a bare four-decimal currency.
+const TFormatSettings& iMWFormatSettings();
+// Part of the LISTPUB database name and of the audit key; "*" from start-up.
+extern String iMWLocation;
+
+// The user name and password sent with every remote request. They are kept only here, copied into
+// the client for the duration of one request and wiped from it afterwards; nothing traces or logs
+// them.
+struct TqarnMWCredentials {
+  String UserName;
+  TMWSecret Password;
+  void Clear() {
+    UserName.clear();
+    Password.Wipe();
+  }
+};
+TqarnMWCredentials& iMWCredentials();
+
+// The in-process server: it answers requests for the databases it serves with the same arguments
+// and replies as a remote server.
+class IiMWLocalServer : public IMWRequestTarget {
+ public:
+  // The database name as the request names it (upper-cased, "LISTPUB*" + location for LISTPUB).
+  virtual bool ServesDatabase(const String& database) = 0;
+};
+// Nil unless a local server is set up; owned here, freed at finalization.
+extern std::unique_ptr<IiMWLocalServer> iMWLocalServer;
+
+// Told of every fetch ("FETCH") and post ("POST") statement while set. Statements and parameter
+// values can hold patient data, so it is off unless a developer sets it, and the parameter text it
+// gets has its values masked (MaskPackedParamValues).
+class IiMWTraceHook {
+ public:
+  virtual ~IiMWTraceHook() = default;
+  virtual void Trace(const String& kind, const String& sql, const String& packedParams) = 0;
+};
+extern std::shared_ptr<IiMWTraceHook> iMWTraceHook;
+// Tells the trace hook, when one is set, with the values of the packed text masked.
+void iMWTrace(const String& kind, const String& sql, const String& packedParams);
+// The packed parameter text with each value replaced by "***"; names and types stay. A text that
+// does not read as packed parameters gives "***".
+String MaskPackedParamValues(const String& packedParams);
+
+// --- Names --------------------------------------------------------------------------------------
+
+inline constexpr const char16_t* QARN_FETCH = u"QARN-FETCH";
+inline constexpr const char16_t* QARN_POST = u"QARN-POST";
+inline constexpr const char16_t* QARN_POSTNOLOG = u"QARN-POSTNOLOG";
+
+// The upper-cased kind, "|" and the upper-cased database ("LISTPUB" becomes "LISTPUB*" and the
+// upper-cased location); the kind alone for an empty database.
+String BuildMWFunctionName(const String& Database, const String& Kind);
+// The database name a request for Database is served under: upper-cased, LISTPUB as above.
+String MWRequestDatabaseName(const String& Database);
+
+// --- The packed parameter text ------------------------------------------------------------------
+
+// The parameters as the middleware's parameter-string builder writes them, with iMWFormatSettings.
+String PackParams(const TParams& Params);
+// Reads a packed text into the list: items of output and result parameters are skipped; each other
+// item names a parameter of the list (the list's error for an unknown name), whose types are taken
+// from the item where still unknown, and whose value is read by its data type (NULL without a
+// value). Raises the request error "Unknown field type for parameter X" and "Unsupported parameter
+// datatype for parameter X".
+void UnpackParams(const String& Text, TParams& Params);
+
+// --- Clients ------------------------------------------------------------------------------------
+
+class TqarnBaseMWClient : public TComponent {
+ public:
+  explicit TqarnBaseMWClient(TComponent* AOwner);
+  ~TqarnBaseMWClient() override;
+
+  const String& QueryService() const { return FQueryService; }
+  void SetQueryService(const String& Value) { FQueryService = Value; }
+  const String& QueryServiceVersion() const { return FQueryServiceVersion; }
+  void SetQueryServiceVersion(const String& Value) { FQueryServiceVersion = Value; }
+
+  // Not owned; cleared when it goes away.
+  TMWSimpleClient* Client() const { return FClient; }
+  void SetClient(TMWSimpleClient* Value);
+  bool ClientAsTemplate() const { return FClientAsTemplate; }
+  void SetClientAsTemplate(bool Value) { FClientAsTemplate = Value; }
+  // Not owned. A new format is first prepared for data.
+  TStreamFormat* TransportStreamFormat() const { return FTransportStreamFormat; }
+  void SetTransportStreamFormat(TStreamFormat* Value);
+  // Not owned; cleared when it goes away.
+  TMWClientConnectionPool* ConnectionPool() const { return FConnectionPool; }
+  void SetConnectionPool(TMWClientConnectionPool* Value);
+  // Milliseconds a request waits for a pooled connection.
+  int ConnectionWaitTimeout() const { return FConnectionWaitTimeout; }
+  void SetConnectionWaitTimeout(int Value) { FConnectionWaitTimeout = Value; }
+
+  TMWSimpleClient* InternalClient() const { return FInternalClient; }
+  // Client when set and not a template; the internal client without one; with ClientAsTemplate the
+  // internal client after taking Client's user name, password, token, location, data and state id.
+  TMWSimpleClient* ActiveClient();
+
+  virtual String BuildFunctionName(const String& AFunc) { return AFunc; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // One request through a pooled connection: the connection's transport stands in for the active
+  // client's own during the call, with the unit's credentials; the connection is unlocked, the
+  // client's transport put back and its credentials wiped afterwards, also on failure.
+  Variant RemoteRequest(const String& AFunction, const std::vector<Variant>& AArgs);
+
+ private:
+  String FQueryService, FQueryServiceVersion;
+  TMWSimpleClient* FClient = nullptr;
+  TMWSimpleClient* FInternalClient = nullptr;  // owned (as a component)
+  bool FClientAsTemplate = false;
+  TStreamFormat* FTransportStreamFormat = nullptr;
+  TMWClientConnectionPool* FConnectionPool = nullptr;
+  int FConnectionWaitTimeout = 0;
+};
+
+class TqarnCustomMWClient : public TqarnBaseMWClient {
+ public:
+  using TqarnBaseMWClient::TqarnBaseMWClient;
+  String BuildFunctionName(const String& AFunc) override { return BuildMWFunctionName(FDataBase, AFunc); }
+  // The local server serves FDataBase.
+  bool ServedLocally() const;
+
+ protected:
+  // FDataBase, ConnectionPool and Client from the dataset; raises "No Session Or Connection Pool
+  // Defined" when it has no pool of its own or of its session.
+  void TakeSettingsFrom(TqarnBaseQuery& ADataSet);
+  // To the local server when it serves the database, else through the pool.
+  Variant SendRequest(const String& AFunction, const std::vector<Variant>& AArgs);
+
+  String FDataBase;
+};
+
+class TqarnMWMultiFetch : public TqarnCustomMWClient {
+ public:
+  using TqarnCustomMWClient::TqarnCustomMWClient;
+  // Fetches the result sets of the queries in one request; always true, failures raise. Queries
+  // whose parameters are all NULL are opened empty instead, unless they ask to be fetched anyway.
+  bool MultiFetch(const std::vector<TqarnBaseQuery*>& ADatasets);
+};
+
+class TqarnMWMultiPost : public TqarnCustomMWClient {
+ public:
+  using TqarnCustomMWClient::TqarnCustomMWClient;
+};
+
+// Fetches the datasets, all of which must be query datasets, through a temporary multi-fetch
+// client set up like the shared fetch client, with a binary stream format of its own.
+void iMW_Fetch(const std::vector<TDataSet*>& ADatasets);
+
+// Finalization: frees the local server, lets go of the trace hook and wipes the credentials.
+void iTqarnMWClient_Finalize();
