@@ -36,7 +36,9 @@ std::vector<String> PackedItems(const String& text) {
   return MWSplitQuoted(text, u'"', u';');
 }
 
-String QuotePackedItem(const String& item) { return u"\"" + StringReplace(item, u"\"", u"\"\"", {rfReplaceAll}) + u"\""; }
+String QuotePackedItem(const String& item) {
+  return u"\"" + StringReplace(item, u"\"", u"\"\"", rfReplaceAll) + u"\"";
+}
 
 // A type ordinal of an item: decimal digits only, so a garbled item is an error, not type 0.
 int PackedTypeOrdinal(const String& text, const String& item) {
@@ -50,8 +52,7 @@ int PackedTypeOrdinal(const String& text, const String& item) {
 }
 
 void CheckIntegerRange(std::int64_t value, std::int64_t low, std::int64_t high, const String& name) {
-  if (value < low || value > high)
-    RaiseMWRequestError(IntToStr(value) + u" is out of range for parameter " + name);
+  if (value < low || value > high) RaiseMWRequestError(IntToStr(value) + u" is out of range for parameter " + name);
 }
 
 // The value text read by the parameter's data type, as the middleware's reader stores it.

@@ -71,7 +71,8 @@ bool WalkToMatch(TDataSet& dataSet, F&& matches) {
 // --- TqarnBaseQuery -----------------------------------------------------------------------------
 
 TqarnBaseQuery::TqarnBaseQuery(TComponent* AOwner)
-    : TMWCustomClientQuery(AOwner), FDatabase(u"DB"), FRequired_List(std::make_unique<TStringList>()) {
+    : TMWCustomClientQuery(AOwner), FRequired_List(std::make_unique<TStringList>()) {
+  SetDatabase(u"DB");
   SetAutoResolveOnChange(false);
   SetAutoResolveOnClose(false);
   SetEnableVersioning(true);
@@ -86,7 +87,7 @@ TqarnBaseQuery::~TqarnBaseQuery() = default;
 
 String TqarnBaseQuery::BuildFunctionName(const String& AFunction) {
   const String name = TMWCustomClientQuery::BuildFunctionName(AFunction);
-  return FDatabase.empty() ? name : name + u"|" + UpperCase(FDatabase);
+  return Database().empty() ? name : name + u"|" + UpperCase(Database());
 }
 
 void TqarnBaseQuery::SetiMasterDataSet(TDataSet* Value) {
@@ -188,9 +189,7 @@ bool TqarnBaseQuery::FilterRecord() {
   return !FSoftDelete || FieldByName(SoftDeleteFieldName()).AsLargeInt() == 0;
 }
 
-bool TqarnBaseQuery::IsFiltered() const {
-  return TMWCustomClientQuery::IsFiltered() || (Filtered() && FSoftDelete);
-}
+bool TqarnBaseQuery::IsFiltered() const { return TMWCustomClientQuery::IsFiltered() || (Filtered() && FSoftDelete); }
 
 // --- Locating -----------------------------------------------------------------------------------
 
@@ -312,7 +311,7 @@ String iMWSafeFileNamePart(const String& ADatabase) {
   String name;
   for (Char c : ADatabase)
     if (c != u'/' && c != u'\\') name += c;
-  return StringReplace(name, u"..", u"", {rfReplaceAll});
+  return StringReplace(name, u"..", u"", rfReplaceAll);
 }
 
 String iMWDebugFolderPath() {
@@ -325,7 +324,7 @@ void TqarnBaseQuery::WriteTimingLog() {
   if (!DirectoryExists(folder)) return;
   const String line = u"RUNTIME:" + iMWElapsedText(NowMilliseconds() - FRunTime) + u"\r\n";
   const String date = FormatDateTime(u"DDDD.DD.MMM.YYYY", Now());
-  AppendTextFile(folder + u"debug." + iMWSafeFileNamePart(FDatabase) + u"." + date + u".log", line);
+  AppendTextFile(folder + u"debug." + iMWSafeFileNamePart(Database()) + u"." + date + u".log", line);
   AppendTextFile(folder + u"debug.ALL." + date + u".log", line);
 }
 

@@ -50,8 +50,9 @@ class TqarnBaseQuery : public TMWCustomClientQuery, public IiQueryFieldInfo {
   ~TqarnBaseQuery() override;
 
   // --- Published ---
-  const String& Database() const { return FDatabase; }
-  void SetDatabase(const String& Value) { FDatabase = Value; }
+  // The SQL dataset's database name, where the settings code finds it too.
+  const String& Database() const { return DatabaseName(); }
+  void SetDatabase(const String& Value) { SetDatabaseName(Value); }
   // ';'-separated fields never written by a post and left out of the row digest.
   String iNoSQLFields() override { return FNoSQLFields; }
   void SetiNoSQLFields(const String& Value) { FNoSQLFields = Value; }
@@ -134,7 +135,6 @@ class TqarnBaseQuery : public TMWCustomClientQuery, public IiQueryFieldInfo {
   std::int64_t FRunTime = 0;
   bool FNoFetch = false;
   bool FSoftDelete = false;
-  String FDatabase;
   String FNoSQLFields;
   bool FLoadFieldDefs = false;
   bool FFetchIfAllParamsAreNull = false;

@@ -651,14 +651,18 @@ bool TDataSet::Locate(const String& keyFields, const std::vector<Variant>& keyVa
   const int count = ViewCount();
   for (int v = 0; v < count; ++v) {
     if (Matches(EngineRecord(v), fields, keys, options)) {
-      fCurrent = v;
-      fBof = fEof = false;
-      DataEvent(deDataSetChange);
-      DoAfterScroll();
+      ArriveAt(v);
       return true;
     }
   }
   return false;
+}
+
+void TDataSet::ArriveAt(int view) {
+  fCurrent = view;
+  fBof = fEof = false;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
 }
 
 bool TDataSet::Matches(int record, const std::vector<TField*>& fields, const std::vector<Variant>& keys,
@@ -777,10 +781,7 @@ bool TDataSet::GotoKeyFields(size_t fieldCount) {
       match = VarIsClear(stored) || VarIsClear(wanted) ? VarIsClear(stored) == VarIsClear(wanted) : stored == wanted;
     }
     if (match) {
-      fCurrent = v;
-      fBof = fEof = false;
-      DataEvent(deDataSetChange);
-      DoAfterScroll();
+      ArriveAt(v);
       return true;
     }
   }

@@ -307,6 +307,8 @@ class TDataSet : public TComponent {
   int ViewOfEngine(int record) const;
   void RebuildView();
   void Resync(std::uint64_t keepId, int near);
+  // A search found the record at that place of the view: the cursor goes there.
+  void ArriveAt(int view);
   bool Matches(int record, const std::vector<TField*>& fields, const std::vector<Variant>& keys,
                TLocateOptions options) const;
   std::vector<TField*> ParseFieldList(const String& names) const;

@@ -189,7 +189,7 @@ void TStyledGrid::ApplyStyle() {
   TStyledCustomScrollBox::ApplyStyle();
   fHeader = FindStyleResource<THeader>(u"header");
   if (THeader* header = fHeader.Get()) {
-    header->OnItemResize = [this](THeaderItem* item, float width) {
+    header->OnItemResize = [](THeaderItem* item, float width) {
       if (auto* gridItem = dynamic_cast<TGridHeaderItem*>(item))
         if (TColumn* column = gridItem->Column()) column->SetWidth(width);
     };

@@ -39,7 +39,9 @@ TMWClientSession* TMWClientSession::Find(const String& sessionName) {
   return nullptr;
 }
 
-void TMWClientSession::SetConnectionPool(TMWClientConnectionPool* pool) { SetFreeNotifiedLink(this, fConnectionPool, pool); }
+void TMWClientSession::SetConnectionPool(TMWClientConnectionPool* pool) {
+  SetFreeNotifiedLink(this, fConnectionPool, pool);
+}
 
 void TMWClientSession::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);

@@ -25,10 +25,10 @@ struct TMWTestServerState {
   // When set, the request fails with it.
   String FailWith;
 
-  Variant Answer(const TMWRequestContext& context, const String& service, const String& version,
-                 const String& function, const std::vector<Variant>& args) {
-    Requests.push_back({context.UserName, context.Password ? context.Password->Reveal() : String(), service, version,
-                        function, args});
+  Variant Answer(const TMWRequestContext& context, const String& service, const String& version, const String& function,
+                 const std::vector<Variant>& args) {
+    Requests.push_back(
+        {context.UserName, context.Password ? context.Password->Reveal() : String(), service, version, function, args});
     if (!FailWith.empty()) throw EMWException(42, FailWith);
     if (Reply) return Reply(args);
     TBinaryStreamFormat format;

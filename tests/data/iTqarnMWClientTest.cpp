@@ -1,7 +1,6 @@
-#include "data/iTqarnMWClient.h"
-
 #include <gtest/gtest.h>
 
+#include "data/iTqarnMWClient.h"
 #include "tests/data/MWTestServer.h"
 
 namespace {
@@ -28,6 +27,51 @@ TEST(MWFunctionNameTest, DatabaseSuffixAndListPubRule) {
     EXPECT_EQ(BuildMWFunctionName(c.database, c.kind), String(c.expected)) << ToUtf8(c.database);
   }
   iMWLocation = u"*";
+}
+
+// --- Client components --------------------------------------------------------------------------
+
+TEST(MWClientComponentTest, ActiveClientIsTheClientItsCopyOrTheInternalOne) {
+  TqarnMWMultiFetch fetch(nullptr);
+  EXPECT_EQ(fetch.QueryService(), u"KBMMW_QUERY");
+  EXPECT_EQ(fetch.QueryServiceVersion(), u"kbmMW_1.0");
+  EXPECT_EQ(fetch.ActiveClient(), fetch.InternalClient());
+
+  TMWSimpleClient client(nullptr);
+  client.SetUserName(u"u");
+  client.SetPassword(u"p");
+  client.SetToken(u"t");
+  client.SetLocation(u"l");
+  client.SetStateID(u"s");
+  fetch.SetClient(&client);
+  EXPECT_EQ(fetch.ActiveClient(), &client);
+
+  fetch.SetClientAsTemplate(true);
+  TMWSimpleClient* active = fetch.ActiveClient();
+  EXPECT_EQ(active, fetch.InternalClient());
+  EXPECT_EQ(active->UserName(), u"u");
+  EXPECT_EQ(active->Password().Reveal(), u"p");
+  EXPECT_EQ(active->Token(), u"t");
+  EXPECT_EQ(active->Location(), u"l");
+  EXPECT_EQ(active->StateID(), u"s");
+}
+
+TEST(MWClientComponentTest, LinksAreClearedWhenTheirComponentsGoAndFormatsArePrepared) {
+  TqarnMWMultiFetch fetch(nullptr);
+  {
+    TMWSimpleClient client(nullptr);
+    TMWClientConnectionPool pool(nullptr);
+    TMWBinaryStreamFormat format(nullptr);
+    format.SetFlags({});
+    fetch.SetClient(&client);
+    fetch.SetConnectionPool(&pool);
+    fetch.SetTransportStreamFormat(&format);
+    EXPECT_TRUE(format.Flags().Contains(sfDef) && format.Flags().Contains(sfData));
+  }
+  EXPECT_EQ(fetch.Client(), nullptr);
+  EXPECT_EQ(fetch.ConnectionPool(), nullptr);
+  EXPECT_EQ(fetch.TransportStreamFormat(), nullptr);
+  EXPECT_EQ(fetch.ActiveClient(), fetch.InternalClient());
 }
 
 // --- Reading packed parameter texts -------------------------------------------------------------
@@ -201,8 +245,8 @@ class MultiFetchTest : public TMWClientFixture {
  protected:
   void SetUp() override {
     TMWClientFixture::SetUp();
-    Server->Tables[u"select * from Exam"] = Packet({{u"ExamID", ftInteger}, {u"Name", ftString, 20}},
-                                                   {{1, u"one"}, {2, u"two"}});
+    Server->Tables[u"select * from Exam"] =
+        Packet({{u"ExamID", ftInteger}, {u"Name", ftString, 20}}, {{1, u"one"}, {2, u"two"}});
     Server->Tables[u"select * from Exam where ExamID = :ID"] =
         Packet({{u"ExamID", ftInteger}, {u"Name", ftString, 20}}, {{2, u"two"}});
   }
@@ -337,8 +381,12 @@ TEST_F(MultiFetchTest, AMalformedReplyIsTheRequestErrorAndEveryQueryIsClosedOut)
   const Case cases[] = {
       {"not an array", [](const std::vector<Variant>&) { return Variant(u""); }},
       {"too few", [](const std::vector<Variant>&) { return Variant::FromArray({}); }},
-      {"not bytes", [](const std::vector<Variant>&) { return Variant::FromArray({Variant(1), Variant(2)}); }},
-      {"garbage", [](const std::vector<Variant>&) {
+      {"not bytes",
+       [](const std::vector<Variant>&) {
+         return Variant::FromArray({Variant(1), Variant(2)});
+       }},
+      {"garbage",
+       [](const std::vector<Variant>&) {
          return Variant::FromArray({Variant::FromBytes({1, 2, 3}), Variant::FromBytes({4})});
        }},
   };

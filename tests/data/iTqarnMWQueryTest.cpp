@@ -1,7 +1,6 @@
-#include "data/iTqarnMWQuery.h"
-
 #include <gtest/gtest.h>
 
+#include "data/iTqarnMWQuery.h"
 #include "platform/rtl/SysDates.h"
 #include "platform/rtl/SysFiles.h"
 #include "tests/data/MWTestServer.h"
@@ -31,6 +30,7 @@ class QueryTest : public TMWClientFixture {
 TEST_F(QueryTest, StartsWithItsDefaults) {
   TqarnBaseQuery query(nullptr);
   EXPECT_EQ(query.Database(), u"DB");
+  EXPECT_EQ(static_cast<TCustomSQLDataSet&>(query).DatabaseName(), u"DB");  // where the settings code looks
   EXPECT_EQ(query.SessionName(), u"*");
   EXPECT_TRUE(query.SplitScripts());
   EXPECT_FALSE(query.iSoftDelete() || query.iLoadFieldDefs() || query.iFetchIfAllParamsAsNull());
@@ -262,8 +262,9 @@ TEST(QueryTimingLogTest, ElapsedTexts) {
     const char16_t* text;
   };
   const Case cases[] = {
-      {0, u"Optimal"},          {7, u"7 MS"},          {1000, u"1 Sec "},
-      {61001, u"1 Min 1 Sec 1 MS"}, {120000, u"2 Min "}, {3599999, u"59 Min 59 Sec 999 MS"},
+      {0, u"Optimal"},     {7, u"7 MS"},
+      {1000, u"1 Sec "},   {61001, u"1 Min 1 Sec 1 MS"},
+      {120000, u"2 Min "}, {3599999, u"59 Min 59 Sec 999 MS"},
   };
   for (const Case& c : cases) EXPECT_EQ(iMWElapsedText(c.ms), String(c.text)) << c.ms;
 }
