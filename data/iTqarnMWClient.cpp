@@ -19,6 +19,7 @@ const TFormatSettings& iMWFormatSettings() {
 }
 
 String iMWLocation = u"*";
+std::uint8_t iMWParamMode = 0;
 
 TqarnMWCredentials& iMWCredentials() {
   static TqarnMWCredentials credentials;
@@ -55,8 +56,11 @@ void CheckIntegerRange(std::int64_t value, std::int64_t low, std::int64_t high, 
   if (value < low || value > high) RaiseMWRequestError(IntToStr(value) + u" is out of range for parameter " + name);
 }
 
-// The value text read by the parameter's data type, as the middleware's reader stores it.
-Variant PackedValue(const String& text, TFieldType dataType, const String& name) {
+}  // namespace
+
+Variant ReadPackedParamValue(const String& text, int DataType, const String& name, bool AsLocalServer) {
+  const TFieldType dataType = TFieldType(std::clamp(DataType, 0, 255));
+  if (AsLocalServer && dataType == ftWideMemo) return Variant::FromWideString(text);
   switch (dataType) {
     case ftUnknown:
       RaiseMWRequestError(u"Unknown field type for parameter " + name);
@@ -108,15 +112,10 @@ Variant PackedValue(const String& text, TFieldType dataType, const String& name)
   }
 }
 
-struct TPackedItem {
-  String Name;
-  int ParamType = 0, DataType = 0;
-  bool HasValue = false;
-  String Value;
-};
+namespace {
 
-TPackedItem ParsePackedItem(const String& item) {
-  TPackedItem result;
+TiPackedParamItem ParsePackedItem(const String& item) {
+  TiPackedParamItem result;
   String head = item;
   const int eq = Pos(u'=', item);
   if (eq > 0) {
@@ -179,15 +178,22 @@ String BuildMWFunctionName(const String& Database, const String& Kind) {
 
 String PackParams(const TParams& Params) { return MWParamsToString(Params, iMWFormatSettings()); }
 
-void UnpackParams(const String& Text, TParams& Params) {
+std::vector<TiPackedParamItem> ReadPackedParamItems(const String& Text) {
+  std::vector<TiPackedParamItem> items;
   for (const String& text : PackedItems(Text)) {
     if (text.empty()) continue;
-    const TPackedItem item = ParsePackedItem(text);
-    if (item.ParamType > ptResult) RaiseMWRequestError(u"Invalid parameter item " + text);
+    items.push_back(ParsePackedItem(text));
+    if (items.back().ParamType > ptResult) RaiseMWRequestError(u"Invalid parameter item " + text);
+  }
+  return items;
+}
+
+void UnpackParams(const String& Text, TParams& Params) {
+  for (const TiPackedParamItem& item : ReadPackedParamItems(Text)) {
     if (item.ParamType == ptOutput || item.ParamType == ptResult) continue;
     TParam& param = Params.ParamByName(item.Name);
     if (param.DataType() == ftUnknown) {
-      // Types beyond the enumeration are read as such and refused by the value table below.
+      // Types beyond the enumeration are read as such and refused by the value table.
       param.SetDataType(TFieldType(std::min(item.DataType, 255)));
     }
     if (param.ParamType() == ptUnknown) param.SetParamType(TParamType(item.ParamType));
@@ -195,7 +201,7 @@ void UnpackParams(const String& Text, TParams& Params) {
       param.Clear();
       continue;
     }
-    param.SetValue(PackedValue(item.Value, param.DataType(), param.Name()));
+    param.SetValue(ReadPackedParamValue(item.Value, param.DataType(), param.Name()));
   }
 }
 

@@ -5,10 +5,12 @@
 // through a pooled connection of the middleware. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/db/DBDataSet.h"
+#include "platform/db/DBDeltaHandler.h"
 #include "platform/db/DBParams.h"
 #include "platform/db/DBStreamFormat.h"
 #include "platform/middleware/MWConnectionPool.h"
@@ -19,6 +21,7 @@
 #include "platform/rtl/SysObjects.h"
 
 class TqarnBaseQuery;
+class TiModifiedTable;
 
 // Raised by the post path: a failure of the middleware with its code and message.
 class ikbmMWException : public EMWException {
@@ -29,6 +32,12 @@ class ikbmMWException : public EMWException {
 
 // The request layer's own errors: the middleware's server error with code 100000.
 [[noreturn]] void RaiseMWRequestError(const String& message);
+// A post that breaks a primary or unique key: the server tells it by this code, so the client
+// need not read the engine's English message.
+inline constexpr int MWDuplicateKeyErrorCode = 100001;
+// The name of a result item a post statement's packed text may carry: the number of rows the
+// statement must touch. Readers skip result items, so peers that do not know it are not affected.
+inline constexpr const char16_t* MWExpectedRowsParam = u"$ROWS";
 
 // --- Unit-wide settings and state, written by start-up -------------------------------------------
 
@@ -37,6 +46,9 @@ class ikbmMWException : public EMWException {
 const TFormatSettings& iMWFormatSettings();
 // Part of the LISTPUB database name and of the audit key; "*" from start-up.
 extern String iMWLocation;
+// How post statements travel: 0 and 1 as texts, 2 as byte arrays (one byte per character). 0 from
+// start-up; nothing sets it.
+extern std::uint8_t iMWParamMode;
 
 // The user name and password sent with every remote request. They are kept only here, copied into
 // the client for the duration of one request and wiped from it afterwards; nothing traces or logs
@@ -98,6 +110,21 @@ String PackParams(const TParams& Params);
 // value). Raises the request error "Unknown field type for parameter X" and "Unsupported parameter
 // datatype for parameter X".
 void UnpackParams(const String& Text, TParams& Params);
+
+// One item of a packed parameter text: name, parameter type, data type and the value text when it
+// has one.
+struct TiPackedParamItem {
+  String Name;
+  int ParamType = 0;
+  int DataType = 0;
+  bool HasValue = false;
+  String Value;
+};
+// The items in order, empty ones left out; a garbled item is the request error.
+std::vector<TiPackedParamItem> ReadPackedParamItems(const String& Text);
+// A value text as the reader stores it for the data type (the table of UnpackParams); the local
+// server's reader differs only in reading 39 (wide memo) as a wide string.
+Variant ReadPackedParamValue(const String& Text, int DataType, const String& Name, bool AsLocalServer = false);
 
 // --- Clients ------------------------------------------------------------------------------------
 
@@ -175,10 +202,87 @@ class TqarnMWMultiFetch : public TqarnCustomMWClient {
   bool MultiFetch(const std::vector<TqarnBaseQuery*>& ADatasets);
 };
 
+// Turns the pending changes of one query dataset into INSERT, UPDATE and DELETE statements, or in
+// the audit mode records them as modified tables and fields instead. Every value that is not NULL
+// goes as a parameter (":" + its name in the statement, an item in the statement's packed text),
+// so no value is ever part of the SQL. Table, field and key names must be plain identifiers
+// ([A-Za-z_][A-Za-z0-9_$]*); they go in unquoted. An UPDATE or DELETE needs every key's original
+// value and carries the result item MWExpectedRowsParam = 1, so the server can fail a statement
+// that touches no row or several.
+class TqarnMWDeltaHandler : public TDeltaHandler {
+ public:
+  explicit TqarnMWDeltaHandler(TComponent* AOwner = nullptr);
+  ~TqarnMWDeltaHandler() override;
+
+  // Resolves the attached dataset, which must be a TqarnBaseQuery: its key fields (";"-separated;
+  // "*" or none means the table name + "ID"), its ignored fields (iNoSQLFields) and its table name
+  // ("<dataset> TableName Not Set" when empty). SQLData and the modifications are emptied first.
+  void Resolve() override;
+  // The audit mode: on, the changes are recorded (ModifiedFields), not turned into statements.
+  void StoreModifications(bool AValue = true) { FStoreModifications = AValue; }
+  bool StoresModifications() const { return FStoreModifications; }
+  // The recorded modifications, one per table and record, in order; deletions are not recorded.
+  std::vector<std::unique_ptr<TiModifiedTable>>& ModifiedFields() { return FModifications; }
+  // Statement, packed parameter text ("*" for none), statement, packed text, ...
+  const std::vector<String>& SQLData() const { return FSQLData; }
+  // Empties the modifications and SQLData.
+  void Clear();
+
+ protected:
+  void InsertRecord() override;
+  void ModifyRecord() override;
+  void DeleteRecord() override;
+
+ private:
+  struct TStatement;
+  void CheckIdentifier(const String& AName, const char16_t* AWhat) const;
+  bool Ignored(const String& AFieldName) const;
+  // A data field of the row that is not ignored.
+  bool Writable(int AIndex) const;
+  bool Changed(int AIndex) const;
+  void AddKeyCondition(TStatement& AStatement, const char16_t* AVerb) const;
+  void AddStatement(const TStatement& AStatement);
+  void RecordModification(bool ANewRecord, const std::vector<int>& AFields);
+
+  std::vector<String> FPK_List;
+  std::vector<String> FIgnore_List;
+  String FTable;
+  String FDataSetName;
+  std::vector<std::unique_ptr<TiModifiedTable>> FModifications;
+  // The dataset's client transport while resolving, else nil.
+  IMWRequestTarget* FTransport = nullptr;
+  bool FStoreModifications = false;
+  std::vector<String> FSQLData;
+};
+
+// Posts the changes of several datasets in one request, which the server runs in one transaction:
+// the generated statements of every SELECT dataset (TqarnMWDeltaHandler) and the statements of the
+// action datasets as they are, followed by one audit key. On success the SELECT datasets accept
+// their changes; on failure every change stays pending.
 class TqarnMWMultiPost : public TqarnCustomMWClient {
  public:
-  using TqarnCustomMWClient::TqarnCustomMWClient;
+  explicit TqarnMWMultiPost(TComponent* AOwner);
+  ~TqarnMWMultiPost() override;
+
+  // True on success (also when there is nothing to send: then no request goes); failures raise.
+  // A key the post would duplicate is an ikbmMWException with MWDuplicateKeyErrorCode (or the
+  // code an older server sent), its message followed by CR LF and the script of the action
+  // datasets. Any reply but the empty text is the request error with the reply as message.
+  bool MultiPost(const std::vector<TqarnBaseQuery*>& ADatasets, bool LogChanges);
+  // The changes of the SELECT datasets as modified tables, without posting; the caller owns them.
+  std::vector<std::unique_ptr<TiModifiedTable>> GetDeltaHandlerForAudit(const std::vector<TqarnBaseQuery*>& ADatasets);
+
+  TqarnMWDeltaHandler* DeltaHandler() const { return FDeltaHandler; }
+
+ private:
+  TqarnMWDeltaHandler* FDeltaHandler;  // owned (as a component)
 };
+
+// Cuts a script into its statements at each ';' that stands outside '...' texts, "..." names,
+// -- and /* */ comments and an EXECUTE BLOCK (kept whole up to the END that closes its body; CASE
+// opens a level as BEGIN does). Each statement is trimmed; empty ones and ones of comments only
+// are left out.
+std::vector<String> iSplitSQLScript(const String& AScript);
 
 // Fetches the datasets, all of which must be query datasets, through a temporary multi-fetch
 // client set up like the shared fetch client, with a binary stream format of its own.
