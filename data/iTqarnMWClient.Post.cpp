@@ -12,22 +12,6 @@
 
 namespace {
 
-// ';'-separated names as a post reads them: empty items stay, except an empty last one.
-std::vector<String> PostSplitNames(const String& names) {
-  std::vector<String> result;
-  String current;
-  for (Char c : names) {
-    if (c == u';') {
-      result.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) result.push_back(current);
-  return result;
-}
-
 bool PostContainsName(const std::vector<String>& names, const String& name) {
   return std::any_of(names.begin(), names.end(), [&](const String& n) { return SameText(n, name); });
 }
@@ -303,8 +287,8 @@ void TqarnMWDeltaHandler::Resolve() {
     }
   } scope{*this};
   FTransport = query->Client() ? query->Client()->Transport() : nullptr;
-  FPK_List = PostSplitNames(query->iKeyFields());
-  FIgnore_List = PostSplitNames(query->iNoSQLFields());
+  FPK_List = iSplitNames(query->iKeyFields());
+  FIgnore_List = iSplitNames(query->iNoSQLFields());
   FTable = query->iTableName();
   FDataSetName = query->Name();
   FSQLData.clear();

@@ -174,6 +174,21 @@ String BuildMWFunctionName(const String& Database, const String& Kind) {
   return database.empty() ? UpperCase(Kind) : UpperCase(Kind) + u"|" + database;
 }
 
+std::vector<String> iSplitNames(const String& ANames) {
+  std::vector<String> result;
+  String current;
+  for (Char c : ANames) {
+    if (c == u';') {
+      result.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) result.push_back(current);
+  return result;
+}
+
 // --- Packed parameter text ----------------------------------------------------------------------
 
 String PackParams(const TParams& Params) { return MWParamsToString(Params, iMWFormatSettings()); }

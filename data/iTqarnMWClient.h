@@ -14,7 +14,7 @@
 #include "platform/db/DBParams.h"
 #include "platform/db/DBStreamFormat.h"
 #include "platform/middleware/MWConnectionPool.h"
-#include "platform/middleware/MWCredentials.h"
+#include "platform/rtl/SysSecret.h"
 #include "platform/middleware/MWRequest.h"
 #include "platform/middleware/MWSimpleClient.h"
 #include "platform/rtl/SysFormatSettings.h"
@@ -55,7 +55,7 @@ extern std::uint8_t iMWParamMode;
 // them.
 struct TqarnMWCredentials {
   String UserName;
-  TMWSecret Password;
+  TSecret Password;
   void Clear() {
     UserName.clear();
     Password.Wipe();
@@ -99,6 +99,10 @@ inline constexpr const char16_t* QARN_POSTNOLOG = u"QARN-POSTNOLOG";
 String BuildMWFunctionName(const String& Database, const String& Kind);
 // The database name a request for Database is served under: upper-cased, LISTPUB as above.
 String MWRequestDatabaseName(const String& Database);
+
+// ';'-separated names as the data layer reads its field lists: empty items stay, except an empty
+// last one ("A;;B;" gives A, '', B).
+std::vector<String> iSplitNames(const String& ANames);
 
 // --- The packed parameter text ------------------------------------------------------------------
 

@@ -21,21 +21,6 @@ std::int64_t NowMilliseconds() {
       .count();
 }
 
-std::vector<String> SplitFieldNames(const String& names) {
-  std::vector<String> result;
-  String current;
-  for (Char c : names) {
-    if (c == u';') {
-      result.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) result.push_back(current);
-  return result;
-}
-
 // Undoes DisableControls however the walk ends.
 class TControlsDisabled {
  public:
@@ -195,7 +180,7 @@ bool TqarnBaseQuery::IsFiltered() const { return TMWCustomClientQuery::IsFiltere
 
 bool TqarnBaseQuery::iLocate(const String& KeyFields, const Variant& KeyValues) {
   std::vector<TField*> fields;
-  for (const String& name : SplitFieldNames(KeyFields)) fields.push_back(&FieldByName(name));
+  for (const String& name : iSplitNames(KeyFields)) fields.push_back(&FieldByName(name));
   const auto keyValue = [&](size_t i) -> const Variant& {
     return KeyValues.IsArray() && !KeyValues.IsByteArray() ? KeyValues.Items().at(i) : KeyValues;
   };

@@ -107,6 +107,8 @@ String iMWArgumentText(const Variant& AArg) {
 }
 
 std::int64_t iMWBindPackedParams(TFBStatement& AStatement, const String& AText) {
+  // A name the text does not give is NULL, not what the statement's last run had.
+  for (int i = 0; i < AStatement.ParamCount(); ++i) AStatement.Params(i).Clear();
   std::int64_t expectedRows = -1;
   for (const TiPackedParamItem& item : ReadPackedParamItems(AText)) {
     if (item.ParamType == ptResult && item.Name == MWExpectedRowsParam && item.HasValue) {
@@ -208,7 +210,8 @@ Variant TdmMWLocal::Post(TTarget& ATarget, const std::vector<Variant>& AArgs) {
   try {
     for (size_t k = 0; k < pairs; ++k) {
       sql = iMWArgumentText(AArgs[2 * k]);
-      statement.SetSQL(sql);
+      // Generated statements repeat their text row after row: prepared once.
+      if (statement.SQL() != sql || !statement.Prepared()) statement.SetSQL(sql);
       statement.Prepare();
       if (!MayPost(statement.StatementType()))
         throw EMWServerException(MWRequestErrorCode, u"A post runs data changes and procedure calls only, not " +
@@ -265,7 +268,7 @@ Variant TiMWFirebirdTarget::Request(const TMWRequestContext& AContext, const Str
     options.Database = FRemote;
     options.Embedded = false;
     options.User = AContext.UserName;
-    if (AContext.Password) options.Password = TFBSecret(AContext.Password->Reveal());
+    if (AContext.Password) options.Password = *AContext.Password;
     FAttachment.Open(options);
     FUserName = AContext.UserName;
     FServer = std::make_unique<TdmMWLocal>(nullptr);

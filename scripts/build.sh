@@ -70,10 +70,10 @@ case "$mode" in
     configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=thread -DLUMETRIX_BENCH=OFF
     cmake --build build/tsan --target thread_tests -j "$jobs"
     (cd build/tsan && ctest -L threads --output-on-failure -j "$jobs" --no-tests=ignore)
-    # The UI benchmarks, briefly, in a Release build, so every run prints them against their goals.
+    # The benchmarks, briefly, in a Release build, so every run prints them against their goals.
     configure build/bench -DCMAKE_BUILD_TYPE=Release -DLUMETRIX_TESTS=OFF
-    cmake --build build/bench --target ui_benchmarks -j "$jobs"
-    for b in render edit memo grid virtuallist startup; do "build/bench/bench/bench_$b" --benchmark_min_time=0.2; done
+    cmake --build build/bench --target ci_benchmarks -j "$jobs"
+    for b in render edit memo grid virtuallist startup db; do "build/bench/bench/bench_$b" --benchmark_min_time=0.2; done
     # Everything under AddressSanitizer and UndefinedBehaviorSanitizer; its summary closes the run.
     configure build/debug -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=address,undefined
     cmake --build build/debug -j "$jobs"

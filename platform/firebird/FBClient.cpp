@@ -195,21 +195,6 @@ bool IsUniqueViolation(const EFBError& error) {
   return error.HasGdsCode(isc_unique_key_violation) || error.HasGdsCode(isc_no_dup);
 }
 
-// --- TFBSecret ------------------------------------------------------------------------------------------
-
-TFBSecret& TFBSecret::operator=(const TFBSecret& other) {
-  if (this != &other) {
-    Wipe();
-    fText = other.fText;
-  }
-  return *this;
-}
-
-void TFBSecret::Wipe() {
-  explicit_bzero(fText.data(), fText.size());
-  fText.clear();
-}
-
 // --- TFBDatabase ----------------------------------------------------------------------------------------
 
 TFBDatabase::~TFBDatabase() {
@@ -231,13 +216,14 @@ void TFBDatabase::Attach(const TFBAttachOptions& options, bool create) {
     DatabaseError(u"Character set '" + options.Charset + u"' is not supported; use UTF8");
 
   TFBDpb dpb;
-  dpb.Reserve(512 + options.Password.Utf8().size());
+  dpb.Reserve(512 + 3 * options.Password.Size());
   dpb.String(isc_dpb_user_name, ToUtf8(options.User));
   if (options.Embedded) {
     dpb.String(isc_dpb_config, "Providers=Engine12");
   } else {
     dpb.String(isc_dpb_config, "Providers=Remote\nWireCrypt=Required\nAuthClient=Srp256,Srp");
-    if (!options.Password.Empty()) dpb.String(isc_dpb_password, options.Password.Utf8());
+    if (!options.Password.IsEmpty())
+      options.Password.UseUtf8([&](const std::string& utf8) { dpb.String(isc_dpb_password, utf8); });
   }
   dpb.String(isc_dpb_lc_ctype, "UTF8");
   if (create) {

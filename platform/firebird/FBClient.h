@@ -19,6 +19,7 @@
 
 #include "platform/db/DB.h"
 #include "platform/firebird/FBSQL.h"
+#include "platform/rtl/SysSecret.h"
 
 namespace Firebird {
 class IAttachment;
@@ -54,29 +55,13 @@ class EFBError : public EDatabaseError {
 // A primary key or unique constraint refused a row.
 bool IsUniqueViolation(const EFBError& error);
 
-// A password: kept as UTF-8 and overwritten with zeros when it is replaced, wiped or destroyed.
-class TFBSecret {
- public:
-  TFBSecret() = default;
-  TFBSecret(const String& text) : fText(ToUtf8(text)) {}
-  TFBSecret(const TFBSecret& other) : fText(other.fText) {}
-  TFBSecret& operator=(const TFBSecret& other);
-  ~TFBSecret() { Wipe(); }
-  void Wipe();
-  bool Empty() const { return fText.empty(); }
-  const std::string& Utf8() const { return fText; }
-
- private:
-  std::string fText;
-};
-
 struct TFBAttachOptions {
   // A file path for the embedded engine (absolute is best), or the server's address for a remote
   // attachment ("inet://127.0.0.1:3051//srv/db/app.fdb").
   String Database;
   String User = u"SYSDBA";
   // Remote attachments only; the embedded engine authenticates no one. Never logged.
-  TFBSecret Password;
+  TSecret Password;
   // The connection character set; the layer's text codec is UTF-8, so only "UTF8" is taken.
   String Charset = u"UTF8";
   // Used when the database is created.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/db/DBVariant.h"
-#include "platform/middleware/MWCredentials.h"
+#include "platform/rtl/SysSecret.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysString.h"
 
@@ -36,7 +36,7 @@ inline constexpr int MWRequestErrorCode = 100000;
 // is never part of a text that could be traced or logged.
 struct TMWRequestContext {
   String UserName;
-  const TMWSecret* Password = nullptr;  // nil: none
+  const TSecret* Password = nullptr;  // nil: none
   String Token;
   String Location;
   Variant Data;

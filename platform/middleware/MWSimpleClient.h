@@ -3,14 +3,14 @@
 // the one value that comes back.
 //
 // The transport is not owned; a caller may swap it for a pooled connection's transport for one
-// call and put it back. The password lives in a TMWSecret and goes to the transport only as that
+// call and put it back. The password lives in a TSecret and goes to the transport only as that
 // holder: no text this client builds contains it.
 #pragma once
 
 #include <vector>
 
 #include "platform/db/DBVariant.h"
-#include "platform/middleware/MWCredentials.h"
+#include "platform/rtl/SysSecret.h"
 #include "platform/middleware/MWRequest.h"
 #include "platform/rtl/SysObjects.h"
 
@@ -20,10 +20,10 @@ class TMWSimpleClient : public TComponent {
 
   const String& UserName() const { return fUserName; }
   void SetUserName(const String& value) { fUserName = value; }
-  const TMWSecret& Password() const { return fPassword; }
+  const TSecret& Password() const { return fPassword; }
   void SetPassword(const String& value) { fPassword.Assign(value); }
   // From another holder, without the text passing through a plain string.
-  void SetPassword(const TMWSecret& value) { fPassword = value; }
+  void SetPassword(const TSecret& value) { fPassword = value; }
   const String& Token() const { return fToken; }
   void SetToken(const String& value) { fToken = value; }
   const String& Location() const { return fLocation; }
@@ -48,7 +48,7 @@ class TMWSimpleClient : public TComponent {
 
  private:
   String fUserName;
-  TMWSecret fPassword;
+  TSecret fPassword;
   String fToken;
   String fLocation;
   Variant fData;

@@ -75,6 +75,15 @@ class TMWTestLocalServer : public IiMWLocalServer {
   String fDatabase;
 };
 
+// A trace hook that keeps what it hears as "kind|sql|params" lines.
+class TRecordingTrace : public IiMWTraceHook {
+ public:
+  void Trace(const String& kind, const String& sql, const String& packed) override {
+    Lines.push_back(kind + u"|" + sql + u"|" + packed);
+  }
+  std::vector<String> Lines;
+};
+
 // Start-up of the data units around each test, a pool with one connection to the test server,
 // and the unit settings put back afterwards.
 class TMWClientFixture : public ::testing::Test {

@@ -476,16 +476,8 @@ TEST_F(MultiFetchTest, ADatabaseServedLocallyGoesToTheLocalServer) {
   EXPECT_EQ(Server->Requests.size(), 1u);
 }
 
-class RecordingTrace : public IiMWTraceHook {
- public:
-  void Trace(const String& kind, const String& sql, const String& packed) override {
-    Lines.push_back(kind + u"|" + sql + u"|" + packed);
-  }
-  std::vector<String> Lines;
-};
-
 TEST_F(MultiFetchTest, TheTraceHookHearsOfFetchesWithValuesMasked) {
-  auto trace = std::make_shared<RecordingTrace>();
+  auto trace = std::make_shared<TRecordingTrace>();
   iMWTraceHook = trace;
   auto one = MakeQuery(u"One", u"  select * from Exam where ExamID = :ID\r\n");
   one->SetiLoadFieldDefs(true);

@@ -435,16 +435,8 @@ TEST_F(PostTest, ActionDatasetsGoAsTheirTextAsTheirStatementsOrWithTheirParamete
   }
 }
 
-class PostTraceRecorder : public IiMWTraceHook {
- public:
-  void Trace(const String& kind, const String& sql, const String& packed) override {
-    Lines.push_back(kind + u"|" + sql + u"|" + packed);
-  }
-  std::vector<String> Lines;
-};
-
 TEST_F(PostTest, TheTraceHookHearsOfTheFirstGeneratedStatementAndEveryScriptStatement) {
-  auto trace = std::make_shared<PostTraceRecorder>();
+  auto trace = std::make_shared<TRecordingTrace>();
   iMWTraceHook = trace;
   auto action = MakeQuery(u"Action", u"update A set X = 1; update B set Y = 2");
   auto query = Patients();

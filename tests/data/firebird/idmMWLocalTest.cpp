@@ -164,6 +164,18 @@ TEST_F(LocalServerTest, APostIsOneTransaction) {
   EXPECT_EQ(Names(), (std::vector<String>{u"Ann", u"Bob", u"Cy"}));
 }
 
+TEST_F(LocalServerTest, AStatementRunAgainTakesOnlyTheValuesItsTextGives) {
+  const String insert = u"insert into PATIENT (PATIENTID, NAME) values (:PATIENTID, :NAME)";
+  Post({Variant(insert), Variant(Packed({u"PATIENTID,1,3=1", u"NAME,1,1=Ann"})), Variant(insert),
+        Variant(Packed({u"PATIENTID,1,3=2"}))});
+  auto q = Query(u"select NAME from PATIENT where PATIENTID = 2");
+  q->Open();
+  EXPECT_TRUE(q->Fields()[0].IsNull());
+  // And across requests: the prepared statement is used again in the next transaction.
+  Post({Variant(insert), Variant(Packed({u"PATIENTID,1,3=3", u"NAME,1,1=Cy"}))});
+  EXPECT_EQ(Names(), (std::vector<String>{u"Ann", u"", u"Cy"}));
+}
+
 TEST_F(LocalServerTest, ADuplicateKeyIsToldByItsCode) {
   fb.Run({u"insert into PATIENT (PATIENTID, NAME) values (1, 'Ann')"});
   int code = 0;
@@ -310,7 +322,7 @@ class RemoteTargetTest : public ::testing::Test {
     options.Database = Remote;
     options.Embedded = false;
     options.ForcedWrites = false;
-    options.Password = TFBSecret(FromUtf8(password));
+    options.Password.Assign(FromUtf8(password));
     Setup.Create(options);
     TFBTransaction t(Setup);
     t.StartTransaction();

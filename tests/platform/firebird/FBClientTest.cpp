@@ -108,17 +108,6 @@ TEST(FBDatabase, TransactionsAndStatementsMayOutliveWhatTheyUse) {
   EXPECT_EQ(ErrorText<EDatabaseError>([&] { t.StartTransaction(); }), u"The database is not connected");
 }
 
-TEST(FBSecret, WipesItsText) {
-  TFBSecret secret(u"masterkey");
-  EXPECT_EQ(secret.Utf8(), "masterkey");
-  TFBSecret copy = secret;
-  secret.Wipe();
-  EXPECT_TRUE(secret.Empty());
-  EXPECT_EQ(copy.Utf8(), "masterkey");
-  copy = TFBSecret(u"other");
-  EXPECT_EQ(copy.Utf8(), "other");
-}
-
 TEST_F(FBClient, RolledBackTransactionLeavesNothing) {
   {
     TFBTransaction t(fb.Database);

@@ -7,17 +7,23 @@
 // ordinary String the caller must not keep. There is deliberately no stream operator.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "platform/rtl/SysString.h"
 
-class TMWSecret {
+// Overwrites the bytes with a write the compiler cannot drop as dead.
+void WipeBytes(void* data, std::size_t size) noexcept;
+
+class TSecret {
  public:
-  TMWSecret() = default;
-  explicit TMWSecret(const String& value) { Assign(value); }
-  TMWSecret(const TMWSecret& other) { Assign(other.fValue); }
-  TMWSecret(TMWSecret&& other) noexcept;
-  TMWSecret& operator=(const TMWSecret& other);
-  TMWSecret& operator=(TMWSecret&& other) noexcept;
-  ~TMWSecret() { Wipe(); }
+  TSecret() = default;
+  explicit TSecret(const String& value) { Assign(value); }
+  TSecret(const TSecret& other) { Assign(other.fValue); }
+  TSecret(TSecret&& other) noexcept;
+  TSecret& operator=(const TSecret& other);
+  TSecret& operator=(TSecret&& other) noexcept;
+  ~TSecret() { Wipe(); }
 
   // Wipes the held password, then holds a copy of value.
   void Assign(const String& value);
@@ -25,9 +31,23 @@ class TMWSecret {
   void Wipe() noexcept;
 
   bool IsEmpty() const { return fValue.empty(); }
+  // In UTF-16 units; for sizing a buffer before the password goes into it.
+  std::size_t Size() const { return fValue.size(); }
   String Reveal() const { return fValue; }
   // "***" while a password is held, else "": the form for anything that shows it.
   String Masked() const { return IsEmpty() ? String() : String(u"***"); }
+  // Hands the password as UTF-8 to `use` (a login's parameter block) and wipes that copy after.
+  template <class F>
+  void UseUtf8(F&& use) const {
+    std::string utf8 = ToUtf8(fValue);
+    try {
+      use(static_cast<const std::string&>(utf8));
+    } catch (...) {
+      WipeBytes(utf8.data(), utf8.capacity());
+      throw;
+    }
+    WipeBytes(utf8.data(), utf8.capacity());
+  }
 
  private:
   String fValue;

@@ -2,23 +2,23 @@
 
 #include <utility>
 
-#include "platform/middleware/MWCredentials.h"
+#include "platform/rtl/SysSecret.h"
 
 namespace {
 
 // A short password lives inside the string object, a long one on the heap; moves and wipes take
 // different paths for the two.
-const String kMWCredentialsShort = u"pw";
-const String kMWCredentialsLong = String(100, u'k') + u"end";
+const String kSecretShort = u"pw";
+const String kSecretLong = String(100, u'k') + u"end";
 
 }  // namespace
 
-TEST(MWSecret, HoldsRevealsAndMasks) {
-  TMWSecret secret;
+TEST(Secret, HoldsRevealsAndMasks) {
+  TSecret secret;
   EXPECT_TRUE(secret.IsEmpty());
   EXPECT_EQ(secret.Reveal(), u"");
   EXPECT_EQ(secret.Masked(), u"");
-  for (const String& value : {kMWCredentialsShort, kMWCredentialsLong}) {
+  for (const String& value : {kSecretShort, kSecretLong}) {
     secret.Assign(value);
     EXPECT_FALSE(secret.IsEmpty());
     EXPECT_EQ(secret.Reveal(), value);
@@ -33,28 +33,28 @@ TEST(MWSecret, HoldsRevealsAndMasks) {
   EXPECT_EQ(secret.Masked(), u"");
 }
 
-TEST(MWSecret, CopiesAreIndependentAndMovesEmptyTheSource) {
-  for (const String& value : {kMWCredentialsShort, kMWCredentialsLong}) {
+TEST(Secret, CopiesAreIndependentAndMovesEmptyTheSource) {
+  for (const String& value : {kSecretShort, kSecretLong}) {
     SCOPED_TRACE(ToUtf8(value));
-    TMWSecret original(value);
-    TMWSecret copy(original);
-    TMWSecret assigned;
+    TSecret original(value);
+    TSecret copy(original);
+    TSecret assigned;
     assigned = original;
     original.Wipe();
     EXPECT_EQ(copy.Reveal(), value);
     EXPECT_EQ(assigned.Reveal(), value);
 
-    TMWSecret moved(std::move(copy));
+    TSecret moved(std::move(copy));
     EXPECT_EQ(moved.Reveal(), value);
     EXPECT_TRUE(copy.IsEmpty());
     EXPECT_EQ(copy.Reveal(), u"");
 
-    TMWSecret target(u"old password");
+    TSecret target(u"old password");
     target = std::move(moved);
     EXPECT_EQ(target.Reveal(), value);
     EXPECT_TRUE(moved.IsEmpty());
 
-    TMWSecret& alias = target;
+    TSecret& alias = target;
     target = alias;
     target = std::move(alias);
     EXPECT_EQ(target.Reveal(), value);

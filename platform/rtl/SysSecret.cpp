@@ -1,4 +1,4 @@
-#include "platform/middleware/MWCredentials.h"
+#include "platform/rtl/SysSecret.h"
 
 #include <string.h>
 
@@ -6,21 +6,23 @@ namespace {
 
 // explicit_bzero is a write the compiler may not drop as dead, unlike memset before a free. The
 // whole capacity is cleared: characters of an earlier, longer value may linger past size().
-void MWCredentialsClear(String& value) noexcept {
-  explicit_bzero(value.data(), (value.capacity() + 1) * sizeof(Char));
+void ClearSecretText(String& value) noexcept {
+  WipeBytes(value.data(), (value.capacity() + 1) * sizeof(Char));
   value.clear();
 }
 
 }  // namespace
 
-TMWSecret::TMWSecret(TMWSecret&& other) noexcept : fValue(std::move(other.fValue)) { other.Wipe(); }
+void WipeBytes(void* data, std::size_t size) noexcept { explicit_bzero(data, size); }
 
-TMWSecret& TMWSecret::operator=(const TMWSecret& other) {
+TSecret::TSecret(TSecret&& other) noexcept : fValue(std::move(other.fValue)) { other.Wipe(); }
+
+TSecret& TSecret::operator=(const TSecret& other) {
   if (this != &other) Assign(other.fValue);
   return *this;
 }
 
-TMWSecret& TMWSecret::operator=(TMWSecret&& other) noexcept {
+TSecret& TSecret::operator=(TSecret&& other) noexcept {
   if (this != &other) {
     Wipe();
     fValue = std::move(other.fValue);
@@ -29,7 +31,7 @@ TMWSecret& TMWSecret::operator=(TMWSecret&& other) noexcept {
   return *this;
 }
 
-void TMWSecret::Assign(const String& value) {
+void TSecret::Assign(const String& value) {
   if (&value == &fValue) return;
   // Wiped first: a growing assignment would move the old characters to a buffer it frees as is.
   Wipe();
@@ -37,4 +39,4 @@ void TMWSecret::Assign(const String& value) {
   fValue.assign(value);
 }
 
-void TMWSecret::Wipe() noexcept { MWCredentialsClear(fValue); }
+void TSecret::Wipe() noexcept { ClearSecretText(fValue); }
