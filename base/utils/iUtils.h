@@ -80,3 +80,32 @@ void FindFiles(const String& folder, const String& mask, TStrings& list);
 // whole), creating the target's folder when needed. True on success; raises EFOpenError or
 // EReadError for the source, EFCreateError for the target or its folder.
 bool CopyConfigFile(const String& source, const String& target);
+
+// --- VCL control scaling ------------------------------------------------------------------------
+// What the scaling routines need of a VCL form or windowed control. ScaleBy is the platform's:
+// it scales the children's bounds and the fonts; the routines then set the control's own bounds
+// themselves, so the centre stays where it was.
+class IiScalableControl {
+ public:
+  virtual bool Designing() const = 0;
+  virtual bool IsForm() const = 0;  // a VCL form, not a control on one
+  virtual int Left() const = 0;
+  virtual int Top() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) = 0;
+  virtual void ScaleBy(int M, int D) = 0;
+  virtual int ScreenWidth() const = 0;  // the screen the control is shown on
+  virtual int ScreenHeight() const = 0;
+
+ protected:
+  ~IiScalableControl() = default;
+};
+// Scales the control by M : D about its centre. On a form, D = -1 asks for the scale of the
+// current screen against DesignScreenSize (M = D = -1: both), with ExtraHeight added to the form's
+// height and to the design height; M and D are given back as used (1 : 1 on the design screen).
+// Nothing in design mode, with M or D 0, or when M and D differ in sign. Rounds ties to even.
+void ApplyControlScale(IiScalableControl& Control, int& M, int& D, int ExtraHeight);
+// Undoes ApplyControlScale(Control, M, D, ...) with the M and D it gave back: the original
+// bounds return up to rounding. Nothing in design mode, with M or D 0, or when they differ in sign.
+void RevertControlScale(IiScalableControl& Control, int& M, int& D);
