@@ -314,9 +314,10 @@ TEST(VclTextTest, WidthGrowsWithTheTextAndHeightIsTheLineHeight) {
   EXPECT_LE(line, 16);
   EXPECT_EQ(canvas.TextHeight(u"x"), line);  // a line height, not the ink of the letters
 
-  int normal = canvas.TextWidth(u"Hello");
+  // Long enough that bold's wider strokes show despite whole-pixel advances.
+  int normal = canvas.TextWidth(u"Bold makes a longer text wider");
   canvas.Font.Bold = true;
-  EXPECT_GT(canvas.TextWidth(u"Hello"), normal);
+  EXPECT_GT(canvas.TextWidth(u"Bold makes a longer text wider"), normal);
   canvas.Font.Bold = false;
 
   canvas.Font.Height = -24;

@@ -226,8 +226,17 @@ class TControlsRun {
     std::string last = "nothing";
     const xvfb::TDeadline deadline = xvfb::In(15000);
     const std::string kind = state.substr(0, state.find('='));
+    // With prefix, a '*' in the state stands for any text: "logs shown=* focus=edtSearch".
+    const size_t star = prefix ? state.find('*') : std::string::npos;
+    const std::string head = state.substr(0, star), tail = star == std::string::npos ? "" : state.substr(star + 1);
+    const auto matches = [&](const std::string& line) {
+      if (!prefix) return line == state;
+      if (line.compare(0, head.size(), head) != 0) return false;
+      return tail.empty() || (line.size() >= head.size() + tail.size() &&
+                              line.compare(line.size() - tail.size(), tail.size(), tail) == 0);
+    };
     while (std::optional<std::string> line = fApp.ReadLine(deadline)) {
-      if (prefix ? line->compare(0, state.size(), state) == 0 : *line == state) return true;
+      if (matches(*line)) return true;
       if (line->compare(0, kind.size(), kind) == 0) last = *line;
     }
     return Failed(what + " did not lead to \"" + state + "\" (the form said " + last + ")");
@@ -319,7 +328,8 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
   // The Log Inspector in a window of its own: typed searches filter and highlight the lines, Tab
   // and Space reach the Regex box, and a pattern that does not compile shows nothing and says so.
   if (!run.OpenInspector()) return;
-  if (!run.ClickSearch("logs shown=", true)) return;
+  // The click has landed once the box has the focus; lines arriving before say other states.
+  if (!run.ClickSearch("logs shown=* focus=edtSearch", true)) return;
   if (!run.Type("zz-needle", "logs shown=1 regex=0 error=0 focus=edtSearch")) return;
   run.CheckInspector(keepAs("-inspector"));
   if (!run.Keys({"Tab"}, "logs shown=1 regex=0 error=0 focus=cbRegex")) return;
