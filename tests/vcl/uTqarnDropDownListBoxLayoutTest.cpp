@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "platform/rtl/SysExceptions.h"
 #include "vcl/uTqarnDropDownListBox.Layout.h"
 
 namespace {
@@ -31,6 +38,7 @@ struct ListLayoutCase {
 
 constexpr TComboColInfo ListLeft(int width) { return {width, true}; }
 constexpr TComboColInfo ListRight(int width) { return {width, false}; }
+const TArrayOfComboColInfo kListStaleWidths = {ListLeft(500), ListLeft(500), ListLeft(500)};
 
 TEST(ListRowLayout, CellsTextsAndEllipses) {
   const vcl::TRect item = vcl::Rect(0, 0, 200, 16);
@@ -251,6 +259,310 @@ TEST_F(ListRowDrawing, NarrowCellsShowDotsInsteadOfTheirText) {
   EXPECT_FALSE(Ink(vcl::Rect(30, 0, 40, 20), kListRowColor));
   EXPECT_FALSE(Ink(vcl::Rect(70, 0, 80, 20), kListRowColor));
   EXPECT_TRUE(Ink(UpperHalf(80, 80 + fCanvas.TextWidth(u"W")), kListRowColor));
+}
+
+// --- Sizing ------------------------------------------------------------------------------------------
+
+// A set-up as the owner combo would hold it, with FColWidths left over from an earlier measuring
+// so a measure that starts from them instead of the defaults shows.
+struct ListSetUp {
+  ListSetUp(bool autoWidth = true, int maxRows = 10, String colWidths = String(), Char tab = u'\t', int margin = 10)
+      : Auto(autoWidth), MaxRows(maxRows), ColWidths(std::move(colWidths)), Tab(tab), Margin(margin) {}
+  bool Auto;
+  int MaxRows;
+  String ColWidths;
+  Char Tab;
+  int Margin;
+};
+
+std::unique_ptr<TqarnComboSetUp> MakeListSetUp(const ListSetUp& s) {
+  auto setUp = std::make_unique<TqarnComboSetUp>(nullptr);
+  setUp->SetAutoDropDownWidth(s.Auto);
+  setUp->SetDropDownMaxRowCount(s.MaxRows);
+  setUp->SetColWidths(s.ColWidths);
+  setUp->SetColTabChar(s.Tab);
+  setUp->SetColTabMargin(s.Margin);
+  setUp->FColWidths = kListStaleWidths;
+  return setUp;
+}
+
+struct ListMeasureCase {
+  std::string Name;
+  ListSetUp SetUp;
+  std::vector<String> Items;
+  String Text;
+  int Expected;
+  TArrayOfComboColInfo ExpectedWidths;  // FColWidths afterwards
+};
+
+TEST(DropDownMeasure, ColumnsTextAndWidestItem) {
+  const std::vector<ListMeasureCase> cases = {
+      {"each column widens to its widest cell plus the margin; the text does not count",
+       {true, 10, u"20;30R"},
+       {u"abcd\tx", u"ab\tabcdefgh"},
+       u"a very long text indeed",
+       34 + 58,
+       {ListLeft(34), ListRight(58)}},
+      {"default widths wider than every cell stay",
+       {true, 10, u"100;50R"},
+       {u"a\tb"},
+       u"",
+       150,
+       {ListLeft(100), ListRight(50)}},
+      {"a missing cell still takes the margin",
+       {true, 10, u"0;;4"},
+       {u"abc"},
+       u"",
+       28 + 10 + 10,
+       {ListLeft(28), ListLeft(10), ListLeft(10)}},
+      {"parts beyond the last column are not measured",
+       {true, 10, u"20"},
+       {u"a\tWWWWWWWWWWWWWWWW"},
+       u"",
+       20,
+       {ListLeft(20)}},
+      {"cells are cut at the set-up's tab character only",
+       {true, 10, u"1;1", u',', 0},
+       {u"ab,c\tdef"},
+       u"",
+       12 + 30,
+       {ListLeft(12), ListLeft(30)}},
+      {"default widths without items are the widths", {true, 10, u"40R;7"}, {}, u"", 47, {ListRight(40), ListLeft(7)}},
+      {"without columns: the text's width, whatever the items",
+       {true, 10, u""},
+       {u"WWWWWWWWWWWWWWWWWWWW"},
+       u"abc",
+       18,
+       kListStaleWidths},
+      {"without columns or text: the widest whole row",
+       {true, 10, u""},
+       {u"a", u"abc\tdef", u"abcde"},
+       u"",
+       42,
+       kListStaleWidths},
+      {"nothing at all measures 0", {true, 10, u""}, {}, u"", 0, kListStaleWidths},
+  };
+  for (const ListMeasureCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::unique_ptr<TqarnComboSetUp> setUp = MakeListSetUp(c.SetUp);
+    EXPECT_EQ(MeasureDropDownWidth(*setUp, c.Items, c.Text, ListLayoutWidth), c.Expected);
+    EXPECT_EQ(setUp->FColWidths, c.ExpectedWidths);
+    // The defaults are the start every time, not the widths of the last measuring.
+    EXPECT_EQ(MeasureDropDownWidth(*setUp, c.Items, c.Text, ListLayoutWidth), c.Expected);
+  }
+}
+
+struct ListScaleCase {
+  std::string Name;
+  bool GUIDPI;
+  std::int64_t PercentRaw;  // GUIPercent x 10,000
+  std::optional<TqarnDropDownScale> Parent;
+  TqarnDropDownScale Expected;
+};
+
+TEST(DropDownScale, Target) {
+  const std::vector<ListScaleCase> cases = {
+      {"125 % with GUIDPI is 120 : 96, the parent's scale aside", true, 12500, TqarnDropDownScale{144, 96}, {120, 96}},
+      {"100 % with GUIDPI", true, 10000, std::nullopt, {96, 96}},
+      {"110 %: 105.6 rounds up", true, 11000, std::nullopt, {106, 96}},
+      {"100.52 %: 96.4992 rounds down", true, 10052, std::nullopt, {96, 96}},
+      {"133.33 %: 127.9968", true, 13333, std::nullopt, {128, 96}},
+      {"without GUIDPI the parent's scale", false, 12500, TqarnDropDownScale{144, 96}, {144, 96}},
+      {"without GUIDPI or a scaled parent 1 : 1", false, 12500, std::nullopt, {1, 1}},
+  };
+  for (const ListScaleCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(DropDownScaleTarget(c.GUIDPI, Currency::FromRaw(c.PercentRaw), c.Parent), c.Expected);
+  }
+}
+
+TEST(DropDownScale, PercentBeyondAnIntegerScaleRaises) {
+  // A GUIPercent of 10^8 gives a scale past the Integer range; the largest Currency overflows the
+  // product itself.
+  for (const std::int64_t raw : {std::int64_t(100000000) * Currency::Scale, std::numeric_limits<std::int64_t>::max()}) {
+    SCOPED_TRACE(raw);
+    EXPECT_THROW(DropDownScaleTarget(true, Currency::FromRaw(raw), std::nullopt), EIntOverflow);
+    // Only GUIDPI uses the percentage.
+    EXPECT_EQ(DropDownScaleTarget(false, Currency::FromRaw(raw), std::nullopt), TqarnDropDownScale{});
+  }
+}
+
+std::vector<String> ListItems(int count, const String& text) { return std::vector<String>(count, text); }
+
+struct ListSizeCase {
+  std::string Name;
+  ListSetUp SetUp;
+  std::vector<String> Items;
+  bool OneOnly;
+  TqarnDropDownMetrics Metrics;  // scale, text height, owner width, drop-down width, scroll bar
+  TqarnDropDownSize Expected;    // rows, scrolls, item height, list, frame, width
+};
+
+TEST(DropDownSize, RowsHeightsAndWidths) {
+  const String w10 = u"abcdefghij";  // 60 wide
+  const TqarnDropDownScale one{1, 1}, s125{120, 96}, s150{144, 96};
+  const std::vector<ListSizeCase> cases = {
+      {"a few items: the widest + 10, item height at least 16",
+       {},
+       {u"a", w10, u"abc"},
+       false,
+       {one, 15, 50, 0, 17},
+       {3, false, 16, 48, 54, 70}},
+      {"at least the owner's width - 1", {}, {u"a", w10}, false, {one, 15, 200, 0, 17}, {2, false, 16, 32, 38, 199}},
+      {"a maximum of 0 means 10; scrolling adds the scroll bar",
+       {true, 0},
+       ListItems(12, w10),
+       false,
+       {one, 15, 50, 0, 17},
+       {10, true, 16, 160, 166, 87}},
+      {"as many items as the maximum do not scroll",
+       {true, 5},
+       ListItems(5, w10),
+       false,
+       {one, 15, 50, 0, 17},
+       {5, false, 16, 80, 86, 70}},
+      {"one item more scrolls", {true, 5}, ListItems(6, w10), false, {one, 15, 50, 0, 17}, {5, true, 16, 80, 86, 87}},
+      {"a negative maximum counts as 10",
+       {true, -1},
+       ListItems(12, w10),
+       false,
+       {one, 15, 50, 0, 17},
+       {10, true, 16, 160, 166, 87}},
+      {"one only: a single row that does not scroll",
+       {true, 5},
+       ListItems(12, w10),
+       true,
+       {one, 15, 50, 0, 17},
+       {1, false, 16, 16, 22, 70}},
+      {"no items: no rows, the frame's border only", {}, {}, false, {one, 15, 50, 0, 17}, {0, false, 16, 0, 6, 49}},
+      {"a tall font sets the item height", {}, {u"a"}, false, {one, 30, 50, 0, 17}, {1, false, 26, 26, 32, 49}},
+      {"a font lower than 4 still gives 16", {}, {u"a"}, false, {one, 2, 50, 0, 17}, {1, false, 16, 16, 22, 49}},
+      {"125 %: 18 x 1.25 = 22.5 and 5 x 1.25 = 6.25 round to 22 and 6",
+       {},
+       ListItems(2, u"a"),
+       false,
+       {s125, 22, 50, 0, 17},
+       {2, false, 22, 44, 51, 49}},
+      {"125 %: 14 x 1.25 = 17.5 rounds to 18",
+       {},
+       ListItems(2, u"a"),
+       false,
+       {s125, 18, 50, 0, 17},
+       {2, false, 18, 36, 43, 49}},
+      {"150 %: 5 x 1.5 = 7.5 rounds to 8",
+       {},
+       ListItems(2, u"a"),
+       false,
+       {s150, 20, 50, 0, 17},
+       {2, false, 24, 48, 57, 49}},
+      {"a scale with a 0 part counts as 1 : 1",
+       {},
+       ListItems(2, u"a"),
+       false,
+       {{0, 96}, 30, 50, 0, 17},
+       {2, false, 26, 52, 58, 49}},
+      {"columns: their measured sum + 10 + the scroll bar",
+       {true, 2, u"20;30R"},
+       {u"abcd\tx", u"ab\tabcdefgh", u"a\tb"},
+       false,
+       {one, 15, 50, 0, 17},
+       {2, true, 16, 32, 38, 92 + 10 + 17}},
+      {"fixed width: the owner's drop-down width, no scroll bar added",
+       {false, 2},
+       ListItems(3, w10),
+       false,
+       {one, 15, 50, 300, 17},
+       {2, true, 16, 32, 38, 300}},
+      {"fixed width without a drop-down width: the owner's width - 1",
+       {false, 10},
+       ListItems(3, w10),
+       false,
+       {one, 15, 50, 0, 17},
+       {3, false, 16, 48, 54, 49}},
+      {"fixed width with columns: the owner's width all the same",
+       {false, 10, u"20;30R"},
+       {u"abcd\tx", u"ab\tabcdefgh"},
+       false,
+       {one, 15, 50, -5, 17},
+       {2, false, 16, 32, 38, 49}},
+  };
+  for (const ListSizeCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::unique_ptr<TqarnComboSetUp> setUp = MakeListSetUp(c.SetUp);
+    const TqarnDropDownSize size = CalcDropDownSize(*setUp, c.Items, c.OneOnly, c.Metrics, ListLayoutWidth);
+    EXPECT_EQ(size.Rows, c.Expected.Rows);
+    EXPECT_EQ(size.Scrolls, c.Expected.Scrolls);
+    EXPECT_EQ(size.ItemHeight, c.Expected.ItemHeight);
+    EXPECT_EQ(size.ListHeight, c.Expected.ListHeight);
+    EXPECT_EQ(size.FrameHeight, c.Expected.FrameHeight);
+    EXPECT_EQ(size.Width, c.Expected.Width);
+  }
+}
+
+TEST(DropDownSize, ColumnWidthsAreMeasuredForTheRowsWhateverTheWidthRule) {
+  for (const bool autoWidth : {true, false}) {
+    SCOPED_TRACE(autoWidth ? "auto width" : "fixed width");
+    const std::unique_ptr<TqarnComboSetUp> setUp = MakeListSetUp({autoWidth, 10, u"20;30R"});
+    CalcDropDownSize(*setUp, {u"abcd\tx", u"ab\tabcdefgh"}, false, {{1, 1}, 15, 50, 0, 17}, ListLayoutWidth);
+    EXPECT_EQ(setUp->FColWidths, (TArrayOfComboColInfo{ListLeft(34), ListRight(58)}));
+  }
+  // Without default widths nothing is stored.
+  const std::unique_ptr<TqarnComboSetUp> plain = MakeListSetUp({false, 10, u""});
+  CalcDropDownSize(*plain, {u"abc"}, false, {{1, 1}, 15, 50, 0, 17}, ListLayoutWidth);
+  EXPECT_EQ(plain->FColWidths, kListStaleWidths);
+}
+
+// --- Picking with the mouse --------------------------------------------------------------------------
+
+struct ListHitCase {
+  std::string Name;
+  vcl::TPoint P;
+  int TopIndex, ItemCount;
+  bool Header;
+  int Expected;
+};
+
+TEST(DropDownPick, ItemUnderThePointer) {
+  // A client area of 100 x 80 with items of 16 pixels.
+  const std::vector<ListHitCase> cases = {
+      {"the first item's top", {0, 0}, 0, 10, false, 0},
+      {"the first item's last line", {50, 15}, 0, 10, false, 0},
+      {"the second item's top", {50, 16}, 0, 10, false, 1},
+      {"the client's last line", {99, 79}, 0, 10, false, 4},
+      {"the header is not an item", {50, 10}, 0, 10, true, -1},
+      {"the row under the header is", {50, 16}, 0, 10, true, 1},
+      {"scrolled: rows count from the top index", {50, 20}, 3, 10, false, 4},
+      {"scrolled past the header: row 1 at the top", {50, 0}, 1, 10, true, 1},
+      {"the last item's last line", {50, 47}, 0, 3, false, 2},
+      {"below the last item", {50, 48}, 0, 3, false, -1},
+      {"an empty list", {50, 0}, 0, 0, false, -1},
+      {"above the client", {50, -1}, 0, 10, false, -1},
+      {"below the client", {50, 80}, 0, 10, false, -1},
+      {"left of the client", {-1, 20}, 0, 10, false, -1},
+      {"right of the client", {100, 20}, 0, 10, false, -1},
+  };
+  for (const ListHitCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(DropDownItemAt(c.P, 100, 80, c.TopIndex, 16, c.ItemCount, c.Header), c.Expected);
+  }
+  // Before the list has an item height nothing is under the pointer.
+  EXPECT_EQ(DropDownItemAt({0, 0}, 100, 80, 0, 0, 10, false), -1);
+}
+
+TEST(DropDownPick, RowValueIsTheFirstCell) {
+  const std::vector<std::tuple<String, Char, String>> cases = {
+      {u"Code\tName\tMore", u'\t', u"Code"},
+      {u"NoTab", u'\t', u"NoTab"},
+      {u"", u'\t', u""},
+      {u"\tName", u'\t', u""},
+      {u"a;b\tc", u';', u"a"},
+      {u"a\tb", u';', u"a\tb"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    const auto& [row, tab, expected] = cases[i];
+    EXPECT_EQ(DropDownRowValue(row, tab), expected);
+  }
 }
 
 }  // namespace
