@@ -34,8 +34,6 @@ String PostValueText(const Variant& value) {
   return VarToStr(value);
 }
 
-String PostQuoteItem(const String& item) { return u"\"" + StringReplace(item, u"\"", u"\"\"", rfReplaceAll) + u"\""; }
-
 // Date and time texts with '-', ':' and '.' as written, whatever the process settings say.
 String PostDateTimeText(const String& format, TDateTime value) {
   TFormatSettings fs = iMWFormatSettings();
@@ -249,7 +247,7 @@ struct TqarnMWDeltaHandler::TStatement {
   }
   void AddItem(const String& item) {
     if (!Params.empty()) Params += u';';
-    Params += PostQuoteItem(item);
+    Params += MWQuoteItem(item);
   }
   bool Uses(const String& name) const { return PostContainsName(Names, name); }
 };

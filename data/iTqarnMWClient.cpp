@@ -37,10 +37,6 @@ std::vector<String> PackedItems(const String& text) {
   return MWSplitQuoted(text, u'"', u';');
 }
 
-String QuotePackedItem(const String& item) {
-  return u"\"" + StringReplace(item, u"\"", u"\"\"", rfReplaceAll) + u"\"";
-}
-
 // A type ordinal of an item: decimal digits only, so a garbled item is an error, not type 0.
 int PackedTypeOrdinal(const String& text, const String& item) {
   if (text.empty() || text.size() > 4) RaiseMWRequestError(u"Invalid parameter item " + item);
@@ -150,7 +146,7 @@ String MaskPackedParamValues(const String& packedParams) {
       if (item.empty()) continue;
       const int eq = Pos(u'=', item);
       if (!result.empty()) result += u';';
-      result += QuotePackedItem(eq > 0 ? Copy(item, 1, eq) + u"***" : item);
+      result += MWQuoteItem(eq > 0 ? Copy(item, 1, eq) + u"***" : item);
     }
     return result;
   } catch (const Exception&) {

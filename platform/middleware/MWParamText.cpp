@@ -238,6 +238,8 @@ TDateTime MWTextToDateTime(const String& text) {
 
 bool MWTextToBoolean(const String& text) { return SameText(text, u"TRUE"); }
 
+String MWQuoteItem(const String& item) { return u"\"" + StringReplace(item, u"\"", u"\"\"", rfReplaceAll) + u"\""; }
+
 String MWParamsToString(const TParams& params, const TFormatSettings& fs) {
   if (params.Count() == 0) return u"*";
   String out;
@@ -247,9 +249,7 @@ String MWParamsToString(const TParams& params, const TFormatSettings& fs) {
     String item = p.Name() + u"," + IntToStr(int(p.ParamType())) + u"," + IntToStr(dataType);
     if (!p.IsNull()) item += u"=" + MWValueToText(p.Value(), fs);
     if (i > 0) out += u';';
-    out += u'"';
-    out += StringReplace(item, u"\"", u"\"\"", rfReplaceAll);
-    out += u'"';
+    out += MWQuoteItem(item);
   }
   return out;
 }

@@ -46,6 +46,9 @@ TDateTime MWTextToDateTime(const String& text);
 // True only for "TRUE" in any case; any other text is False.
 bool MWTextToBoolean(const String& text);
 
+// One item of a packed text between double quotes, a double quote inside written twice.
+String MWQuoteItem(const String& item);
+
 // The packed text of the parameters ("*" for none).
 String MWParamsToString(const TParams& params, const TFormatSettings& fs);
 
