@@ -1,0 +1,931 @@
+#include "platform/vcl/VclControls.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/rtl/SysExceptions.h"
+
+namespace vcl {
+namespace {
+
+TShiftState gVclKeyboardState;
+
+// Handles are tokens: numbered, never dereferenced, never reused.
+std::uintptr_t gVclLastHandle = 0x10000;
+
+// Reaches the protected target and origin of any canvas, so a paint can hand its context on.
+struct TVclCanvasAccess : TCanvas {
+  static cairo_t* TargetOf(const TCanvas& c) { return (c.*(&TVclCanvasAccess::Target))(); }
+  static TPoint OriginOf(const TCanvas& c) { return (c.*(&TVclCanvasAccess::Origin))(); }
+};
+
+// A canvas on a given context and origin (nullptr: one that paints nowhere).
+class TVclPaintCanvas : public TCanvas {
+ public:
+  TVclPaintCanvas(cairo_t* target, TPoint origin) : TCanvas(target, origin) {}
+};
+
+// Restricts painting to a rectangle of the context's user space until it goes.
+class TVclClip {
+ public:
+  TVclClip(cairo_t* cr, int x, int y, int w, int h) : fCairo(cr) {
+    if (!fCairo) return;
+    cairo_save(fCairo);
+    cairo_rectangle(fCairo, x, y, std::max(w, 0), std::max(h, 0));
+    cairo_clip(fCairo);
+  }
+  ~TVclClip() {
+    if (fCairo) cairo_restore(fCairo);
+  }
+  TVclClip(const TVclClip&) = delete;
+  TVclClip& operator=(const TVclClip&) = delete;
+
+ private:
+  cairo_t* fCairo;
+};
+
+bool VclEnabledChain(const TControl* c) {
+  for (; c; c = c->Parent())
+    if (!c->Enabled()) return false;
+  return true;
+}
+
+}  // namespace
+
+int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  long long p = (long long)number * numerator;
+  long long d = denominator;
+  if (d < 0) {
+    p = -p;
+    d = -d;
+  }
+  long long q = p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d);
+  if (q > INT_MAX || q < INT_MIN) return -1;
+  return int(q);
+}
+
+TShiftState KeyboardShiftState() { return gVclKeyboardState; }
+void SetKeyboardShiftState(TShiftState state) { gVclKeyboardState = state; }
+
+TShiftState KeyDataToShiftState(LPARAM keyData) {
+  TShiftState s = gVclKeyboardState * TShiftState{ssShift, ssCtrl};
+  if (keyData & (LPARAM(1) << 29)) s.Include(ssAlt);
+  return s;
+}
+
+TShiftState KeysToShiftState(WPARAM keys) {
+  TShiftState s;
+  if (keys & MK_SHIFT) s.Include(ssShift);
+  if (keys & MK_CONTROL) s.Include(ssCtrl);
+  if (keys & MK_LBUTTON) s.Include(ssLeft);
+  if (keys & MK_RBUTTON) s.Include(ssRight);
+  if (keys & MK_MBUTTON) s.Include(ssMiddle);
+  if (gVclKeyboardState.Contains(ssAlt)) s.Include(ssAlt);
+  return s;
+}
+
+TCustomForm* GetParentForm(const TControl* control) {
+  while (control && control->Parent()) control = control->Parent();
+  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(control));
+}
+
+// --- TControl ----------------------------------------------------------------------------------
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  if (fParent) fParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == fParent) return;
+  if (parent == this) throw EInvalidOperation(u"A control cannot have itself as its parent");
+  if (fParent) fParent->RemoveControl(this);
+  if (parent) {
+    parent->InsertControl(this);
+    Perform(CM_PARENTCOLORCHANGED);
+    Perform(CM_PARENTFONTCHANGED);
+  }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == fLeft && top == fTop && width == fWidth && height == fHeight) return;
+  bool sizeChanged = width != fWidth || height != fHeight;
+  fLeft = left;
+  fTop = top;
+  fWidth = width;
+  fHeight = height;
+  BoundsChanged(sizeChanged);
+  Invalidate();
+}
+
+TRect TControl::ClientRect() { return Rect(0, 0, fWidth, fHeight); }
+
+TPoint TControl::ClientOrigin() {
+  TPoint p;
+  TControl* c = this;
+  if (auto* w = dynamic_cast<TWinControl*>(c)) {
+    w->HandleNeeded();
+    p = {w->ClientInsets().Left, w->ClientInsets().Top};
+  }
+  for (; c->Parent(); c = c->Parent()) {
+    TWinControl* parent = c->Parent();
+    parent->HandleNeeded();
+    p.X += c->Left() + parent->ClientInsets().Left;
+    p.Y += c->Top() + parent->ClientInsets().Top;
+  }
+  return p;
+}
+
+TPoint TControl::ClientToScreen(TPoint p) {
+  TPoint o = ClientOrigin();
+  return {p.X + o.X, p.Y + o.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) {
+  TPoint o = ClientOrigin();
+  return {p.X - o.X, p.Y - o.Y};
+}
+
+void TControl::SetVisible(bool value) {
+  if (value == fVisible) return;
+  fVisible = value;
+  Perform(CM_VISIBLECHANGED, value);
+}
+
+void TControl::SetEnabled(bool value) {
+  if (value == fEnabled) return;
+  fEnabled = value;
+  Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetColor(TColor value) {
+  if (value == fColor && !fParentColor) return;
+  fParentColor = false;
+  if (value == fColor) return;
+  fColor = value;
+  Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool value) {
+  if (value == fParentColor) return;
+  fParentColor = value;
+  if (value && fParent) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetFont(const TFont& value) {
+  fParentFont = false;
+  fFont = value;
+  Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetParentFont(bool value) {
+  if (value == fParentFont) return;
+  fParentFont = value;
+  if (value && fParent) Perform(CM_PARENTFONTCHANGED);
+}
+
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
+  TMessage m{msg, wParam, lParam, 0};
+  WndProc(m);
+  return m.Result;
+}
+
+void TControl::WndProc(TMessage& message) { Dispatch(message); }
+
+void TControl::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      MouseMessage(message);
+      break;
+    case CM_MOUSEENTER:
+      CMMouseEnter(message);
+      break;
+    case CM_MOUSELEAVE:
+      CMMouseLeave(message);
+      break;
+    case CM_COLORCHANGED:
+      CMColorChanged(message);
+      break;
+    case CM_FONTCHANGED:
+      CMFontChanged(message);
+      break;
+    case CM_PARENTCOLORCHANGED:
+      CMParentColorChanged(message);
+      break;
+    case CM_PARENTFONTCHANGED:
+      CMParentFontChanged(message);
+      break;
+    case CM_VISIBLECHANGED:
+      CMVisibleChanged(message);
+      break;
+    case CM_ENABLEDCHANGED:
+      CMEnabledChanged(message);
+      break;
+    default:
+      DefaultHandler(message);
+  }
+}
+
+void TControl::DefaultHandler(TMessage& message) { message.Result = 0; }
+
+void TControl::MouseMessage(TMessage& message) {
+  TShiftState shift = KeysToShiftState(message.WParam);
+  int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
+  switch (message.Msg) {
+    case WM_MOUSEMOVE:
+      MouseMove(shift, x, y);
+      break;
+    case WM_LBUTTONDOWN:
+      fControlState.Include(csLButtonDown);
+      MouseDown(mbLeft, shift, x, y);
+      break;
+    case WM_LBUTTONUP:
+      fControlState.Exclude(csLButtonDown);
+      MouseUp(mbLeft, shift, x, y);
+      break;
+    case WM_RBUTTONDOWN:
+      MouseDown(mbRight, shift, x, y);
+      break;
+    case WM_RBUTTONUP:
+      MouseUp(mbRight, shift, x, y);
+      break;
+    case WM_MBUTTONDOWN:
+      MouseDown(mbMiddle, shift, x, y);
+      break;
+    case WM_MBUTTONUP:
+      MouseUp(mbMiddle, shift, x, y);
+      break;
+  }
+  message.Result = 0;
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::CMMouseEnter(TMessage& message) {
+  if (fParent) fParent->Perform(CM_MOUSEENTER, 0, LPARAM(this));
+  if (message.LParam == 0 && OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::CMMouseLeave(TMessage& message) {
+  if (fParent) fParent->Perform(CM_MOUSELEAVE, 0, LPARAM(this));
+  if (message.LParam == 0 && OnMouseLeave) OnMouseLeave(this);
+}
+
+void TControl::CMColorChanged(TMessage&) { Invalidate(); }
+void TControl::CMFontChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMParentColorChanged(TMessage&) {
+  if (!fParentColor || !fParent) return;
+  if (fParent->fColor != fColor) {
+    fColor = fParent->fColor;
+    Perform(CM_COLORCHANGED);
+  }
+}
+
+void TControl::CMParentFontChanged(TMessage&) {
+  if (!fParentFont || !fParent) return;
+  fFont = fParent->fFont;
+  Perform(CM_FONTCHANGED);
+}
+
+void TControl::CMVisibleChanged(TMessage&) { Invalidate(); }
+void TControl::CMEnabledChanged(TMessage&) { Invalidate(); }
+
+void TControl::ScaleBy(int M, int D) { ChangeScale(M, D); }
+
+void TControl::ChangeScale(int M, int D) {
+  if (M == D) return;
+  int x = MulDiv(fLeft, M, D), y = MulDiv(fTop, M, D);
+  int w = MulDiv(fLeft + fWidth, M, D) - x, h = MulDiv(fTop + fHeight, M, D) - y;
+  SetBounds(x, y, w, h);
+  if (!fParentFont) {
+    TFont f = fFont;
+    f.Height = MulDiv(f.Height, M, D);
+    SetFont(f);
+  }
+}
+
+// --- TWinControl -------------------------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  // While this is still a TWinControl: the parent keeps it in its tab list too.
+  if (Parent()) Parent()->RemoveControl(this);
+  DestroyHandle();
+  while (!fControls.empty()) {
+    TControl* c = fControls.back();
+    RemoveControl(c);
+    c->Free();
+  }
+}
+
+TControl* TWinControl::Controls(int index) const {
+  if (index < 0 || index >= ControlCount()) throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
+  return fControls[size_t(index)];
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const {
+  for (; control; control = control->Parent())
+    if (control == this) return true;
+  return false;
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  if (auto* w = dynamic_cast<TWinControl*>(control); w && w->ContainsControl(this))
+    throw EInvalidOperation(u"A control cannot be placed inside one of its own children");
+  fControls.push_back(control);
+  if (auto* w = dynamic_cast<TWinControl*>(control)) fTabList.push_back(w);
+  control->fParent = this;
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(control, true);
+  if (auto* w = dynamic_cast<TWinControl*>(control)) {
+    w->DestroyHandle();
+    std::erase(fTabList, w);
+  }
+  std::erase(fControls, control);
+  control->fParent = nullptr;
+}
+
+void TWinControl::NotifyControls(UINT msg) {
+  // A copy: a handler may reparent controls.
+  std::vector<TControl*> controls = fControls;
+  for (TControl* c : controls) c->Perform(msg);
+}
+
+int TWinControl::TabOrder() const {
+  if (!Parent()) return -1;
+  const auto& list = Parent()->fTabList;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : int(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int value) {
+  if (!Parent()) return;
+  auto& list = Parent()->fTabList;
+  std::erase(list, this);
+  value = std::clamp(value, 0, int(list.size()));
+  list.insert(list.begin() + value, this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+  for (TWinControl* c : fTabList) {
+    list.push_back(c);
+    c->GetTabOrderList(list);
+  }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) const {
+  std::vector<TWinControl*> list;
+  GetTabOrderList(list);
+  if (list.empty()) return nullptr;
+  int count = int(list.size());
+  auto it = std::find(list.begin(), list.end(), current);
+  int start = it != list.end() ? int(it - list.begin()) : goForward ? count - 1 : 0;
+  int i = start;
+  do {
+    i = goForward ? (i + 1) % count : (i + count - 1) % count;
+    TWinControl* c = list[size_t(i)];
+    if (c->CanFocus() && (!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this)) return c;
+  } while (i != start);
+  return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
+  if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop)) next->SetFocus();
+}
+
+HWND TWinControl::Handle() {
+  HandleNeeded();
+  return fHandle;
+}
+
+void TWinControl::HandleNeeded() {
+  if (fHandle) return;
+  if (Parent()) Parent()->HandleNeeded();
+  fControlState.Include(csCreating);
+  try {
+    CreateWnd();
+  } catch (...) {
+    fControlState.Exclude(csCreating);
+    throw;
+  }
+  fControlState.Exclude(csCreating);
+}
+
+void TWinControl::CreateParams(TCreateParams& params) {
+  params = TCreateParams{};
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS;
+  if (ControlStyle().Contains(csAcceptsControls)) params.Style |= WS_CLIPCHILDREN;
+  if (!Enabled()) params.Style |= WS_DISABLED;
+  if (fTabStop) params.Style |= WS_TABSTOP;
+  params.X = Left();
+  params.Y = Top();
+  params.Width = Width();
+  params.Height = Height();
+  if (Parent()) params.WndParent = Parent()->fHandle;
+  params.WindowClass.style = CS_VREDRAW | CS_HREDRAW;
+  if (ControlStyle().Contains(csDoubleClicks)) params.WindowClass.style |= CS_DBLCLKS;
+  params.WinClassName = ClassName();
+}
+
+void TWinControl::CreateWnd() {
+  TCreateParams params;
+  CreateParams(params);
+  if ((params.Style & WS_CHILD) && !params.WndParent)
+    throw EInvalidOperation(u"Control '" + Name() + u"' has no parent window");
+  fWindowParams = params;
+  fHandle = reinterpret_cast<HWND>(++gVclLastHandle);
+  UpdateClientArea();
+  Perform(WM_SETFONT, reinterpret_cast<WPARAM>(&fFont), 1);
+}
+
+void TWinControl::DestroyHandle() {
+  if (!fHandle) return;
+  for (TWinControl* c : fTabList) c->DestroyHandle();
+  fControlState.Include(csDestroyingHandle);
+  try {
+    DestroyWnd();
+  } catch (...) {
+    fControlState.Exclude(csDestroyingHandle);
+    throw;
+  }
+  fControlState.Exclude(csDestroyingHandle);
+}
+
+void TWinControl::DestroyWnd() {
+  fHandle = nullptr;
+  fInsets = {};
+}
+
+void TWinControl::RecreateWnd() {
+  if (!fHandle) return;
+  fControlState.Include(csRecreating);
+  DestroyHandle();
+  try {
+    HandleNeeded();
+  } catch (...) {
+    fControlState.Exclude(csRecreating);
+    throw;
+  }
+  fControlState.Exclude(csRecreating);
+}
+
+void TWinControl::UpdateClientArea() {
+  NCCALCSIZE_PARAMS p;
+  RECT window{Left(), Top(), Left() + Width(), Top() + Height()};
+  RECT oldClient{window.left + fInsets.Left, window.top + fInsets.Top, window.right - fInsets.Right,
+                 window.bottom - fInsets.Bottom};
+  p.rgrc[0] = window;
+  p.rgrc[1] = window;
+  p.rgrc[2] = oldClient;
+  Perform(WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
+  RECT c = p.rgrc[0];
+  // The client stays inside the window and never turns inside out.
+  c.left = std::clamp(c.left, window.left, window.right);
+  c.top = std::clamp(c.top, window.top, window.bottom);
+  c.right = std::clamp(c.right, c.left, window.right);
+  c.bottom = std::clamp(c.bottom, c.top, window.bottom);
+  fInsets = Rect(c.left - window.left, c.top - window.top, window.right - c.right, window.bottom - c.bottom);
+}
+
+TRect TWinControl::ClientRect() {
+  HandleNeeded();
+  return Rect(0, 0, Width() - fInsets.Left - fInsets.Right, Height() - fInsets.Top - fInsets.Bottom);
+}
+
+void TWinControl::BoundsChanged(bool sizeChanged) {
+  if (fHandle && sizeChanged) UpdateClientArea();
+}
+
+bool TWinControl::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
+  HandleNeeded();
+  int left = flags & SWP_NOMOVE ? Left() : x, top = flags & SWP_NOMOVE ? Top() : y;
+  int width = flags & SWP_NOSIZE ? Width() : cx, height = flags & SWP_NOSIZE ? Height() : cy;
+  bool sizeChanged = width != Width() || height != Height();
+  // Stored directly: the window is what moves, the bounds follow it.
+  fLeft = left;
+  fTop = top;
+  fWidth = width;
+  fHeight = height;
+  if (sizeChanged || (flags & SWP_FRAMECHANGED)) UpdateClientArea();
+  if ((flags & SWP_FRAMECHANGED) && !(flags & SWP_NOREDRAW)) {
+    TVclPaintCanvas nowhere(nullptr, {});
+    Perform(WM_NCPAINT, 1, reinterpret_cast<LPARAM>(&nowhere));
+  }
+  return true;
+}
+
+bool TWinControl::Focused() const {
+  TCustomForm* form = GetParentForm(this);
+  return form && form != this && form->ActiveControl() == this;
+}
+
+bool TWinControl::CanFocus() const {
+  TCustomForm* form = GetParentForm(this);
+  if (!form) return false;
+  for (const TControl* c = this; c != form; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return form->CanFocus();
+}
+
+void TWinControl::SetFocus() {
+  if (!CanFocus()) throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+  GetParentForm(this)->SetActiveControl(this);
+}
+
+void TWinControl::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case WM_NCCALCSIZE:
+      WMNCCalcSize(message);
+      break;
+    case WM_NCPAINT:
+      WMNCPaint(message);
+      break;
+    case WM_ERASEBKGND:
+      WMEraseBkgnd(message);
+      break;
+    case WM_PAINT:
+      WMPaint(message);
+      break;
+    case WM_GETDLGCODE:
+      WMGetDlgCode(message);
+      break;
+    case WM_KEYDOWN:
+      WMKeyDown(message);
+      break;
+    case WM_CHAR:
+      WMChar(message);
+      break;
+    case CM_ENTER:
+      CMEnter(message);
+      break;
+    case CM_EXIT:
+      CMExit(message);
+      break;
+    default:
+      TControl::Dispatch(message);
+  }
+}
+
+void TWinControl::WMNCCalcSize(TMessage& message) { DefaultHandler(message); }
+void TWinControl::WMNCPaint(TMessage& message) { DefaultHandler(message); }
+
+void TWinControl::WMEraseBkgnd(TMessage& message) {
+  TCanvas& canvas = PaintCanvas(message);
+  canvas.Brush.Color = Color();
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect(ClientRect());
+  message.Result = 1;
+}
+
+void TWinControl::WMPaint(TMessage& message) {
+  PaintWindow(PaintCanvas(message));
+  message.Result = 0;
+}
+
+void TWinControl::PaintWindow(TCanvas&) {}
+
+void TWinControl::WMGetDlgCode(TMessage& message) { DefaultHandler(message); }
+
+void TWinControl::WMKeyDown(TMessage& message) {
+  Word key = Word(message.WParam);
+  if (!ControlStyle().Contains(csNoStdEvents)) {
+    KeyDown(key, KeyDataToShiftState(message.LParam));
+    if (key == 0) {
+      message.Result = 0;
+      return;
+    }
+    message.WParam = key;
+  }
+  DefaultHandler(message);
+}
+
+void TWinControl::WMChar(TMessage& message) {
+  Char key = Char(message.WParam);
+  if (!ControlStyle().Contains(csNoStdEvents)) {
+    KeyPress(key);
+    if (key == 0) {
+      message.Result = 0;
+      return;
+    }
+    message.WParam = key;
+  }
+  DefaultHandler(message);
+}
+
+void TWinControl::KeyDown(Word& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TWinControl::KeyPress(Char& key) {
+  if (OnKeyPress) OnKeyPress(this, key);
+}
+
+void TWinControl::CMEnter(TMessage&) { DoEnter(); }
+void TWinControl::CMExit(TMessage&) { DoExit(); }
+
+void TWinControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
+void TWinControl::CMColorChanged(TMessage& message) {
+  TControl::CMColorChanged(message);
+  NotifyControls(CM_PARENTCOLORCHANGED);
+}
+
+void TWinControl::CMFontChanged(TMessage& message) {
+  TControl::CMFontChanged(message);
+  if (fHandle) Perform(WM_SETFONT, reinterpret_cast<WPARAM>(&fFont), 0);
+  NotifyControls(CM_PARENTFONTCHANGED);
+}
+
+void TWinControl::CMVisibleChanged(TMessage& message) {
+  TControl::CMVisibleChanged(message);
+  if (!Visible())
+    if (TCustomForm* form = GetParentForm(this); form && form != this) form->DefocusControl(this, false);
+}
+
+void TWinControl::CMEnabledChanged(TMessage& message) {
+  TControl::CMEnabledChanged(message);
+  if (!Enabled())
+    if (TCustomForm* form = GetParentForm(this); form && form != this) form->DefocusControl(this, false);
+}
+
+void TWinControl::ChangeScale(int M, int D) {
+  if (M == D) return;
+  std::vector<TControl*> controls = fControls;
+  for (TControl* c : controls) c->ChangeScale(M, D);
+  TControl::ChangeScale(M, D);
+}
+
+void TWinControl::PaintTo(TCanvas& canvas, int x, int y) {
+  TPoint o = TVclCanvasAccess::OriginOf(canvas);
+  PaintLevel(TVclCanvasAccess::TargetOf(canvas), o.X + x, o.Y + y);
+}
+
+void TWinControl::PaintLevel(cairo_t* cr, int x, int y) {
+  HandleNeeded();
+  TVclClip window(cr, x, y, Width(), Height());
+  {
+    TVclPaintCanvas canvas(cr, {x, y});
+    canvas.Font = Font();
+    Perform(WM_NCPAINT, 1, reinterpret_cast<LPARAM>(&canvas));
+  }
+  int cx = x + fInsets.Left, cy = y + fInsets.Top;
+  TRect client = ClientRect();
+  TVclClip clientClip(cr, cx, cy, client.Width(), client.Height());
+  {
+    TVclPaintCanvas canvas(cr, {cx, cy});
+    canvas.Font = Font();
+    Perform(WM_ERASEBKGND, 0, reinterpret_cast<LPARAM>(&canvas));
+  }
+  {
+    TVclPaintCanvas canvas(cr, {cx, cy});
+    canvas.Font = Font();
+    Perform(WM_PAINT, 0, reinterpret_cast<LPARAM>(&canvas));
+  }
+  std::vector<TControl*> controls = fControls;
+  for (TControl* c : controls) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (w && w->Visible()) w->PaintLevel(cr, cx + w->Left(), cy + w->Top());
+  }
+}
+
+// --- TControlCanvas ----------------------------------------------------------------------------
+
+void TControlCanvas::Attach(const TCanvas& deviceContext) {
+  SetTarget(TVclCanvasAccess::TargetOf(deviceContext), TVclCanvasAccess::OriginOf(deviceContext));
+}
+
+void TControlCanvas::Detach() { SetTarget(nullptr, {}); }
+
+// --- TCustomForm -------------------------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+  SetColor(clBtnFace);
+  SetFont(TFont{});
+  SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+}
+
+void TCustomForm::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style = (params.Style & ~WS_CHILD) | WS_CLIPCHILDREN;
+  params.WndParent = nullptr;
+}
+
+void TCustomForm::Dispatch(TMessage& message) {
+  if (message.Msg == CM_DIALOGKEY) {
+    CMDialogKey(message);
+    return;
+  }
+  TWinControl::Dispatch(message);
+}
+
+void TCustomForm::CMDialogKey(TMessage& message) {
+  TShiftState shift = KeyDataToShiftState(message.LParam);
+  if (message.WParam == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    SelectNext(fActiveControl, !shift.Contains(ssShift), true);
+    message.Result = 1;
+    return;
+  }
+  DefaultHandler(message);
+}
+
+bool TCustomForm::SetActiveControl(TWinControl* control) {
+  if (control == this) control = nullptr;
+  if (control && (GetParentForm(control) != this || !control->CanFocus()))
+    throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+  TWinControl* old = fActiveControl;
+  if (control == old) return true;
+  // The innermost control from the new one up that holds the old one (the form at the latest):
+  // the focus moves below it, so it neither exits nor enters.
+  TWinControl* shared = this;
+  if (old)
+    for (TWinControl* p = control; p; p = p->Parent())
+      if (p->ContainsControl(old)) {
+        shared = p;
+        break;
+      }
+  for (TWinControl* c = old; c && c != shared && c != this; c = c->Parent()) {
+    // A control already exiting (its handler moves the focus) is not told again.
+    if (c->fControlState.Contains(csFocusing)) continue;
+    c->fControlState.Include(csFocusing);
+    try {
+      c->Perform(CM_EXIT);
+    } catch (...) {
+      c->fControlState.Exclude(csFocusing);
+      throw;
+    }
+    c->fControlState.Exclude(csFocusing);
+    if (fActiveControl != old) return false;
+  }
+  fActiveControl = control;
+  std::vector<TWinControl*> enters;
+  for (TWinControl* c = control; c && c != shared && c != this; c = c->Parent()) enters.push_back(c);
+  for (auto it = enters.rbegin(); it != enters.rend(); ++it) {
+    (*it)->Perform(CM_ENTER);
+    if (fActiveControl != control) return false;
+  }
+  return true;
+}
+
+void TCustomForm::DefocusControl(TControl* control, bool removing) {
+  auto* w = dynamic_cast<TWinControl*>(control);
+  if (w && fActiveControl && w->ContainsControl(fActiveControl)) {
+    if (removing)
+      fActiveControl = nullptr;
+    else
+      SetActiveControl(nullptr);
+  }
+  if (fMouseControl && (fMouseControl == control || (w && w->ContainsControl(fMouseControl)))) fMouseControl = nullptr;
+}
+
+TControl* TCustomForm::ControlAtPos(int x, int y) {
+  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return nullptr;
+  HandleNeeded();
+  TControl* found = this;
+  TPoint p{x - ClientInsets().Left, y - ClientInsets().Top};  // in found's client coordinates
+  for (;;) {
+    auto* parent = dynamic_cast<TWinControl*>(found);
+    if (!parent) return found;
+    TRect client = parent->ClientRect();
+    if (p.X < 0 || p.Y < 0 || p.X >= client.Right || p.Y >= client.Bottom) return found;
+    TControl* hit = nullptr;
+    // The last inserted lies on top.
+    for (auto it = parent->fControls.rbegin(); it != parent->fControls.rend() && !hit; ++it) {
+      TControl* c = *it;
+      if (c->Visible() && p.X >= c->Left() && p.Y >= c->Top() && p.X < c->Left() + c->Width() &&
+          p.Y < c->Top() + c->Height())
+        hit = c;
+    }
+    if (!hit) return found;
+    p = {p.X - hit->Left(), p.Y - hit->Top()};
+    if (auto* w = dynamic_cast<TWinControl*>(hit)) {
+      w->HandleNeeded();
+      p = {p.X - w->ClientInsets().Left, p.Y - w->ClientInsets().Top};
+    }
+    found = hit;
+  }
+}
+
+void TCustomForm::KeyDownAt(Word key, TShiftState shift) {
+  TShiftState saved = KeyboardShiftState();
+  SetKeyboardShiftState(shift);
+  try {
+    LPARAM keyData = 1 | (shift.Contains(ssAlt) ? LPARAM(1) << 29 : 0);
+    LRESULT mask = 0;
+    if (key == VK_TAB)
+      mask = DLGC_WANTTAB;
+    else if (key >= VK_LEFT && key <= VK_DOWN)
+      mask = DLGC_WANTARROWS;
+    else if (key == VK_RETURN || key == VK_ESCAPE)
+      mask = DLGC_WANTALLKEYS;
+    bool done =
+        mask != 0 && (KeyTarget()->Perform(WM_GETDLGCODE) & mask) == 0 && Perform(CM_DIALOGKEY, key, keyData) != 0;
+    if (!done) {
+      KeyTarget()->Perform(WM_KEYDOWN, key, keyData);
+      bool plain = !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+      if (plain && (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_BACK))
+        KeyTarget()->Perform(WM_CHAR, key, keyData);
+    }
+  } catch (...) {
+    SetKeyboardShiftState(saved);
+    throw;
+  }
+  SetKeyboardShiftState(saved);
+}
+
+void TCustomForm::Type(const String& text) {
+  for (Char c : text) KeyTarget()->Perform(WM_CHAR, c, 1);
+}
+
+void TCustomForm::MouseMoveAt(int x, int y, TShiftState shift) {
+  TShiftState saved = KeyboardShiftState();
+  SetKeyboardShiftState(shift);
+  try {
+    TControl* target = ControlAtPos(x, y);
+    if (target != fMouseControl) {
+      if (TControl* old = fMouseControl) old->Perform(CM_MOUSELEAVE);
+      fMouseControl = target;
+      if (target) target->Perform(CM_MOUSEENTER);
+    }
+    if (target && VclEnabledChain(target)) {
+      TPoint p = target->ScreenToClient({x, y});
+      WPARAM keys = (shift.Contains(ssShift) ? MK_SHIFT : 0) | (shift.Contains(ssCtrl) ? MK_CONTROL : 0) |
+                    (shift.Contains(ssLeft) ? MK_LBUTTON : 0) | (shift.Contains(ssRight) ? MK_RBUTTON : 0) |
+                    (shift.Contains(ssMiddle) ? MK_MBUTTON : 0);
+      target->Perform(WM_MOUSEMOVE, keys, MAKELPARAM(p.X, p.Y));
+    }
+  } catch (...) {
+    SetKeyboardShiftState(saved);
+    throw;
+  }
+  SetKeyboardShiftState(saved);
+}
+
+void TCustomForm::MouseDownAt(int x, int y, TMouseButton button, TShiftState shift) {
+  MouseButton(x, y, button, shift, true);
+}
+
+void TCustomForm::MouseUpAt(int x, int y, TMouseButton button, TShiftState shift) {
+  MouseButton(x, y, button, shift, false);
+}
+
+void TCustomForm::MouseButton(int x, int y, TMouseButton button, TShiftState shift, bool down) {
+  fmx::TShiftStateItem held = button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle;
+  // The message reports the buttons held after the change, as Windows does.
+  if (down)
+    shift.Include(held);
+  else
+    shift.Exclude(held);
+  TShiftState saved = KeyboardShiftState();
+  SetKeyboardShiftState(shift);
+  try {
+    TControl* target = ControlAtPos(x, y);
+    if (target && VclEnabledChain(target)) {
+      TPoint p = target->ScreenToClient({x, y});
+      UINT msg = button == mbLeft    ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
+                 : button == mbRight ? (down ? WM_RBUTTONDOWN : WM_RBUTTONUP)
+                                     : (down ? WM_MBUTTONDOWN : WM_MBUTTONUP);
+      WPARAM keys = (shift.Contains(ssShift) ? MK_SHIFT : 0) | (shift.Contains(ssCtrl) ? MK_CONTROL : 0) |
+                    (shift.Contains(ssLeft) ? MK_LBUTTON : 0) | (shift.Contains(ssRight) ? MK_RBUTTON : 0) |
+                    (shift.Contains(ssMiddle) ? MK_MBUTTON : 0);
+      target->Perform(msg, keys, MAKELPARAM(p.X, p.Y));
+    }
+  } catch (...) {
+    SetKeyboardShiftState(saved);
+    throw;
+  }
+  // The button stays held (or released) after the event, as the keyboard state would show.
+  SetKeyboardShiftState(down ? saved + TShiftState{held} : saved - TShiftState{held});
+}
+
+}  // namespace vcl
