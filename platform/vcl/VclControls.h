@@ -129,6 +129,9 @@ TShiftState KeysToShiftState(WPARAM keys);
 // The canvas a WM_NCPAINT or WM_PAINT message carries in lParam.
 inline TCanvas& PaintCanvas(const TMessage& message) { return *reinterpret_cast<TCanvas*>(message.LParam); }
 
+// Horizontal alignment of a control's text.
+enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+
 enum TControlStyleItem : std::uint8_t {
   csAcceptsControls,
   csCaptureMouse,
