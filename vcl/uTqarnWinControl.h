@@ -40,9 +40,9 @@
 #include "platform/vcl/VclControls.h"
 #include "vcl/iDrawControlBorder.h"
 
-using vcl::TAlignment;
 using vcl::taCenter;
 using vcl::taLeftJustify;
+using vcl::TAlignment;
 using vcl::taRightJustify;
 
 const TEnumInfo& TiBorderStyleInfo();
