@@ -24,16 +24,6 @@ bool PostIsIdentifier(const String& name) {
   return std::all_of(name.begin() + 1, name.end(), PostIsIdentifierPart);
 }
 
-// The text of a value as a post compares and writes it: a byte array one character per byte.
-String PostValueText(const Variant& value) {
-  if (value.IsByteArray()) {
-    String text;
-    for (std::uint8_t b : value.Bytes()) text += Char(b);
-    return text;
-  }
-  return VarToStr(value);
-}
-
 // Date and time texts with '-', ':' and '.' as written, whatever the process settings say.
 String PostDateTimeText(const String& format, TDateTime value) {
   TFormatSettings fs = iMWFormatSettings();
@@ -108,14 +98,11 @@ class TPostHandlerAttached {
 // A statement in parameter mode 2: one byte per character.
 Variant PostBytesOf(const String& text, const String& dataSetName) {
   TBytes bytes;
-  bytes.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] > 255)
-      RaiseMWRequestError(u"The post of dataset " + dataSetName + u" cannot go as bytes: character #" +
-                          IntToStr(std::int64_t(text[i])) + u" at position " + IntToStr(std::int64_t(i + 1)) +
-                          u" does not fit in one byte.");
-    bytes.push_back(std::uint8_t(text[i]));
-  }
+  size_t i = 0;
+  if (!TryTextToBytes(text, bytes, &i))
+    RaiseMWRequestError(u"The post of dataset " + dataSetName + u" cannot go as bytes: character #" +
+                        IntToStr(std::int64_t(text[i])) + u" at position " + IntToStr(std::int64_t(i + 1)) +
+                        u" does not fit in one byte.");
   return Variant::FromBytes(std::move(bytes));
 }
 
@@ -310,7 +297,7 @@ bool TqarnMWDeltaHandler::Changed(int AIndex) const {
   const Variant current = GetValues(AIndex), original = GetOrigValues(AIndex);
   const bool currentNull = VarIsClear(current), originalNull = VarIsClear(original);
   if (currentNull || originalNull) return currentNull != originalNull;
-  if (GetFields(AIndex).IsBlob()) return PostValueText(current) != PostValueText(original);
+  if (GetFields(AIndex).IsBlob()) return VarToText(current) != VarToText(original);
   return !(current == original);
 }
 
@@ -365,7 +352,7 @@ void TqarnMWDeltaHandler::InsertRecord() {
     if (!Writable(i)) continue;
     const Variant value = GetValues(i);
     if (VarIsClear(value)) continue;
-    if (GetFields(i).Required() && PostValueText(value).empty()) continue;
+    if (GetFields(i).Required() && VarToText(value).empty()) continue;
     written.push_back(i);
   }
   if (written.empty()) return;

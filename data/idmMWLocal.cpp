@@ -67,13 +67,9 @@ void BindItem(TFBParam& param, const TiPackedParamItem& item) {
     case ftGraphic: {
       // Binary blobs travel one character per byte.
       TBytes bytes;
-      bytes.reserve(item.Value.size());
-      for (Char c : item.Value) {
-        if (c > 255)
-          throw EMWServerException(MWRequestErrorCode,
-                                   u"The blob parameter " + item.Name + u" holds a character that is no byte.");
-        bytes.push_back(std::uint8_t(c));
-      }
+      if (!TryTextToBytes(item.Value, bytes))
+        throw EMWServerException(MWRequestErrorCode,
+                                 u"The blob parameter " + item.Name + u" holds a character that is no byte.");
       return param.AsBlob(bytes);
     }
     case ftMemo:
@@ -94,12 +90,7 @@ void BindItem(TFBParam& param, const TiPackedParamItem& item) {
 
 String iMWArgumentText(const Variant& AArg) {
   if (VarIsClear(AArg)) return String();
-  if (AArg.IsByteArray()) {
-    String text;
-    text.reserve(AArg.Bytes().size());
-    for (std::uint8_t b : AArg.Bytes()) text += Char(b);
-    return Trim(text);
-  }
+  if (AArg.IsByteArray()) return Trim(BytesToText(AArg.Bytes()));
   if (AArg.IsArray())
     throw EMWServerException(MWRequestErrorCode,
                              u"ByteVariant: passed variant does not contain a 1-dimensional array!");

@@ -292,12 +292,10 @@ Variant TBlobField::Coerce(const Variant& value) const {
   if (value.IsByteArray()) return value;
   const String text = VarToStr(value);
   TBytes bytes;
-  bytes.reserve(text.size());
-  for (Char c : text) {
-    if (c > 255)
-      DatabaseError(u"Field '" + DisplayLabel() + u"' holds bytes: character #" + IntToStr(int(c)) + u" does not fit");
-    bytes.push_back(std::uint8_t(c));
-  }
+  size_t bad = 0;
+  if (!TryTextToBytes(text, bytes, &bad))
+    DatabaseError(u"Field '" + DisplayLabel() + u"' holds bytes: character #" + IntToStr(int(text[bad])) +
+                  u" does not fit");
   return Variant::FromBytes(std::move(bytes));
 }
 
@@ -313,12 +311,7 @@ int TBlobField::BlobSize() const {
   return value.IsByteArray() ? value.ArrayCount() : int(AsBytes().size());
 }
 
-String TBlobField::AsString() const {
-  const Variant value = GetData();
-  if (!value.IsByteArray()) return VarToStr(value);
-  const TBytes& bytes = value.Bytes();
-  return String(bytes.begin(), bytes.end());
-}
+String TBlobField::AsString() const { return VarToText(GetData()); }
 
 // --- Field classes and TFields -------------------------------------------------------------------
 

@@ -42,11 +42,7 @@ void TParam::SetValue(const Variant& value) {
   if (fDataType == ftUnknown) fDataType = FieldTypeOfVariant(value);
 }
 
-String TParam::AsString() const {
-  if (!fValue.IsByteArray()) return VarToStr(fValue);
-  const TBytes& bytes = fValue.Bytes();
-  return String(bytes.begin(), bytes.end());
-}
+String TParam::AsString() const { return VarToText(fValue); }
 
 void TParam::SetAsSmallInt(int value) {
   if (value < -32768 || value > 32767) throw ERangeError(SysMessages::RangeError);
@@ -62,13 +58,8 @@ TBytes TParam::AsBytes() const {
   if (IsNull()) return {};
   if (fValue.IsByteArray()) return fValue.Bytes();
   if (fValue.VarType() == varUString || fValue.VarType() == varOleStr) {
-    const String text = VarToStr(fValue);
     TBytes bytes;
-    bytes.reserve(text.size());
-    for (Char c : text) {
-      if (c > 255) return fValue.Bytes();  // raises the cast error that names both kinds
-      bytes.push_back(std::uint8_t(c));
-    }
+    if (!TryTextToBytes(VarToStr(fValue), bytes)) return fValue.Bytes();  // raises the cast error that names both kinds
     return bytes;
   }
   return fValue.Bytes();

@@ -298,6 +298,23 @@ String VarToStr(const Variant& value) {
   }
 }
 
+String BytesToText(const TBytes& bytes) { return String(bytes.begin(), bytes.end()); }
+
+bool TryTextToBytes(const String& text, TBytes& bytes, size_t* badAt) {
+  bytes.clear();
+  bytes.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] > 255) {
+      if (badAt) *badAt = i;
+      return false;
+    }
+    bytes.push_back(std::uint8_t(text[i]));
+  }
+  return true;
+}
+
+String VarToText(const Variant& value) { return value.IsByteArray() ? BytesToText(value.Bytes()) : VarToStr(value); }
+
 String VarTypeName(TVariantType type) {
   if (type & varArray) return u"Array " + VarTypeName(TVariantType(type & ~varArray));
   switch (type) {

@@ -121,6 +121,12 @@ bool VarSameValue(const Variant& a, const Variant& b);
 // The platform's text of the value: '' for Null and Empty, "True"/"False", IntToStr, FloatToStr,
 // CurrToStr, DateTimeToStr. An array has no text: EVariantTypeCastError.
 String VarToStr(const Variant& value);
+// Blobs as text: a byte array as one character per byte, and back, a text of characters 0..255 as
+// one byte each (false, with the place of the first character above 255 in *badAt, otherwise).
+String BytesToText(const TBytes& bytes);
+bool TryTextToBytes(const String& text, TBytes& bytes, size_t* badAt = nullptr);
+// VarToStr, but a byte array gives its BytesToText.
+String VarToText(const Variant& value);
 // The type's name as conversion messages show it ("Int64", "String", "Array Byte").
 String VarTypeName(TVariantType type);
 

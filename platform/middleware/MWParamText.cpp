@@ -156,10 +156,7 @@ TFormatSettings MWPrivateFormatSettings() {
 }
 
 String MWValueToText(const Variant& value, const TFormatSettings& fs) {
-  if (value.IsByteArray()) {
-    const TBytes& bytes = value.Bytes();
-    return String(bytes.begin(), bytes.end());
-  }
+  if (value.IsByteArray()) return BytesToText(value.Bytes());
   switch (value.VarType()) {
     case varEmpty:
     case varNull:
