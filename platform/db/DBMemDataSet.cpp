@@ -238,12 +238,7 @@ void TMemDataSet::SetDeltaHandler(TDeltaHandler* handler) {
   FreeNotification(handler);
 }
 
-void TMemDataSet::SetAllDataFormat(TStreamFormat* format) {
-  if (format == fAllDataFormat) return;
-  if (fAllDataFormat) RemoveFreeNotification(fAllDataFormat);
-  fAllDataFormat = format;
-  if (format) FreeNotification(format);
-}
+void TMemDataSet::SetAllDataFormat(TStreamFormat* format) { SetFreeNotifiedLink(this, fAllDataFormat, format); }
 
 void TMemDataSet::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove) {
