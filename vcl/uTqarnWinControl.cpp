@@ -5,6 +5,7 @@
 
 #include "platform/db/DBDataSet.h"
 #include "platform/db/DBFields.h"
+#include "platform/rtl/SysActions.h"
 
 namespace {
 
@@ -359,6 +360,8 @@ void TqarnDBWinControl::DataChange(TObject*) {
   FShowingField = true;
   try {
     if (field) {
+      // A field aligned otherwise than the control: the text goes before the value is shown.
+      if (field->Alignment() != Alignment()) SetText(String());
       if (MaxLength() == 0 && (field->DataType() == ftString || field->DataType() == ftWideString) &&
           !ComponentState().Contains(csDesigning))
         SetMaxLength(field->Size());
@@ -419,6 +422,14 @@ void TqarnDBWinControl::SetiSelectWhileStatic(bool aValue) {
 void TqarnDBWinControl::SetiStaticSelected(bool aValue) {
   if (!FSelectStatic || iBase()->GetEditable()) return;
   StoreStaticSelected(aValue);
+}
+
+bool TqarnDBWinControl::ExecuteAction(TBasicAction* aAction) {
+  return TqarnWinControl::ExecuteAction(aAction) || (FDataLink && FDataLink->ExecuteAction(aAction));
+}
+
+bool TqarnDBWinControl::UpdateAction(TBasicAction* aAction) {
+  return TqarnWinControl::UpdateAction(aAction) || (FDataLink && FDataLink->UpdateAction(aAction));
 }
 
 void TqarnDBWinControl::Dispatch(vcl::TMessage& message) {

@@ -40,11 +40,6 @@
 #include "platform/vcl/VclControls.h"
 #include "vcl/iDrawControlBorder.h"
 
-using vcl::taCenter;
-using vcl::taLeftJustify;
-using vcl::TAlignment;
-using vcl::taRightJustify;
-
 const TEnumInfo& TiBorderStyleInfo();
 
 class TqarnWinControl : public vcl::TWinControl,
@@ -227,6 +222,9 @@ class TqarnDBWinControl : public TqarnWinControl {
   void SetiStaticSelected(bool aValue);
   TNotifyEvent iOnStaticSelected;
 
+  // An action the control does not take itself goes to the data link's source.
+  bool ExecuteAction(TBasicAction* aAction) override;
+  bool UpdateAction(TBasicAction* aAction) override;
   void Dispatch(vcl::TMessage& message) override;
 
  protected:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/SysActions.h"
+
 namespace {
 
 template <class T>
@@ -135,6 +137,18 @@ void TDataLink::UpdateRecord() {
     ~TUpdating() { flag = false; }
   } updating(fUpdating);
   UpdateData();
+}
+
+bool TDataLink::ExecuteAction(TBasicAction* action) {
+  if (!action || !fDataSource || !action->HandlesTarget(fDataSource)) return false;
+  action->ExecuteTarget(fDataSource);
+  return true;
+}
+
+bool TDataLink::UpdateAction(TBasicAction* action) {
+  if (!action || !fDataSource || !action->HandlesTarget(fDataSource)) return false;
+  action->UpdateTarget(fDataSource);
+  return true;
 }
 
 void TDataLink::UpdateState() {

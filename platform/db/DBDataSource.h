@@ -90,6 +90,10 @@ class TDataLink : public TPersistent {
   // Writes the object's pending change (UpdateData). News of field changes do not come back to
   // this link meanwhile, so what it writes is not read back into it.
   void UpdateRecord();
+  // Runs (updates) `action` on the link's data source when the action takes it as a target;
+  // false when it does not or there is no source.
+  virtual bool ExecuteAction(TBasicAction* action);
+  virtual bool UpdateAction(TBasicAction* action);
 
  protected:
   virtual void ActiveChanged() {}

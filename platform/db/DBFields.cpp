@@ -27,6 +27,12 @@ TSysCharSet NumberChars(bool real, bool exponent) {
 
 TField::TField(TFieldType dataType) : fDataType(dataType) {}
 
+void TField::SetAlignment(TAlignment value) {
+  if (value == fAlignment) return;
+  fAlignment = value;
+  if (fDataSet && fDataSet->Active()) fDataSet->DataEvent(deDataSetChange);
+}
+
 void TField::SetValue(const Variant& value) {
   if (VarIsClear(value))
     Clear();

@@ -58,6 +58,10 @@ class TField : public TObject {
   void SetFieldKind(TFieldKind kind) { fFieldKind = kind; }
   // The blob and memo fields, whose values code reads as a whole rather than as display text.
   virtual bool IsBlob() const { return false; }
+  // How controls align the field's text: left by default, right for the number fields. A change
+  // shows the open dataset's records again, so the controls take it.
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment value);
 
   // --- Value ---
   bool IsNull() const { return VarIsClear(GetData()); }
@@ -124,6 +128,7 @@ class TField : public TObject {
   int fIndex = -1;
   Variant fOwnValue = Variant::Null();
   TSysCharSet fValidChars = TSysCharSet().set();
+  TAlignment fAlignment = taLeftJustify;
 };
 
 // ftString, ftFixedChar, ftWideString, ftFixedWideChar and ftGuid; the memo fields derive from it.
@@ -154,7 +159,7 @@ class TStringField : public TField {
 // an empty display format leaves the field's own text.
 class TNumericField : public TField {
  public:
-  using TField::TField;
+  explicit TNumericField(TFieldType dataType) : TField(dataType) { SetAlignment(taRightJustify); }
   const String& DisplayFormat() const { return fDisplayFormat; }
   void SetDisplayFormat(const String& format) { fDisplayFormat = format; }
   const String& EditFormat() const { return fEditFormat; }

@@ -1,38 +1,10 @@
 #include "platform/fmx/FmxActions.h"
 
-#include <algorithm>
-
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxControl.h"
 #include "platform/rtl/SysFormat.h"
 
 namespace fmx {
-
-// --- TBasicAction ------------------------------------------------------------------------------
-
-TBasicAction::~TBasicAction() {
-  // A link clears its side as it leaves; the list shrinks each time.
-  while (!fClients.empty()) fClients.back()->SetAction(nullptr);
-}
-
-bool TBasicAction::Execute() {
-  if (!OnExecute) return false;
-  OnExecute(this);
-  return true;
-}
-
-void TBasicAction::Change() {
-  // A client's handler may take its link away from the action.
-  const std::vector<TActionLink*> clients = fClients;
-  for (TActionLink* link : clients)
-    if (std::find(fClients.begin(), fClients.end(), link) != fClients.end()) link->Change();
-}
-
-void TBasicAction::RegisterChanges(TActionLink* link) { fClients.push_back(link); }
-
-void TBasicAction::UnRegisterChanges(TActionLink* link) {
-  fClients.erase(std::remove(fClients.begin(), fClients.end(), link), fClients.end());
-}
 
 // --- TCustomAction -----------------------------------------------------------------------------
 
@@ -77,19 +49,6 @@ bool TCustomAction::DoHint(String& hintStr) {
   if (OnHint) OnHint(hintStr, canShow);
   return canShow;
 }
-
-// --- TActionLink -------------------------------------------------------------------------------
-
-TActionLink::~TActionLink() { SetAction(nullptr); }
-
-void TActionLink::SetAction(TBasicAction* action) {
-  if (action == fAction) return;
-  if (fAction) fAction->UnRegisterChanges(this);
-  fAction = action;
-  if (fAction) fAction->RegisterChanges(this);
-}
-
-bool TActionLink::Execute(TComponent* /*target*/) { return fAction && fAction->Execute(); }
 
 // --- TControlActionLink ------------------------------------------------------------------------
 

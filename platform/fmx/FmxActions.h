@@ -7,38 +7,19 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "platform/fmx/FmxPlatformServices.h"
+#include "platform/rtl/SysActions.h"
 #include "platform/rtl/SysObjects.h"
 #include "platform/rtl/SysStringList.h"
 
 namespace fmx {
 
-class TActionLink;
+// The action and its client link are the runtime's; the UI layer's actions add captions, hints,
+// shortcuts and states, and its controls follow them through TControlActionLink.
+using TBasicAction = ::TBasicAction;
+using TActionLink = ::TBasicActionLink;
 class TControl;
-
-class TBasicAction : public TComponent {
- public:
-  explicit TBasicAction(TComponent* owner) : TComponent(owner) {}
-  // Its clients lose the action.
-  ~TBasicAction() override;
-
-  // Raises OnExecute; false when there is none.
-  virtual bool Execute();
-  // Tells every client link that a property changed.
-  void Change();
-  int ClientCount() const { return int(fClients.size()); }
-
-  TNotifyEvent OnExecute;
-
- private:
-  friend class TActionLink;
-  void RegisterChanges(TActionLink* link);
-  void UnRegisterChanges(TActionLink* link);
-
-  std::vector<TActionLink*> fClients;
-};
 
 // The handler may change the hint and clear canShow to keep it from showing.
 using THintEvent = std::function<void(String& hint, bool& canShow)>;
@@ -84,29 +65,6 @@ class TCustomAction : public TBasicAction {
 class TAction : public TCustomAction {
  public:
   explicit TAction(TComponent* owner) : TCustomAction(owner) {}
-};
-
-// The client's side of an action: registered with the action while it has one.
-class TActionLink : public TObject {
- public:
-  TActionLink() = default;
-  TActionLink(const TActionLink&) = delete;
-  TActionLink& operator=(const TActionLink&) = delete;
-  // Leaves the action's clients.
-  ~TActionLink() override;
-
-  TBasicAction* Action() const { return fAction; }
-  void SetAction(TBasicAction* action);
-  // Runs the action; false without one or when it did not run.
-  virtual bool Execute(TComponent* target = nullptr);
-
- protected:
-  friend class TBasicAction;
-  // The action's properties changed.
-  virtual void Change() {}
-
- private:
-  TBasicAction* fAction = nullptr;
 };
 
 // The link of a control: the control shows the action's caption, hint and states.

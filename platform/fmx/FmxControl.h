@@ -13,9 +13,11 @@
 #include "platform/fmx/FmxTypes.h"
 #include "platform/rtl/SysRtti.h"
 
+class TBasicAction;
+
 namespace fmx {
 
-class TBasicAction;
+using TBasicAction = ::TBasicAction;
 class TCanvas;
 class TControl;
 class TControlActionLink;

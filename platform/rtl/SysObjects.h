@@ -168,6 +168,11 @@ DECLARE_EXCEPTION(EComponentError, Exception);
 
 enum TOperation { opInsert, opRemove };
 
+// Horizontal alignment of a text in its box (fields, controls).
+enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+
+class TBasicAction;
+
 enum TComponentStateFlag : std::uint8_t { csLoading, csDesigning, csDestroying, csFreeNotification };
 
 class TComponentState {
@@ -255,6 +260,13 @@ class TComponent : public TPersistent, public virtual IInterface {
   int _AddRef() override { return -1; }
   int _Release() override { return -1; }
   TObject* ImplementingObject() override { return this; }
+
+  // --- Actions ---
+  // Runs `action` on this component when the action takes it as a target (HandlesTarget); false
+  // when it does not. UpdateAction lets the action update its state from this component the same
+  // way. Components that lead to other targets (a data-aware control to its data source) add them.
+  virtual bool ExecuteAction(TBasicAction* action);
+  virtual bool UpdateAction(TBasicAction* action);
 
  protected:
   // Told when `component` is inserted into or removed from the tree, and when a free-notification

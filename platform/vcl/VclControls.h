@@ -130,7 +130,8 @@ TShiftState KeysToShiftState(WPARAM keys);
 inline TCanvas& PaintCanvas(const TMessage& message) { return *reinterpret_cast<TCanvas*>(message.LParam); }
 
 // Horizontal alignment of a control's text.
-enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+using ::TAlignment;
+using enum ::TAlignment;
 
 enum TControlStyleItem : std::uint8_t {
   csAcceptsControls,

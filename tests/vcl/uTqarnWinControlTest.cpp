@@ -5,6 +5,7 @@
 
 #include "base/utils/iGLOBAL.h"
 #include "platform/db/DBMemDataSet.h"
+#include "platform/rtl/SysActions.h"
 #include "vcl/uTqarnWinControl.h"
 
 namespace {
@@ -717,6 +718,54 @@ TEST_F(DBWinControlTest, StaticSelectionOnlyWhileNotEditable) {
   EXPECT_FALSE(db->iStaticSelected());
   EXPECT_EQ(db->iColorBackGroundNotEditable(), vcl::clBtnFace);
   EXPECT_EQ(GetOrdProp(db, u"iSelectWhileStatic"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs on data sources only and writes down its targets.
+class TSourceAction : public TBasicAction {
+ public:
+  using TBasicAction::TBasicAction;
+  bool HandlesTarget(TObject* target) override { return dynamic_cast<TDataSource*>(target) || target == Own; }
+  void ExecuteTarget(TObject* target) override { Executed.push_back(target); }
+  void UpdateTarget(TObject* target) override { Updated.push_back(target); }
+  TObject* Own = nullptr;
+  std::vector<TObject*> Executed, Updated;
+};
+
+TEST_F(DBWinControlTest, ActionsTheControlDoesNotTakeGoToTheLinkedSource) {
+  TSourceAction action(nullptr);
+  EXPECT_FALSE(db->ExecuteAction(&action)) << "no link yet";
+  Link();
+  EXPECT_TRUE(db->ExecuteAction(&action));
+  EXPECT_TRUE(db->UpdateAction(&action));
+  EXPECT_EQ(action.Executed, (std::vector<TObject*>{source}));
+  EXPECT_EQ(action.Updated, (std::vector<TObject*>{source}));
+  // An action that takes the control itself runs there, and not also on the source.
+  action.Own = db;
+  EXPECT_TRUE(db->ExecuteAction(&action));
+  EXPECT_EQ(action.Executed, (std::vector<TObject*>{source, db}));
+}
+
+TEST_F(DBWinControlTest, AFieldAlignedOtherwiseClearsTheTextBeforeTheValueIsShown) {
+  // What the control showed when the field's text was asked for, at each data change.
+  std::vector<String> before;
+  Name().OnGetText = [&](TField* sender, String& text, bool) {
+    before.push_back(db->GetiValue());
+    text = sender->AsString();
+  };
+  Link();
+  people.Next();
+  EXPECT_EQ(before.back(), u"Anna") << "same alignment: the text stays until the value comes";
+  Name().SetAlignment(taRightJustify);
+  EXPECT_EQ(before.back(), u"") << "the alignment change shows the record again, text cleared first";
+  EXPECT_EQ(db->GetiValue(), u"Bert");
+  db->SetAlignment(taRightJustify);
+  people.Prior();
+  EXPECT_EQ(before.back(), u"Bert");
+  EXPECT_EQ(db->GetiValue(), u"Anna");
 }
 
 }  // namespace

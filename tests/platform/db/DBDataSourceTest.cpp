@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/DBMemDataSet.h"
+#include "platform/rtl/SysActions.h"
 
 namespace {
 
@@ -384,4 +385,48 @@ TEST_F(DataSourceTest, ALinkEditsTheKeyBeingEntered) {
   EXPECT_TRUE(people.GotoKey());  // the control's text goes into the key first
   EXPECT_FALSE(view.Link.Editing());
   EXPECT_EQ(view.Shown, u"Carla");
+}
+
+namespace {
+
+// An action that runs on data sources only, and counts where it ran and was updated.
+class TSourceAction : public TBasicAction {
+ public:
+  using TBasicAction::TBasicAction;
+  bool HandlesTarget(TObject* target) override { return dynamic_cast<TDataSource*>(target) != nullptr; }
+  void ExecuteTarget(TObject* target) override { Executed.push_back(target); }
+  void UpdateTarget(TObject* target) override { Updated.push_back(target); }
+  std::vector<TObject*> Executed, Updated;
+};
+
+}  // namespace
+
+TEST_F(DataSourceTest, ALinkHandsActionsToItsSource) {
+  TSourceAction action(nullptr);
+  TBasicAction plain(nullptr);
+  TFieldView view(&source, u"Name");
+  EXPECT_TRUE(view.Link.ExecuteAction(&action));
+  EXPECT_TRUE(view.Link.UpdateAction(&action));
+  EXPECT_EQ(action.Executed, (std::vector<TObject*>{&source}));
+  EXPECT_EQ(action.Updated, (std::vector<TObject*>{&source}));
+  EXPECT_FALSE(view.Link.ExecuteAction(&plain)) << "an action that takes no target";
+  EXPECT_FALSE(view.Link.ExecuteAction(nullptr));
+  // A component is a target only for an action that takes it.
+  EXPECT_TRUE(source.ExecuteAction(&action));
+  EXPECT_FALSE(people.ExecuteAction(&action));
+  TFieldDataLink unlinked;
+  EXPECT_FALSE(unlinked.ExecuteAction(&action)) << "no source";
+  EXPECT_EQ(action.Executed.size(), 2u);
+}
+
+TEST_F(DataSourceTest, FieldAlignmentFollowsTheKindAndAChangeShowsTheRecordAgain) {
+  EXPECT_EQ(people.FieldByName(u"ID").Alignment(), taRightJustify);
+  EXPECT_EQ(people.FieldByName(u"Name").Alignment(), taLeftJustify);
+  TFieldView view(&source, u"Name");
+  const int shows = view.Shows;
+  people.FieldByName(u"Name").SetAlignment(taLeftJustify);
+  EXPECT_EQ(view.Shows, shows) << "no change";
+  people.FieldByName(u"Name").SetAlignment(taCenter);
+  EXPECT_EQ(view.Shows, shows + 1);
+  EXPECT_EQ(people.FieldByName(u"Name").Alignment(), taCenter);
 }
