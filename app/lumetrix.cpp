@@ -13,6 +13,7 @@
 #include "platform/os/OsLibrary.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysInit.h"
+#include "vcl/VclUnits.h"
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   units.Add(FoundationUnits());
   units.Add(FrameworkUnits());
   units.Add(DataUnits());
+  units.Add(VclUnits());
   int exitCode = 0;
   try {
     units.InitializeAll();

@@ -127,9 +127,10 @@ class TqarnWinControl : public vcl::TWinControl,
   bool ReadOnly() const { return FReadOnly; }
   // Stored; sent to the window as EM_SETREADONLY while it exists.
   void SetReadOnly(bool aValue);
-  // The control's own text: the stand-in for its window text, which descendants show.
-  const String& Text() const { return FValue; }
-  void SetText(const String& aValue) { FValue = aValue; }
+  // The control's own text: the stand-in for its window text, which descendants show. A
+  // descendant with a window that keeps a text (the edit's) routes both through the window.
+  virtual String Text() const { return FValue; }
+  virtual void SetText(const String& aValue) { FValue = aValue; }
   int RightMargin() const { return FRightMargin; }
   void SetRightMargin(int aValue) { FRightMargin = aValue; }
   bool PasswordConfirmed() const { return FPasswordConfirmed; }

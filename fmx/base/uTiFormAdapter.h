@@ -1,5 +1,5 @@
 // Form adapters: one interface through which code treats a window of either kind (the UI
-// layer's FMX forms, later the VCL-style forms) alike: show and hide it, read and set its
+// layer's FMX forms and the VCL layer's forms) alike: show and hide it, read and set its
 // bounds, ask whether it is modal or a normal window, and describe it. An adapter does not own
 // its form and outlives it harmlessly: once the form is freed it answers empty bounds, nil, not
 // modal, not normal and "nil", and ignores commands. Also what a kind of form tells the adapter
@@ -88,7 +88,7 @@ class TiFormAdapterBase : public TInterfacedObject, public IiFormAdapter {
   TFreeListener* FFreeListener;
 };
 
-// A kind of form the system shows (FMX; later VCL): how to recognise one, how to wrap it in an
+// A kind of form the system shows (VCL, FMX): how to recognise one, how to wrap it in an
 // adapter, and which of its forms are visible, with their window handles, in its screen's
 // order from the last to the first. The adapter factory and the form iterator ask every kind
 // in the list of TiFormKinds (uTiFormAdapterFactory), so a new kind plugs in there.

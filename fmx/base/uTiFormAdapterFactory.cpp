@@ -4,12 +4,13 @@
 #include <map>
 
 #include "fmx/base/uTiFormAdapter.FMX.h"
+#include "fmx/base/uTiFormAdapter.Vcl.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace {
 
 std::vector<TiFormKind>& Kinds() {
-  static std::vector<TiFormKind> kinds{FmxFormKind()};
+  static std::vector<TiFormKind> kinds{VclFormKind(), FmxFormKind()};
   return kinds;
 }
 

@@ -1,8 +1,8 @@
 // The adapter factory and the form iterator over every kind of form. The kinds live in one list
-// (TiFormKinds): the layer's FMX forms are in it from the start, and a later kind (the
-// VCL-style forms) registers itself there, so neither CreateAdapter nor ForEachVisibleForm nor
-// their callers change when it comes. Main thread only (the iteration covers the calling
-// thread's windows).
+// (TiFormKinds): the VCL layer's forms and the FMX layer's are in it from the start, in that
+// order, and another kind registers itself there (before the FMX forms), so neither
+// CreateAdapter nor ForEachVisibleForm nor their callers change when it comes. Main thread only
+// (the iteration covers the calling thread's windows).
 #pragma once
 
 #include <functional>
@@ -13,8 +13,8 @@
 class TiFormKinds {
  public:
   TiFormKinds() = delete;
-  // The kinds in the order they are asked: the registered ones, then the layer's FMX forms (as
-  // the VCL screen's forms come before the FMX screen's).
+  // The kinds in the order they are asked: the VCL forms and the registered ones, then the
+  // layer's FMX forms (as the VCL screen's forms come before the FMX screen's).
   static const std::vector<TiFormKind>& All();
   // Adds a kind, replacing one of the same name (compared ignoring case).
   static void Register(const TiFormKind& aKind);

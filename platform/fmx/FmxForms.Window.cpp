@@ -74,6 +74,13 @@ void TCommonCustomForm::HandleStateChanged(TWindowState state) {
 
 void TCommonCustomForm::HandleCloseRequest() { Close(); }
 
+void TCommonCustomForm::HandleMouseDown(TMouseButton button, TShiftState shift, TPointF client) {
+  // What closes on a press elsewhere (another toolkit's popup) goes before the press is handled.
+  TWeak<TCommonCustomForm> self(this);
+  NotifyWindowPress(Wnd());
+  if (self.Get()) TRoot::HandleMouseDown(button, shift, client);
+}
+
 void TCommonCustomForm::HandleScaleChanged(float scale) {
   if (scale <= 0 || scale == fScale) return;
   fScale = scale;

@@ -6,8 +6,8 @@
 // model (WinApi.h) informed, so window hooks see the messages they expect.
 //
 // The window system (the SDL backend) and tests report what happened to the real window through
-// the Handle... entry points below (and TRoot's key and mouse ones, client units); each is
-// called inside DispatchGuarded by the backend.
+// the Handle... entry points below, the form's IWindowClient (the key and mouse ones are TRoot's,
+// client units); each is called inside DispatchGuarded by the backend.
 #pragma once
 
 #include <functional>
@@ -43,7 +43,7 @@ using TFmxFormStates = TSet<TFmxFormState, std::uint16_t>;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
-class TCommonCustomForm : public TRoot {
+class TCommonCustomForm : public TRoot, public IWindowClient {
  public:
   explicit TCommonCustomForm(TComponent* owner);
   ~TCommonCustomForm() override;
@@ -186,29 +186,45 @@ class TCommonCustomForm : public TRoot {
   // The control whose hint shows over `hovered` (see SharedHint) and its text; nullptr for none.
   static TControl* HintedControl(TControl* hovered, String* text = nullptr);
 
-  // --- Entry points for the window system (and tests) ---
+  // --- Entry points for the window system (and tests): IWindowClient ---
+  // TRoot's key and mouse entry points; a press first tells NotifyWindowPress of the window.
+  void HandleKeyDown(Word key, Char keyChar, TShiftState shift, bool fromKeypad = false) override {
+    TRoot::HandleKeyDown(key, keyChar, shift, fromKeypad);
+  }
+  void HandleKeyUp(Word key, Char keyChar, TShiftState shift, bool fromKeypad = false) override {
+    TRoot::HandleKeyUp(key, keyChar, shift, fromKeypad);
+  }
+  void HandleMouseDown(TMouseButton button, TShiftState shift, TPointF client) override;
+  void HandleMouseMove(TShiftState shift, TPointF client) override { TRoot::HandleMouseMove(shift, client); }
+  void HandleMouseUp(TMouseButton button, TShiftState shift, TPointF client) override {
+    TRoot::HandleMouseUp(button, shift, client);
+  }
+  void HandleMouseWheel(TShiftState shift, int wheelDelta, TPointF client) override {
+    TRoot::HandleMouseWheel(shift, wheelDelta, client);
+  }
+  void HandleMouseLeave() override { TRoot::HandleMouseLeave(); }
   // The window got (true) or lost the keyboard: WM_ACTIVATE to the chain, then
   // OnActivate/OnDeactivate; losing it closes the form's popups. Silent when nothing changes.
-  void HandleActivate(bool active);
+  void HandleActivate(bool active) override;
   // The window's new bounds (screen pixels, frame excluded); the client size follows. A size the
   // frame cannot hold is fitted and the window is sized back to it.
-  void HandleBoundsChanged(const TRect& bounds);
-  void HandleStateChanged(TWindowState state);
+  void HandleBoundsChanged(const TRect& bounds) override;
+  void HandleStateChanged(TWindowState state) override;
   // The user asked to close the window: Close.
-  void HandleCloseRequest();
+  void HandleCloseRequest() override;
   // The window moved to a display of another scale: WM_DPICHANGED, new client size, new minimum.
-  void HandleScaleChanged(float scale);
+  void HandleScaleChanged(float scale) override;
   // The window's own DPI-change handling (IPlatformWindow::DpiChanged), for a hook that takes
   // WM_DPICHANGED: the window is sized so the client keeps its size in units at `newDpi`, as
   // following the message's suggested rectangle would. The layer takes a new scale before it
   // sends the message (HandleScaleChanged), so `newDpi` is the window's; another is not and does
   // nothing.
-  void HandleDpiChanged(int newDpi);
+  void HandleDpiChanged(int newDpi) override;
   // The work area of a display changed: WM_SETTINGCHANGE (SPI_SETWORKAREA) to every window.
   // Call it once for a change, on any form.
-  void HandleWorkAreaChanged();
+  void HandleWorkAreaChanged() override;
   // The window must be painted again entirely.
-  void HandleExposed();
+  void HandleExposed() override;
   // Also ends the routing of the mouse to an overlay popup.
   void CancelMouse() override;
 

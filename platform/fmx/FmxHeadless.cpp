@@ -58,16 +58,16 @@ std::optional<bool> THeadlessPlatform::QueryClientAreaAnimation() {
 
 // --- Windows ---------------------------------------------------------------------------------
 
-std::unique_ptr<IPlatformWindow> THeadlessPlatform::CreatePlatformWindow(TCommonCustomForm& form,
-                                                                       const TWindowParams& params) {
-  return std::make_unique<THeadlessWindow>(form, params, this);
+std::unique_ptr<IPlatformWindow> THeadlessPlatform::CreatePlatformWindow(IWindowClient& client,
+                                                                         const TWindowParams& params) {
+  return std::make_unique<THeadlessWindow>(client, params, this);
 }
 
 void THeadlessPlatform::WindowCreated(THeadlessWindow* window) { fWindows.push_back(window); }
 
 void THeadlessPlatform::WindowDestroyed(THeadlessWindow* window) {
   fWindows.erase(std::remove(fWindows.begin(), fWindows.end(), window), fWindows.end());
-  // A window going away takes the keyboard with it; its form is being torn down and is not told.
+  // A window going away takes the keyboard with it; its client is being torn down and is not told.
   if (fActiveWindow == window) fActiveWindow = nullptr;
 }
 
@@ -75,15 +75,15 @@ void THeadlessPlatform::WindowActivated(THeadlessWindow* window) {
   if (fActiveWindow == window) return;
   THeadlessWindow* previous = fActiveWindow;
   fActiveWindow = window;
-  if (previous) previous->Form().HandleActivate(false);
+  if (previous) previous->Client().HandleActivate(false);
   // The deactivation may have moved the keyboard on already.
-  if (fActiveWindow == window) window->Form().HandleActivate(true);
+  if (fActiveWindow == window) window->Client().HandleActivate(true);
 }
 
 void THeadlessPlatform::WindowDeactivated(THeadlessWindow* window) {
   if (fActiveWindow != window) return;
   fActiveWindow = nullptr;
-  window->Form().HandleActivate(false);
+  window->Client().HandleActivate(false);
 }
 
 // --- Events ----------------------------------------------------------------------------------

@@ -63,11 +63,11 @@ class THeadlessPlatform : public IPlatform {
   int ClientAreaAnimationQueries() const { return fClientAreaAnimationQueries; }
 
   // --- Windows: records for tests (THeadlessWindow) ---
-  std::unique_ptr<IPlatformWindow> CreatePlatformWindow(TCommonCustomForm& form, const TWindowParams& params) override;
+  std::unique_ptr<IPlatformWindow> CreatePlatformWindow(IWindowClient& client, const TWindowParams& params) override;
   // The window that has the keyboard (the last non-popup window activated and not hidden since).
   THeadlessWindow* ActiveWindow() const { return fActiveWindow; }
   // Windows tell the platform when they take or give up the keyboard, as a window manager would:
-  // the previous window's form hears HandleActivate(false), the new one's HandleActivate(true).
+  // the previous window's client hears HandleActivate(false), the new one's HandleActivate(true).
   void WindowActivated(THeadlessWindow* window);
   void WindowDeactivated(THeadlessWindow* window);
   void WindowCreated(THeadlessWindow* window);

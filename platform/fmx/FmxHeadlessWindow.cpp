@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/fmx/FmxForms.h"
 #include "platform/fmx/FmxHeadless.h"
 
 namespace fmx {
 
-THeadlessWindow::THeadlessWindow(TCommonCustomForm& form, const TWindowParams& params, THeadlessPlatform* platform)
-    : fForm(form), fPlatform(platform), fParams(params), fBounds(params.Bounds) {
+THeadlessWindow::THeadlessWindow(IWindowClient& client, const TWindowParams& params, THeadlessPlatform* platform)
+    : fClient(client), fPlatform(platform), fParams(params), fBounds(params.Bounds) {
   fWnd = CreateWinWindow(
       {params.Bounds, params.Scale, this, StacksAsTopmost(params), params.Owner ? params.Owner->Wnd() : nullptr});
   if (fPlatform) fPlatform->WindowCreated(this);
@@ -58,34 +57,34 @@ void THeadlessWindow::Present(const TBitmap& frame, const std::vector<TRect>& di
   ++fPresents;
 }
 
-void THeadlessWindow::DpiChanged(int newDpi) { fForm.HandleDpiChanged(newDpi); }
+void THeadlessWindow::DpiChanged(int newDpi) { fClient.HandleDpiChanged(newDpi); }
 
 void THeadlessWindow::UserSetBounds(const TRect& bounds) {
   TRect r = bounds;
   r.Right = r.Left + std::max(r.Width(), fMinimumSize.cx);
   r.Bottom = r.Top + std::max(r.Height(), fMinimumSize.cy);
   fBounds = r;
-  fForm.HandleBoundsChanged(r);
+  fClient.HandleBoundsChanged(r);
 }
 
 void THeadlessWindow::UserSetState(TWindowState state) {
   fState = state;
-  fForm.HandleStateChanged(state);
+  fClient.HandleStateChanged(state);
 }
 
-void THeadlessWindow::UserClose() { fForm.HandleCloseRequest(); }
+void THeadlessWindow::UserClose() { fClient.HandleCloseRequest(); }
 
 void THeadlessWindow::UserSetScale(float scale) {
   if (scale <= 0 || scale == fParams.Scale) return;
   fParams.Scale = scale;
-  fForm.HandleScaleChanged(scale);
+  fClient.HandleScaleChanged(scale);
 }
 
-void THeadlessWindow::Close(HWND /*hwnd*/) { fForm.HandleCloseRequest(); }
+void THeadlessWindow::Close(HWND /*hwnd*/) { fClient.HandleCloseRequest(); }
 
 void THeadlessWindow::WindowPosChanged(HWND /*hwnd*/, const TRect& bounds) {
   fBounds = bounds;
-  fForm.HandleBoundsChanged(bounds);
+  fClient.HandleBoundsChanged(bounds);
 }
 
 }  // namespace fmx

@@ -1,8 +1,8 @@
-// The headless platform's window: a record of what the form asked of its window (bounds, state,
-// caption, minimum size, text input, the last presented frame) for tests to read, with a
+// The headless platform's window: a record of what its client asked of its window (bounds,
+// state, caption, minimum size, text input, the last presented frame) for tests to read, with a
 // window record in the Win32 model like every real window. It owns that record: WM_CLOSE that
-// reaches the default procedure closes the form, and a SetWindowPos of a hook moves the window
-// and tells the form. The User... methods play what a user and window manager would do.
+// reaches the default procedure asks the client to close, and a SetWindowPos of a hook moves the
+// window and tells the client. The User... methods play what a user and window manager would do.
 #pragma once
 
 #include <memory>
@@ -18,7 +18,7 @@ class THeadlessPlatform;
 class THeadlessWindow : public IPlatformWindow, private IWinWindowOwner {
  public:
   // `platform` may be null (a window that no platform tracks: no activation bookkeeping).
-  THeadlessWindow(TCommonCustomForm& form, const TWindowParams& params, THeadlessPlatform* platform);
+  THeadlessWindow(IWindowClient& client, const TWindowParams& params, THeadlessPlatform* platform);
   ~THeadlessWindow() override;
 
   HWND Wnd() const override { return fWnd; }
@@ -43,7 +43,7 @@ class THeadlessWindow : public IPlatformWindow, private IWinWindowOwner {
   void DpiChanged(int newDpi) override;
 
   // --- For tests ---
-  TCommonCustomForm& Form() const { return fForm; }
+  IWindowClient& Client() const { return fClient; }
   const TWindowParams& Params() const { return fParams; }
   TSize MinimumSize() const { return fMinimumSize; }
   bool TextInput() const { return fTextInput; }
@@ -53,7 +53,7 @@ class THeadlessWindow : public IPlatformWindow, private IWinWindowOwner {
   const std::vector<TRect>& LastDirty() const { return fLastDirty; }
 
   // --- What the user and the window manager do ---
-  // Moves or sizes the window (kept at least at the minimum size) and reports it to the form.
+  // Moves or sizes the window (kept at least at the minimum size) and reports it to the client.
   void UserSetBounds(const TRect& bounds);
   void UserSetState(TWindowState state);
   void UserClose();
@@ -65,7 +65,7 @@ class THeadlessWindow : public IPlatformWindow, private IWinWindowOwner {
   void Close(HWND hwnd) override;
   void WindowPosChanged(HWND hwnd, const TRect& bounds) override;
 
-  TCommonCustomForm& fForm;
+  IWindowClient& fClient;
   THeadlessPlatform* fPlatform;
   TWindowParams fParams;
   HWND fWnd = nullptr;

@@ -63,11 +63,11 @@ class IPlatform {
   virtual std::optional<bool> QueryClientAreaAnimation() = 0;
 
   // --- Windows ---
-  // The window of `form` (not shown yet).
-  virtual std::unique_ptr<IPlatformWindow> CreatePlatformWindow(TCommonCustomForm& form,
-                                                                const TWindowParams& params) = 0;
+  // The window of `client` (an FMX form, a window of the VCL layer), not shown yet.
+  virtual std::unique_ptr<IPlatformWindow> CreatePlatformWindow(IWindowClient& client, const TWindowParams& params) = 0;
   // Waits up to `timeoutMs` (0: only what is pending; -1: until something happens) for events
-  // of the window system and hands each to its form, inside the application's exception guard.
+  // of the window system and hands each to its window's client, inside the application's
+  // exception guard.
   virtual void WaitAndDispatchEvents(int timeoutMs) = 0;
   // Ends a wait of WaitAndDispatchEvents early; callable from any thread.
   virtual void Wake() = 0;

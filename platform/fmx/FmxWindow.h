@@ -1,8 +1,9 @@
-// The platform half of a form's window. A form asks the installed platform for one when its
-// handle is created; the window system's implementation (SDL2) or the headless one (tests)
-// answers. Every window also has a record in the Win32 model (WinApi.h), whose procedure chain
-// receives the window messages that window hooks handle. Events of the real window come back
-// to the form through its Handle... entry points, each inside the application's exception guard.
+// The platform half of a window. Its client (an FMX form, or a window of the VCL layer) asks the
+// installed platform for one when its handle is created; the window system's implementation
+// (SDL2) or the headless one (tests) answers. Every window also has a record in the Win32 model
+// (WinApi.h), whose procedure chain receives the window messages that window hooks handle.
+// Events of the real window come back to the client through its IWindowClient entry points,
+// each inside the application's exception guard.
 #pragma once
 
 #include <functional>
@@ -16,9 +17,53 @@ namespace fmx {
 
 class IPlatformWindow;
 class TBitmap;
-class TCommonCustomForm;
 
 enum class TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
+
+// What a window reports to the one it belongs to. The backends call nothing else of a form, so a
+// window of another toolkit takes the same events. Points are client units (device pixels
+// divided by the window's Scale), bounds screen pixels (frame excluded).
+class IWindowClient {
+ public:
+  // A key with the character it types (0: none), or a character alone (key 0: text input).
+  virtual void HandleKeyDown(Word key, Char keyChar, TShiftState shift, bool fromKeypad = false) = 0;
+  virtual void HandleKeyUp(Word key, Char keyChar, TShiftState shift, bool fromKeypad = false) = 0;
+  // `shift` holds the buttons held after the change. A client calls NotifyWindowPress first.
+  virtual void HandleMouseDown(TMouseButton button, TShiftState shift, TPointF client) = 0;
+  virtual void HandleMouseMove(TShiftState shift, TPointF client) = 0;
+  virtual void HandleMouseUp(TMouseButton button, TShiftState shift, TPointF client) = 0;
+  virtual void HandleMouseWheel(TShiftState shift, int wheelDelta, TPointF client) = 0;
+  // The pointer left the window.
+  virtual void HandleMouseLeave() = 0;
+  // The window got (true) or lost the keyboard.
+  virtual void HandleActivate(bool active) = 0;
+  // The window's new bounds, as the window system or a window hook moved it.
+  virtual void HandleBoundsChanged(const TRect& bounds) = 0;
+  virtual void HandleStateChanged(TWindowState state) = 0;
+  // The user asked to close the window (its close button, WM_CLOSE at the end of its chain).
+  virtual void HandleCloseRequest() = 0;
+  // The window moved to a display of another scale.
+  virtual void HandleScaleChanged(float scale) = 0;
+  // The window's own handling of a new DPI (IPlatformWindow::DpiChanged).
+  virtual void HandleDpiChanged(int newDpi) = 0;
+  // A display's work area changed; told to one window for the change.
+  virtual void HandleWorkAreaChanged() = 0;
+  // What the window shows was lost: it must be painted and presented again entirely.
+  virtual void HandleExposed() = 0;
+
+ protected:
+  virtual ~IWindowClient() = default;
+};
+
+// Presses in any window of the process, before its client handles them, for what stays open
+// only until the user presses elsewhere (the VCL layer's popup windows). A listener may add and
+// remove listeners, and free windows, while it is told; one removed meanwhile is not told.
+using TWindowPressListener = std::function<void(HWND pressed)>;
+// Returns the id that removes the listener.
+int AddWindowPressListener(TWindowPressListener listener);
+void RemoveWindowPressListener(int id);
+// Tells every listener, oldest first, of a press in `pressed`.
+void NotifyWindowPress(HWND pressed);
 
 struct TWindowParams {
   TRect Bounds;          // screen pixels

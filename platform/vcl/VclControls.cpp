@@ -6,14 +6,16 @@
 #include <climits>
 
 #include "platform/rtl/SysExceptions.h"
+#include "platform/vcl/VclFormWindow.h"
 
 namespace vcl {
 namespace {
 
 TShiftState gVclKeyboardState;
 
-// Handles are tokens: numbered, never dereferenced, never reused.
-std::uintptr_t gVclLastHandle = 0x10000;
+// A child window's handle is a token: numbered, never dereferenced, never reused, and never a
+// handle of the Win32 model (those are multiples of 16).
+std::uintptr_t gVclLastHandle = 0x10008;
 
 // Reaches the protected target and origin of any canvas, so a paint can hand its context on.
 struct TVclCanvasAccess : TCanvas {
@@ -103,22 +105,29 @@ TControl::~TControl() {
 void TControl::SetParent(TWinControl* parent) {
   if (parent == fParent) return;
   if (parent == this) throw EInvalidOperation(u"A control cannot have itself as its parent");
-  if (fParent) fParent->RemoveControl(this);
+  if (fParent) {
+    InvalidateArea();  // what it covered shows the old parent again
+    fParent->RemoveControl(this);
+  }
   if (parent) {
     parent->InsertControl(this);
     Perform(CM_PARENTCOLORCHANGED);
     Perform(CM_PARENTFONTCHANGED);
+    UpdateAnchorRules();
+    Invalidate();
   }
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   if (left == fLeft && top == fTop && width == fWidth && height == fHeight) return;
   bool sizeChanged = width != fWidth || height != fHeight;
+  InvalidateArea();  // the place it leaves
   fLeft = left;
   fTop = top;
   fWidth = width;
   fHeight = height;
   BoundsChanged(sizeChanged);
+  UpdateAnchorRules();
   Invalidate();
 }
 
@@ -131,11 +140,19 @@ TPoint TControl::ClientOrigin() {
     w->HandleNeeded();
     p = {w->ClientInsets().Left, w->ClientInsets().Top};
   }
-  for (; c->Parent(); c = c->Parent()) {
+  for (;;) {
+    // A top-level window lies on the screen where its bounds say.
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->IsTopLevel()) {
+      p.X += c->Left();
+      p.Y += c->Top();
+      break;
+    }
     TWinControl* parent = c->Parent();
+    if (!parent) break;
     parent->HandleNeeded();
     p.X += c->Left() + parent->ClientInsets().Left;
     p.Y += c->Top() + parent->ClientInsets().Top;
+    c = parent;
   }
   return p;
 }
@@ -200,12 +217,16 @@ void TControl::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
       MouseMessage(message);
+      break;
+    case WM_MOUSEWHEEL:
+      WMMouseWheel(message);
       break;
     case CM_MOUSEENTER:
       CMMouseEnter(message);
@@ -241,16 +262,22 @@ void TControl::DefaultHandler(TMessage& message) { message.Result = 0; }
 void TControl::MouseMessage(TMessage& message) {
   TShiftState shift = KeysToShiftState(message.WParam);
   int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
+  // The button state first, then the window procedure (a system class's window places its
+  // caret there), then the events, in the order of the VCL's WndProc and mouse handlers.
+  if (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) fControlState.Include(csLButtonDown);
+  if (message.Msg == WM_LBUTTONUP) fControlState.Exclude(csLButtonDown);
+  DefaultHandler(message);
   switch (message.Msg) {
     case WM_MOUSEMOVE:
       MouseMove(shift, x, y);
       break;
     case WM_LBUTTONDOWN:
-      fControlState.Include(csLButtonDown);
       MouseDown(mbLeft, shift, x, y);
       break;
+    case WM_LBUTTONDBLCLK:
+      MouseDown(mbLeft, shift + TShiftState{ssDouble}, x, y);
+      break;
     case WM_LBUTTONUP:
-      fControlState.Exclude(csLButtonDown);
       MouseUp(mbLeft, shift, x, y);
       break;
     case WM_RBUTTONDOWN:
@@ -279,6 +306,112 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TControl::MouseMove(TShiftState shift, int x, int y) {
   if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+  return handled;
+}
+
+void TControl::WMMouseWheel(TMessage& message) {
+  // wParam: the keys held in the low word, the signed delta in the high word.
+  const TShiftState shift = KeysToShiftState(LOWORD(message.WParam));
+  const int delta = std::int16_t(HIWORD(message.WParam));
+  message.Result = 0;
+  if (DoMouseWheel(shift, delta, {GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)})) {
+    message.Result = 1;
+    return;
+  }
+  // Not taken: the parent's turn, as the default window procedure passes it up a child window's
+  // parents (a popup window has none).
+  if (auto* w = dynamic_cast<TWinControl*>(this); w && w->IsTopLevel()) return;
+  if (fParent) message.Result = fParent->Perform(message.Msg, message.WParam, message.LParam);
+}
+
+void TControl::Invalidate() { InvalidateArea(); }
+
+void TControl::InvalidateArea() {
+  // Up to the top-level window, adding the offsets; a windowed control without a handle was
+  // never painted, and a tree on no real window has nothing to paint again.
+  int x = 0, y = 0;
+  const TControl* c = this;
+  for (;;) {
+    if (auto* w = dynamic_cast<const TWinControl*>(c)) {
+      if (!w->fHandle) return;
+      if (w->fFormWindow) {
+        w->fFormWindow->Invalidate(Rect(x, y, x + fWidth, y + fHeight));
+        return;
+      }
+    }
+    const TWinControl* parent = c->fParent;
+    if (!parent) return;
+    x += c->fLeft + parent->fInsets.Left;
+    y += c->fTop + parent->fInsets.Top;
+    c = parent;
+  }
+}
+
+// --- Anchors -----------------------------------------------------------------------------------
+
+namespace {
+
+// The parent's client size as the anchors count it: the window's client once there is one.
+TPoint VclAnchorClientSize(const TWinControl* parent) {
+  const TRect insets = parent->ClientInsets();
+  return {parent->Width() - insets.Left - insets.Right, parent->Height() - insets.Top - insets.Bottom};
+}
+
+// The rule along one axis: the distance to the far edge (far only), the distance that stretches
+// the size (both) or the centre (neither); the near edge alone needs none.
+int VclAnchorRule(bool nearEdge, bool farEdge, int pos, int size, int parentSize) {
+  if (farEdge) return nearEdge ? parentSize - size : parentSize - pos;
+  return nearEdge ? pos : pos + size / 2;
+}
+
+// The new position and size along one axis for the parent's new size.
+void VclApplyAnchorRule(bool nearEdge, bool farEdge, int rule, int oldParentSize, int parentSize, int& pos, int& size) {
+  if (farEdge) {
+    if (nearEdge)
+      size = std::max(0, parentSize - rule);
+    else
+      pos = parentSize - rule;
+  } else if (!nearEdge && oldParentSize > 0) {
+    pos = MulDiv(rule, parentSize, oldParentSize) - size / 2;
+  }
+}
+
+}  // namespace
+
+void TControl::SetAnchors(TAnchors value) {
+  if (value == fAnchors) return;
+  fAnchors = value;
+  UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules() {
+  if (fAnchorMove || !fParent) return;
+  const TPoint size = VclAnchorClientSize(fParent);
+  fAnchorParentSize = size;
+  fAnchorRules.X = VclAnchorRule(fAnchors.Contains(akLeft), fAnchors.Contains(akRight), fLeft, fWidth, size.X);
+  fAnchorRules.Y = VclAnchorRule(fAnchors.Contains(akTop), fAnchors.Contains(akBottom), fTop, fHeight, size.Y);
+}
+
+void TControl::ApplyAnchors(TPoint parentClientSize) {
+  if (fAnchors == TAnchors{akLeft, akTop}) return;
+  int left = fLeft, top = fTop, width = fWidth, height = fHeight;
+  VclApplyAnchorRule(fAnchors.Contains(akLeft), fAnchors.Contains(akRight), fAnchorRules.X, fAnchorParentSize.X,
+                     parentClientSize.X, left, width);
+  VclApplyAnchorRule(fAnchors.Contains(akTop), fAnchors.Contains(akBottom), fAnchorRules.Y, fAnchorParentSize.Y,
+                     parentClientSize.Y, top, height);
+  fAnchorMove = true;
+  try {
+    SetBounds(left, top, width, height);
+  } catch (...) {
+    fAnchorMove = false;
+    throw;
+  }
+  fAnchorMove = false;
 }
 
 void TControl::CMMouseEnter(TMessage& message) {
@@ -392,6 +525,8 @@ void TWinControl::SetTabOrder(int value) {
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
   for (TWinControl* c : fTabList) {
+    // A popup window is a window of its own, outside its parent's dialog.
+    if (c->IsTopLevel()) continue;
     list.push_back(c);
     c->GetTabOrderList(list);
   }
@@ -458,9 +593,19 @@ void TWinControl::CreateWnd() {
   if ((params.Style & WS_CHILD) && !params.WndParent)
     throw EInvalidOperation(u"Control '" + Name() + u"' has no parent window");
   fWindowParams = params;
-  fHandle = reinterpret_cast<HWND>(++gVclLastHandle);
+  if (dynamic_cast<TCustomForm*>(this) || !(params.Style & WS_CHILD)) {
+    // A window of its own: the handle is its window's record in the Win32 model.
+    fFormWindow = std::make_unique<TVclFormWindow>(*this);
+    fHandle = fFormWindow->Wnd();
+  } else {
+    gVclLastHandle += 0x10;
+    fHandle = reinterpret_cast<HWND>(gVclLastHandle);
+  }
   UpdateClientArea();
+  // The children's anchors count from the new client; nobody moves.
+  for (TControl* c : fControls) c->UpdateAnchorRules();
   Perform(WM_SETFONT, reinterpret_cast<WPARAM>(&fFont), 1);
+  UpdateShowing();
 }
 
 void TWinControl::DestroyHandle() {
@@ -477,12 +622,25 @@ void TWinControl::DestroyHandle() {
 }
 
 void TWinControl::DestroyWnd() {
+  if (fFormWindow) {
+    // The keyboard goes with the window.
+    if (auto* form = dynamic_cast<TCustomForm*>(this); form && form->fActive) form->WindowActivated(false);
+    fFormWindow.reset();
+  }
   fHandle = nullptr;
   fInsets = {};
 }
 
 void TWinControl::RecreateWnd() {
   if (!fHandle) return;
+  // The holder of the keyboard loses it with its window and has it again in the new one; a form
+  // that had it takes it back.
+  TCustomForm* form = GetParentForm(this);
+  TWinControl* holder = form && form != this && form->fKeyboardHolder && ContainsControl(form->fKeyboardHolder)
+                            ? form->fKeyboardHolder
+                            : nullptr;
+  const bool wasActive = form == this && form->fActive;
+  if (holder) holder->Perform(WM_KILLFOCUS, 0);
   fControlState.Include(csRecreating);
   DestroyHandle();
   try {
@@ -492,6 +650,44 @@ void TWinControl::RecreateWnd() {
     throw;
   }
   fControlState.Exclude(csRecreating);
+  if (holder && form->fKeyboardHolder == holder) holder->Perform(WM_SETFOCUS, 0);
+  if (wasActive && fFormWindow && fFormWindow->Showing()) fFormWindow->Activate();
+}
+
+bool TWinControl::IsTopLevel() const {
+  if (dynamic_cast<const TCustomForm*>(this)) return true;
+  if (fHandle) return !(fWindowParams.Style & WS_CHILD);
+  TCreateParams params;
+  const_cast<TWinControl*>(this)->CreateParams(params);
+  return !(params.Style & WS_CHILD);
+}
+
+bool TWinControl::Showing() const {
+  if (fFormWindow) return fFormWindow->Showing();
+  if (IsTopLevel()) return false;
+  return Visible() && Parent() && Parent()->Showing();
+}
+
+void TWinControl::UpdateShowing() {
+  if (!fFormWindow) return;
+  const bool wanted = fWantShown && Visible();
+  if (wanted == fFormWindow->Showing()) return;
+  if (wanted)
+    fFormWindow->Show();
+  else
+    fFormWindow->Hide();
+}
+
+void TWinControl::AnchorControls() {
+  if (fAnchorsHeld) return;
+  const TPoint size = VclAnchorClientSize(this);
+  // A copy: a control that moves may move others.
+  std::vector<TControl*> controls = fControls;
+  for (TControl* c : controls) {
+    if (c->fAnchors == TAnchors{akLeft, akTop} || c->Parent() != this) continue;
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->IsTopLevel()) continue;
+    c->ApplyAnchors(size);
+  }
 }
 
 void TWinControl::UpdateClientArea() {
@@ -519,6 +715,8 @@ TRect TWinControl::ClientRect() {
 
 void TWinControl::BoundsChanged(bool sizeChanged) {
   if (fHandle && sizeChanged) UpdateClientArea();
+  if (fFormWindow) fFormWindow->SetBounds(BoundsRect());
+  if (sizeChanged) AnchorControls();
 }
 
 bool TWinControl::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
@@ -526,15 +724,35 @@ bool TWinControl::SetWindowPos(int x, int y, int cx, int cy, UINT flags) {
   int left = flags & SWP_NOMOVE ? Left() : x, top = flags & SWP_NOMOVE ? Top() : y;
   int width = flags & SWP_NOSIZE ? Width() : cx, height = flags & SWP_NOSIZE ? Height() : cy;
   bool sizeChanged = width != Width() || height != Height();
+  bool moved = sizeChanged || left != Left() || top != Top();
+  const bool frameChanged = (flags & SWP_FRAMECHANGED) != 0;
+  if (moved) InvalidateArea();
   // Stored directly: the window is what moves, the bounds follow it.
   fLeft = left;
   fTop = top;
   fWidth = width;
   fHeight = height;
-  if (sizeChanged || (flags & SWP_FRAMECHANGED)) UpdateClientArea();
-  if ((flags & SWP_FRAMECHANGED) && !(flags & SWP_NOREDRAW)) {
-    TVclPaintCanvas nowhere(nullptr, {});
-    Perform(WM_NCPAINT, 1, reinterpret_cast<LPARAM>(&nowhere));
+  if (sizeChanged || frameChanged) UpdateClientArea();
+  if (moved) {
+    if (fFormWindow) fFormWindow->SetBounds(BoundsRect());
+    UpdateAnchorRules();
+  }
+  if (sizeChanged || frameChanged) AnchorControls();
+  if (moved || frameChanged) Invalidate();
+  // Without a canvas: the window procedure gets the window's device context.
+  if (frameChanged && !(flags & SWP_NOREDRAW)) Perform(WM_NCPAINT, 1, 0);
+  if (fFormWindow) {
+    if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
+      fWantShown = (flags & SWP_SHOWWINDOW) != 0;
+      UpdateShowing();
+    }
+    if (!(flags & SWP_NOZORDER) && fFormWindow && fFormWindow->Showing()) {
+      auto* form = dynamic_cast<TCustomForm*>(this);
+      if (!form)
+        fFormWindow->Activate();  // a popup window is only raised
+      else if (!(flags & SWP_NOACTIVATE))
+        form->BringToFront();
+    }
   }
   return true;
 }
@@ -554,7 +772,27 @@ bool TWinControl::CanFocus() const {
 
 void TWinControl::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
-  GetParentForm(this)->SetActiveControl(this);
+  TCustomForm* form = GetParentForm(this);
+  form->SetActiveControl(this);
+  // A shown form that does not have the keyboard takes it, as Windows' SetFocus activates.
+  if (!form->Active() && form->Showing()) form->BringToFront();
+}
+
+void TWinControl::WndProc(TMessage& message) {
+  if ((message.Msg == WM_NCPAINT || message.Msg == WM_PAINT) && message.LParam == 0) {
+    TCanvas* dc = message.Msg == WM_NCPAINT ? GetWindowDC(this) : GetDC(this);
+    message.LParam = reinterpret_cast<LPARAM>(dc);
+    try {
+      TControl::WndProc(message);
+    } catch (...) {
+      ReleaseDC(this, dc);
+      throw;
+    }
+    message.LParam = 0;
+    ReleaseDC(this, dc);
+    return;
+  }
+  TControl::WndProc(message);
 }
 
 void TWinControl::Dispatch(TMessage& message) {
@@ -607,7 +845,12 @@ void TWinControl::WMPaint(TMessage& message) {
   message.Result = 0;
 }
 
-void TWinControl::PaintWindow(TCanvas&) {}
+void TWinControl::PaintWindow(TCanvas& canvas) {
+  // As the VCL hands the DC on: the window procedure paints the client (a system class's
+  // window its content; the default one nothing).
+  TMessage paint{WM_PAINT, 0, reinterpret_cast<LPARAM>(&canvas), 0};
+  DefaultHandler(paint);
+}
 
 void TWinControl::WMGetDlgCode(TMessage& message) { DefaultHandler(message); }
 
@@ -671,6 +914,9 @@ void TWinControl::CMVisibleChanged(TMessage& message) {
   TControl::CMVisibleChanged(message);
   if (!Visible())
     if (TCustomForm* form = GetParentForm(this); form && form != this) form->DefocusControl(this, false);
+  // A form's window follows Visible; a popup window that becomes invisible is closed.
+  if (fFormWindow && !Visible() && !dynamic_cast<TCustomForm*>(this)) fWantShown = false;
+  UpdateShowing();
 }
 
 void TWinControl::CMEnabledChanged(TMessage& message) {
@@ -681,9 +927,19 @@ void TWinControl::CMEnabledChanged(TMessage& message) {
 
 void TWinControl::ChangeScale(int M, int D) {
   if (M == D) return;
-  std::vector<TControl*> controls = fControls;
-  for (TControl* c : controls) c->ChangeScale(M, D);
-  TControl::ChangeScale(M, D);
+  // The children are scaled before this control: its new size is no resize for their anchors,
+  // whose rules are taken afresh at the end.
+  fAnchorsHeld = true;
+  try {
+    std::vector<TControl*> controls = fControls;
+    for (TControl* c : controls) c->ChangeScale(M, D);
+    TControl::ChangeScale(M, D);
+  } catch (...) {
+    fAnchorsHeld = false;
+    throw;
+  }
+  fAnchorsHeld = false;
+  for (TControl* c : fControls) c->UpdateAnchorRules();
 }
 
 void TWinControl::PaintTo(TCanvas& canvas, int x, int y) {
@@ -715,7 +971,8 @@ void TWinControl::PaintLevel(cairo_t* cr, int x, int y) {
   std::vector<TControl*> controls = fControls;
   for (TControl* c : controls) {
     auto* w = dynamic_cast<TWinControl*>(c);
-    if (w && w->Visible()) w->PaintLevel(cr, cx + w->Left(), cy + w->Top());
+    // A popup window is painted in its own window.
+    if (w && w->Visible() && !w->IsTopLevel()) w->PaintLevel(cr, cx + w->Left(), cy + w->Top());
   }
 }
 
@@ -733,12 +990,35 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
   SetColor(clBtnFace);
   SetFont(TFont{});
   SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+  Screen().fForms.push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+  // A form that goes is told nothing of its keyboard.
+  fActive = false;
+  fKeyboardHolder = nullptr;
+  DestroyHandle();
+  std::erase(Screen().fForms, this);
 }
 
 void TCustomForm::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
   params.Style = (params.Style & ~WS_CHILD) | WS_CLIPCHILDREN;
   params.WndParent = nullptr;
+  params.Caption = fCaption;
+  switch (fBorderStyle) {
+    case bsNone:
+      params.Style |= WS_POPUP;
+      break;
+    case bsSizeable:
+    case bsSizeToolWin:
+      params.Style |= WS_CAPTION | WS_THICKFRAME;
+      break;
+    default:
+      params.Style |= WS_CAPTION;
+  }
+  if (fBorderStyle == bsToolWindow || fBorderStyle == bsSizeToolWin) params.ExStyle |= WS_EX_TOOLWINDOW;
+  if (fFormStyle == fsStayOnTop) params.ExStyle |= DWORD(WS_EX_TOPMOST);
 }
 
 void TCustomForm::Dispatch(TMessage& message) {
@@ -788,6 +1068,11 @@ bool TCustomForm::SetActiveControl(TWinControl* control) {
     if (fActiveControl != old) return false;
   }
   fActiveControl = control;
+  // The focus moves now: the keyboard goes with it in an active form.
+  if (fActive) {
+    MoveKeyboard(control ? control : this);
+    if (fActiveControl != control) return false;
+  }
   std::vector<TWinControl*> enters;
   for (TWinControl* c = control; c && c != shared && c != this; c = c->Parent()) enters.push_back(c);
   for (auto it = enters.rbegin(); it != enters.rend(); ++it) {
@@ -799,16 +1084,55 @@ bool TCustomForm::SetActiveControl(TWinControl* control) {
 
 void TCustomForm::DefocusControl(TControl* control, bool removing) {
   auto* w = dynamic_cast<TWinControl*>(control);
+  const bool hadKeyboard = removing && w && fKeyboardHolder && w->ContainsControl(fKeyboardHolder);
+  // A window that goes is not told it lost the keyboard.
+  if (hadKeyboard) fKeyboardHolder = nullptr;
   if (w && fActiveControl && w->ContainsControl(fActiveControl)) {
     if (removing)
       fActiveControl = nullptr;
     else
       SetActiveControl(nullptr);
   }
-  if (fMouseControl && (fMouseControl == control || (w && w->ContainsControl(fMouseControl)))) fMouseControl = nullptr;
+  if (hadKeyboard && fActive) MoveKeyboard(KeyTarget());
+  TControl* mouse = fMouseControl.Get();
+  if (mouse && (mouse == control || (w && w->ContainsControl(mouse)))) fMouseControl.Reset();
 }
 
-TControl* TCustomForm::ControlAtPos(int x, int y) {
+void TCustomForm::MoveKeyboard(TWinControl* holder) {
+  TWinControl* old = fKeyboardHolder;
+  if (holder == old) return;
+  if (holder) holder->HandleNeeded();  // the keyboard goes to a window
+  fKeyboardHolder = holder;
+  if (old) old->Perform(WM_KILLFOCUS, holder ? reinterpret_cast<WPARAM>(holder->Handle()) : 0);
+  // A handler that moved the keyboard on has sent what follows itself.
+  if (holder && fKeyboardHolder == holder)
+    holder->Perform(WM_SETFOCUS, old ? reinterpret_cast<WPARAM>(old->fHandle) : 0);
+}
+
+void TCustomForm::WindowActivated(bool active) {
+  if (active == fActive) return;
+  TWeak<TCustomForm> self(this);
+  fActive = active;
+  if (active) {
+    // Nothing focused: the first tab stop takes the focus, as an activated form gives it.
+    if (!fActiveControl)
+      if (TWinControl* first = FindNextControl(nullptr, true, true, false)) SetActiveControl(first);
+    if (!self.Get() || !fActive) return;
+    MoveKeyboard(KeyTarget());
+    if (!self.Get() || !fActive) return;
+    Perform(CM_ACTIVATE);
+    if (self.Get() && fActive && OnActivate) OnActivate(this);
+  } else {
+    MoveKeyboard(nullptr);
+    if (!self.Get() || fActive) return;
+    Perform(CM_DEACTIVATE);
+    if (self.Get() && !fActive && OnDeactivate) OnDeactivate(this);
+  }
+}
+
+TControl* TCustomForm::ControlAtPos(int x, int y) { return WindowControlAt(x, y); }
+
+TControl* TWinControl::WindowControlAt(int x, int y) {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return nullptr;
   HandleNeeded();
   TControl* found = this;
@@ -819,12 +1143,12 @@ TControl* TCustomForm::ControlAtPos(int x, int y) {
     TRect client = parent->ClientRect();
     if (p.X < 0 || p.Y < 0 || p.X >= client.Right || p.Y >= client.Bottom) return found;
     TControl* hit = nullptr;
-    // The last inserted lies on top.
+    // The last inserted lies on top; a popup window inside lies in a window of its own.
     for (auto it = parent->fControls.rbegin(); it != parent->fControls.rend() && !hit; ++it) {
       TControl* c = *it;
       if (c->Visible() && p.X >= c->Left() && p.Y >= c->Top() && p.X < c->Left() + c->Width() &&
           p.Y < c->Top() + c->Height())
-        hit = c;
+        if (auto* w = dynamic_cast<TWinControl*>(c); !w || !w->IsTopLevel()) hit = c;
     }
     if (!hit) return found;
     p = {p.X - hit->Left(), p.Y - hit->Top()};
@@ -867,29 +1191,7 @@ void TCustomForm::Type(const String& text) {
   for (Char c : text) KeyTarget()->Perform(WM_CHAR, c, 1);
 }
 
-void TCustomForm::MouseMoveAt(int x, int y, TShiftState shift) {
-  TShiftState saved = KeyboardShiftState();
-  SetKeyboardShiftState(shift);
-  try {
-    TControl* target = ControlAtPos(x, y);
-    if (target != fMouseControl) {
-      if (TControl* old = fMouseControl) old->Perform(CM_MOUSELEAVE);
-      fMouseControl = target;
-      if (target) target->Perform(CM_MOUSEENTER);
-    }
-    if (target && VclEnabledChain(target)) {
-      TPoint p = target->ScreenToClient({x, y});
-      WPARAM keys = (shift.Contains(ssShift) ? MK_SHIFT : 0) | (shift.Contains(ssCtrl) ? MK_CONTROL : 0) |
-                    (shift.Contains(ssLeft) ? MK_LBUTTON : 0) | (shift.Contains(ssRight) ? MK_RBUTTON : 0) |
-                    (shift.Contains(ssMiddle) ? MK_MBUTTON : 0);
-      target->Perform(WM_MOUSEMOVE, keys, MAKELPARAM(p.X, p.Y));
-    }
-  } catch (...) {
-    SetKeyboardShiftState(saved);
-    throw;
-  }
-  SetKeyboardShiftState(saved);
-}
+void TCustomForm::MouseMoveAt(int x, int y, TShiftState shift) { WindowMouseMove(fMouseControl, x, y, shift); }
 
 void TCustomForm::MouseDownAt(int x, int y, TMouseButton button, TShiftState shift) {
   MouseButton(x, y, button, shift, true);
@@ -900,7 +1202,67 @@ void TCustomForm::MouseUpAt(int x, int y, TMouseButton button, TShiftState shift
 }
 
 void TCustomForm::MouseButton(int x, int y, TMouseButton button, TShiftState shift, bool down) {
+  WindowMouseButton(x, y, button, shift, down);
+}
+
+void TCustomForm::KeyUpAt(Word key, TShiftState shift) {
+  TShiftState saved = KeyboardShiftState();
+  SetKeyboardShiftState(shift);
+  try {
+    // The previous key state and the transition bits are set in a key-up's keyData.
+    LPARAM keyData = 1 | (LPARAM(3) << 30) | (shift.Contains(ssAlt) ? LPARAM(1) << 29 : 0);
+    KeyTarget()->Perform(WM_KEYUP, key, keyData);
+  } catch (...) {
+    SetKeyboardShiftState(saved);
+    throw;
+  }
+  SetKeyboardShiftState(saved);
+}
+
+void TCustomForm::MouseWheelAt(int x, int y, int wheelDelta, TShiftState shift) {
+  WindowMouseWheel(KeyTarget(), x, y, wheelDelta, shift);
+}
+
+// --- A top-level window's mouse ----------------------------------------------------------------
+
+namespace {
+
+WPARAM VclMouseKeys(TShiftState shift) {
+  return (shift.Contains(ssShift) ? MK_SHIFT : 0) | (shift.Contains(ssCtrl) ? MK_CONTROL : 0) |
+         (shift.Contains(ssLeft) ? MK_LBUTTON : 0) | (shift.Contains(ssRight) ? MK_RBUTTON : 0) |
+         (shift.Contains(ssMiddle) ? MK_MBUTTON : 0);
+}
+
+}  // namespace
+
+void TWinControl::WindowMouseMove(TWeak<TControl>& mouseControl, int x, int y, TShiftState shift) {
+  TShiftState saved = KeyboardShiftState();
+  SetKeyboardShiftState(shift);
+  try {
+    TControl* target = WindowControlAt(x, y);
+    if (target != mouseControl.Get()) {
+      if (TControl* old = mouseControl.Get()) old->Perform(CM_MOUSELEAVE);
+      mouseControl = target;
+      if (target) target->Perform(CM_MOUSEENTER);
+    }
+    if (target && VclEnabledChain(target)) {
+      // The window's point on the screen, in the target's client.
+      TPoint p = target->ScreenToClient({x + Left(), y + Top()});
+      target->Perform(WM_MOUSEMOVE, VclMouseKeys(shift), MAKELPARAM(p.X, p.Y));
+    }
+  } catch (...) {
+    SetKeyboardShiftState(saved);
+    throw;
+  }
+  SetKeyboardShiftState(saved);
+}
+
+void TWinControl::WindowMouseButton(int x, int y, TMouseButton button, TShiftState shift, bool down) {
   fmx::TShiftStateItem held = button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle;
+  // ssDouble: the second press of a double click, a message of its own for a control that takes
+  // double clicks (its class has CS_DBLCLKS), as Windows sends it.
+  const bool doubled = down && button == mbLeft && shift.Contains(ssDouble);
+  shift.Exclude(ssDouble);
   // The message reports the buttons held after the change, as Windows does.
   if (down)
     shift.Include(held);
@@ -909,16 +1271,15 @@ void TCustomForm::MouseButton(int x, int y, TMouseButton button, TShiftState shi
   TShiftState saved = KeyboardShiftState();
   SetKeyboardShiftState(shift);
   try {
-    TControl* target = ControlAtPos(x, y);
+    TControl* target = WindowControlAt(x, y);
     if (target && VclEnabledChain(target)) {
-      TPoint p = target->ScreenToClient({x, y});
-      UINT msg = button == mbLeft    ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
+      TPoint p = target->ScreenToClient({x + Left(), y + Top()});
+      const bool dblClick = doubled && target->ControlStyle().Contains(csDoubleClicks);
+      UINT msg = dblClick            ? WM_LBUTTONDBLCLK
+                 : button == mbLeft  ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                  : button == mbRight ? (down ? WM_RBUTTONDOWN : WM_RBUTTONUP)
                                      : (down ? WM_MBUTTONDOWN : WM_MBUTTONUP);
-      WPARAM keys = (shift.Contains(ssShift) ? MK_SHIFT : 0) | (shift.Contains(ssCtrl) ? MK_CONTROL : 0) |
-                    (shift.Contains(ssLeft) ? MK_LBUTTON : 0) | (shift.Contains(ssRight) ? MK_RBUTTON : 0) |
-                    (shift.Contains(ssMiddle) ? MK_MBUTTON : 0);
-      target->Perform(msg, keys, MAKELPARAM(p.X, p.Y));
+      target->Perform(msg, VclMouseKeys(shift), MAKELPARAM(p.X, p.Y));
     }
   } catch (...) {
     SetKeyboardShiftState(saved);
@@ -926,6 +1287,19 @@ void TCustomForm::MouseButton(int x, int y, TMouseButton button, TShiftState shi
   }
   // The button stays held (or released) after the event, as the keyboard state would show.
   SetKeyboardShiftState(down ? saved + TShiftState{held} : saved - TShiftState{held});
+}
+
+void TWinControl::WindowMouseWheel(TWinControl* target, int x, int y, int wheelDelta, TShiftState shift) {
+  if (!target) return;
+  TShiftState saved = KeyboardShiftState();
+  SetKeyboardShiftState(shift);
+  try {
+    target->Perform(WM_MOUSEWHEEL, MAKEWPARAM(int(VclMouseKeys(shift)), wheelDelta), MAKELPARAM(x + Left(), y + Top()));
+  } catch (...) {
+    SetKeyboardShiftState(saved);
+    throw;
+  }
+  SetKeyboardShiftState(saved);
 }
 
 }  // namespace vcl

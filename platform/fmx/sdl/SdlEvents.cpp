@@ -21,17 +21,17 @@ TPointF ClientPoint(const TSdlWindow& window, int x, int y) {
 
 void KeyDown(TSdlWindow& window, const SDL_KeyboardEvent& key, const TSdlTextSource& takeText) {
   for (const TKeyInput& in : KeyDownFromSdl(key, takeText))
-    window.Form().HandleKeyDown(in.Key, in.KeyChar, in.Shift, in.FromKeypad);
+    window.Client().HandleKeyDown(in.Key, in.KeyChar, in.Shift, in.FromKeypad);
 }
 
 void TextInput(TSdlWindow& window, const SDL_TextInputEvent& text) {
   for (const TKeyInput& in : TextInputFromSdl(text, ShiftFromSdl(Uint16(SDL_GetModState()))))
-    window.Form().HandleKeyDown(in.Key, in.KeyChar, in.Shift, in.FromKeypad);
+    window.Client().HandleKeyDown(in.Key, in.KeyChar, in.Shift, in.FromKeypad);
 }
 
 void KeyUp(TSdlWindow& window, const SDL_KeyboardEvent& key) {
   const TKeyInput in = KeyUpFromSdl(key);
-  if (in.Key != 0) window.Form().HandleKeyUp(in.Key, in.KeyChar, in.Shift, in.FromKeypad);
+  if (in.Key != 0) window.Client().HandleKeyUp(in.Key, in.KeyChar, in.Shift, in.FromKeypad);
 }
 
 void MouseButton(TSdlWindow& window, const SDL_MouseButtonEvent& e) {
@@ -43,10 +43,14 @@ void MouseButton(TSdlWindow& window, const SDL_MouseButtonEvent& e) {
   const Uint32 mask = down ? window.Buttons() | SDL_BUTTON(e.button) : window.Buttons() & ~SDL_BUTTON(e.button);
   window.SetButtons(mask);
   const TShiftState shift = MouseShiftFromSdl(Uint16(SDL_GetModState()), mask);
+  // A press in a window without the keyboard gives it the keyboard, as click-to-focus window
+  // managers do; without a window manager nothing else would, and the clicks between the
+  // program's windows would leave the keys where they were.
+  if (down && window.TakesFocus() && window.Sdl() && SDL_GetKeyboardFocus() != window.Sdl()) window.Activate();
   if (down) {
-    window.Form().HandleMouseDown(button, shift, client);
+    window.Client().HandleMouseDown(button, shift, client);
   } else {
-    window.Form().HandleMouseUp(button, shift, client);
+    window.Client().HandleMouseUp(button, shift, client);
   }
 }
 
@@ -54,33 +58,33 @@ void MouseMotion(TSdlWindow& window, const SDL_MouseMotionEvent& e) {
   const TPointF client = ClientPoint(window, e.x, e.y);
   window.SetMousePos(client);
   window.SetButtons(e.state);
-  window.Form().HandleMouseMove(MouseShiftFromSdl(Uint16(SDL_GetModState()), e.state), client);
+  window.Client().HandleMouseMove(MouseShiftFromSdl(Uint16(SDL_GetModState()), e.state), client);
 }
 
 void MouseWheel(TSdlWindow& window, const SDL_MouseWheelEvent& e) {
   const int sign = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
   const TShiftState shift = MouseShiftFromSdl(Uint16(SDL_GetModState()), window.Buttons());
-  if (e.y != 0) window.Form().HandleMouseWheel(shift, sign * e.y * kWheelNotch, window.MousePos());
+  if (e.y != 0) window.Client().HandleMouseWheel(shift, sign * e.y * kWheelNotch, window.MousePos());
   if (e.x != 0) {
     TShiftState horizontal = shift;
-    window.Form().HandleMouseWheel(horizontal.Include(ssHorizontal), sign * e.x * kWheelNotch, window.MousePos());
+    window.Client().HandleMouseWheel(horizontal.Include(ssHorizontal), sign * e.x * kWheelNotch, window.MousePos());
   }
 }
 
 void WindowEvent(TSdlPlatform& platform, TSdlWindow& window, const SDL_WindowEvent& e) {
-  TCommonCustomForm& form = window.Form();
+  IWindowClient& client = window.Client();
   switch (e.event) {
-    case SDL_WINDOWEVENT_EXPOSED: form.HandleExposed(); break;
+    case SDL_WINDOWEVENT_EXPOSED: client.HandleExposed(); break;
     case SDL_WINDOWEVENT_MOVED: {
       // The event's place with the window's size now.
       const TRect b = window.Bounds();
-      form.HandleBoundsChanged({e.data1, e.data2, e.data1 + b.Width(), e.data2 + b.Height()});
+      client.HandleBoundsChanged({e.data1, e.data2, e.data1 + b.Width(), e.data2 + b.Height()});
       break;
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       // Every change of size, the program's own included (RESIZED is only the user's).
       const TRect b = window.Bounds();
-      form.HandleBoundsChanged({b.Left, b.Top, b.Left + e.data1, b.Top + e.data2});
+      client.HandleBoundsChanged({b.Left, b.Top, b.Left + e.data1, b.Top + e.data2});
       break;
     }
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -90,29 +94,29 @@ void WindowEvent(TSdlPlatform& platform, TSdlWindow& window, const SDL_WindowEve
                                  : e.event == SDL_WINDOWEVENT_MAXIMIZED ? TWindowState::wsMaximized
                                                                         : TWindowState::wsNormal;
       window.StateReported(state);
-      form.HandleStateChanged(state);
+      client.HandleStateChanged(state);
       break;
     }
-    case SDL_WINDOWEVENT_LEAVE: form.HandleMouseLeave(); break;
+    case SDL_WINDOWEVENT_LEAVE: client.HandleMouseLeave(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       // A popup never takes the keyboard (showing hands back what SDL gave it).
       if (!window.TakesFocus()) break;
       // Window managers raise the window they give the keyboard to (click to focus).
       BringWinWindowToTop(window.Wnd());
-      form.HandleActivate(true);
+      client.HandleActivate(true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Lost and given back before this was seen (a popup window shown without a window
-      // manager): the form never lost the keyboard.
+      // manager): the client never lost the keyboard.
       if (window.Sdl() && SDL_GetKeyboardFocus() == window.Sdl()) break;
-      form.HandleActivate(false);
+      client.HandleActivate(false);
       break;
-    case SDL_WINDOWEVENT_CLOSE: form.HandleCloseRequest(); break;
+    case SDL_WINDOWEVENT_CLOSE: client.HandleCloseRequest(); break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
       const float scale = platform.DisplayScale(e.data1);
       window.ScaleReported(scale);
-      form.HandleScaleChanged(scale);
-      form.HandleWorkAreaChanged();
+      client.HandleScaleChanged(scale);
+      client.HandleWorkAreaChanged();
       break;
     }
     default: break;  // shown, hidden, enter, resized, take-focus, hit-test, ICC profile
@@ -163,8 +167,8 @@ void DispatchSdlEvent(TSdlPlatform& platform, const SDL_Event& event, const TSdl
       if (TSdlWindow* w = TSdlWindow::FromId(event.window.windowID)) WindowEvent(platform, *w, event.window);
       break;
     case SDL_DISPLAYEVENT:
-      // The form tells every window; once is enough.
-      if (!platform.Windows().empty()) platform.Windows().front()->Form().HandleWorkAreaChanged();
+      // The client tells every window; once is enough.
+      if (!platform.Windows().empty()) platform.Windows().front()->Client().HandleWorkAreaChanged();
       break;
     case SDL_QUIT: Application->Terminate(); break;
     default: break;

@@ -1,6 +1,7 @@
-// The translation of SDL's events into the calls a form expects of its window system: keys and
-// text with Windows virtual-key codes, the mouse in client units, and what happened to the
-// window (activation, bounds, state, close, exposure, display and scale).
+// The translation of SDL's events into the calls a window's client (IWindowClient) expects of
+// its window system: keys and text with Windows virtual-key codes, the mouse in client units,
+// and what happened to the window (activation, bounds, state, close, exposure, display and
+// scale).
 #pragma once
 
 #include <SDL_events.h>
@@ -12,7 +13,7 @@ namespace fmx {
 
 class TSdlPlatform;
 
-// Hands one event to the form whose window it concerns; events of windows that are not the
+// Hands one event to the client of the window it concerns; events of windows that are not the
 // layer's, and kinds the layer has no use for, are dropped. A key-down takes its text input
 // from `takeText`. SDL_QUIT (the session or a signal asks the program to end) terminates the
 // application.

@@ -197,19 +197,19 @@ void TSdlPlatform::SetWindowScale(float scale) {
   if (!(scale >= 0.25f && scale <= 8)) throw EArgumentOutOfRangeException(u"The window scale must lie between 0.25 and 8");
   if (scale == fWindowScale) return;
   fWindowScale = scale;
-  // By id: a form's handler may destroy windows meanwhile.
+  // By id: a client's handler may destroy windows meanwhile.
   std::vector<Uint32> ids;
   for (TSdlWindow* w : fWindows) ids.push_back(w->Id());
   for (Uint32 id : ids) {
     if (TSdlWindow* w = TSdlWindow::FromId(id)) {
       w->ScaleReported(scale);
-      w->Form().HandleScaleChanged(scale);
+      w->Client().HandleScaleChanged(scale);
     }
   }
 }
 
-std::unique_ptr<IPlatformWindow> TSdlPlatform::CreatePlatformWindow(TCommonCustomForm& form, const TWindowParams& params) {
-  return std::make_unique<TSdlWindow>(*this, form, params);
+std::unique_ptr<IPlatformWindow> TSdlPlatform::CreatePlatformWindow(IWindowClient& client, const TWindowParams& params) {
+  return std::make_unique<TSdlWindow>(*this, client, params);
 }
 
 void TSdlPlatform::AddWindow(TSdlWindow* window) { fWindows.push_back(window); }

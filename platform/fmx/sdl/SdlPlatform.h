@@ -56,13 +56,13 @@ class TSdlPlatform : public IPlatform {
   // SPI_SETCLIENTAREAANIMATION) when that changes the answer.
   void SetClientAreaAnimation(bool on);
 
-  // Device pixels per unit of every window (default 1). A change goes to every form as a scale
-  // change. EArgumentOutOfRangeException unless 0.25 <= scale <= 8.
+  // Device pixels per unit of every window (default 1). A change goes to every window's client as
+  // a scale change. EArgumentOutOfRangeException unless 0.25 <= scale <= 8.
   float WindowScale() const { return fWindowScale; }
   void SetWindowScale(float scale);
 
   // Raises ESdlError when SDL cannot create the window.
-  std::unique_ptr<IPlatformWindow> CreatePlatformWindow(TCommonCustomForm& form, const TWindowParams& params) override;
+  std::unique_ptr<IPlatformWindow> CreatePlatformWindow(IWindowClient& client, const TWindowParams& params) override;
   // Waits for the first event (timeout 0: none; -1: no limit), then takes what was pending when
   // the wait ended, each event inside DispatchGuarded. Events queued by the handlers wait for
   // the next call, so the loop gets to paint.

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxForms.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlPopupShow.h"
 
@@ -84,8 +83,8 @@ std::vector<SDL_Rect> CopyFrameToSurface(const TBitmap& frame, SDL_Surface* targ
   return copied;
 }
 
-TSdlWindow::TSdlWindow(TSdlPlatform& platform, TCommonCustomForm& form, const TWindowParams& params)
-    : fPlatform(&platform), fForm(form), fScale(params.Scale > 0 ? params.Scale : 1) {
+TSdlWindow::TSdlWindow(TSdlPlatform& platform, IWindowClient& client, const TWindowParams& params)
+    : fPlatform(&platform), fClient(client), fScale(params.Scale > 0 ? params.Scale : 1) {
   const TRect& b = params.Bounds;
   fWindow = SDL_CreateWindow(ToUtf8(params.Caption).c_str(), b.Left, b.Top, std::max(1, b.Width()),
                              std::max(1, b.Height()), CreationFlags(params));
@@ -105,7 +104,7 @@ TSdlWindow::TSdlWindow(TSdlPlatform& platform, TCommonCustomForm& form, const TW
 }
 
 TSdlWindow::~TSdlWindow() {
-  // The form usually destroyed the record already (WM_DESTROY while it still exists); then this
+  // The client usually destroyed the record already (WM_DESTROY while it still exists); then this
   // finds an unknown window and does nothing.
   DestroyWinWindow(fWnd);
   if (fPlatform) {
@@ -229,7 +228,7 @@ void TSdlWindow::SetTextInput(bool on) {
   if (fPlatform) fPlatform->UpdateTextInput();
 }
 
-void TSdlWindow::DpiChanged(int newDpi) { fForm.HandleDpiChanged(newDpi); }
+void TSdlWindow::DpiChanged(int newDpi) { fClient.HandleDpiChanged(newDpi); }
 
 SDL_HitTestResult TSdlWindow::HitTest(SDL_Point windowPoint) const {
   if (!fWindow) return SDL_HITTEST_NORMAL;
@@ -250,12 +249,12 @@ SDL_HitTestResult TSdlWindow::HitTestCallback(SDL_Window* /*sdlWindow*/, const S
   }
 }
 
-void TSdlWindow::Close(HWND /*hwnd*/) { fForm.Close(); }
+void TSdlWindow::Close(HWND /*hwnd*/) { fClient.HandleCloseRequest(); }
 
 void TSdlWindow::WindowPosChanged(HWND /*hwnd*/, const TRect& bounds) {
   MoveSdlWindow(bounds);
   // What the window took: SDL keeps it within its minimum size.
-  fForm.HandleBoundsChanged(Bounds());
+  fClient.HandleBoundsChanged(Bounds());
 }
 
 }  // namespace fmx

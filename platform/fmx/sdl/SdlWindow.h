@@ -1,8 +1,8 @@
-// A form's window on SDL2: an SDL window created hidden, its record in the Win32 model (which it
-// owns for its whole life and keeps in step with the real window), the frame copied into the
-// window surface, and for frameless windows a hit test answered by WM_NCHITTEST through the
-// window's procedure chain, so the framework's window hooks decide where the window is dragged
-// and sized.
+// A window on SDL2 (of an FMX form or a VCL window, its client): an SDL window created hidden,
+// its record in the Win32 model (which it owns for its whole life and keeps in step with the real
+// window), the frame copied into the window surface, and for frameless windows a hit test
+// answered by WM_NCHITTEST through the window's procedure chain, so the framework's window hooks
+// decide where the window is dragged and sized.
 #pragma once
 
 #include <SDL_surface.h>
@@ -34,7 +34,7 @@ std::vector<SDL_Rect> CopyFrameToSurface(const TBitmap& frame, SDL_Surface* targ
 class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
  public:
   // Raises ESdlError when SDL cannot create the window.
-  TSdlWindow(TSdlPlatform& platform, TCommonCustomForm& form, const TWindowParams& params);
+  TSdlWindow(TSdlPlatform& platform, IWindowClient& client, const TWindowParams& params);
   ~TSdlWindow() override;
   TSdlWindow(const TSdlWindow&) = delete;
   TSdlWindow& operator=(const TSdlWindow&) = delete;
@@ -47,7 +47,7 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   // False for a popup window: it leaves the keyboard where it is.
   bool TakesFocus() const { return fTakesFocus; }
   Uint32 Id() const { return fId; }
-  TCommonCustomForm& Form() const { return fForm; }
+  IWindowClient& Client() const { return fClient; }
 
   // --- IPlatformWindow ---
   HWND Wnd() const override { return fWnd; }
@@ -69,7 +69,7 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   void DpiChanged(int newDpi) override;
 
   // --- What the window system reported (the event translation calls these before it tells
-  //     the form) ---
+  //     the client) ---
   void StateReported(TWindowState state) { fState = state; }
   void ScaleReported(float scale) { fScale = scale; }
   // The pointer's last place in client units and the buttons held, as the mouse events told
@@ -99,13 +99,13 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   // The platform goes before its windows: SDL's windows go with it.
   void PlatformGone();
   // IWinWindowOwner: a hook's SetWindowPos moves the real window; WM_CLOSE at the end of the
-  // chain closes the form as the user asked.
+  // chain asks the client to close, as the user would.
   void Close(HWND hwnd) override;
   void WindowPosChanged(HWND hwnd, const TRect& bounds) override;
   void MoveSdlWindow(const TRect& bounds);
 
   TSdlPlatform* fPlatform;
-  TCommonCustomForm& fForm;
+  IWindowClient& fClient;
   SDL_Window* fWindow = nullptr;
   Uint32 fId = 0;
   HWND fWnd = nullptr;

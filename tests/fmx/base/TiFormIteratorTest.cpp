@@ -1,7 +1,7 @@
 // The form iterator: visible forms visited from the topmost window down in the layer's stacking
 // order, hidden ones never, stopping at 2, the factory's nil passing a form over, adapters
-// released when the visit raises, and a second kind of form plugged in through TiFormKinds
-// (standing in for the VCL-style forms) taking part in the same order.
+// released when the visit raises, and another kind of form plugged in through TiFormKinds taking
+// part in the same order.
 #include <gtest/gtest.h>
 
 #include "fmx/base/uTiFormAdapter.FMX.h"
@@ -181,7 +181,8 @@ TEST_F(TiFormIteratorTest, AnAdapterOutlivesAFormFreedDuringTheVisit) {
 
 TEST_F(TiFormIteratorTest, ASecondKindOfFormTakesPartInTheSameStackingOrder) {
   TiFormKinds::Register(OtherFormKind());
-  ASSERT_EQ(TiFormKinds::All().size(), 2u);
+  ASSERT_EQ(TiFormKinds::All().size(), 3u);  // the VCL forms, this kind, the FMX forms
+  EXPECT_EQ(TiFormKinds::All()[1].Name, u"Other");
   EXPECT_EQ(TiFormKinds::All().back().Name, FmxFormKindName);  // the layer's forms stay last
 
   Run("+A");

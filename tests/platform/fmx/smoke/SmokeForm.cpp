@@ -3,8 +3,9 @@
 // and a check box. It talks to the test through its standard output: "hit-test=on" (or off)
 // and "first-frame" once its first frame is on the screen (after writing that frame as a PNG
 // file), "text=..." whenever the edit's text changes, and "focus=<name>" when the button or the
-// check box takes the focus; F2 and F3 try window sizes and a message box (see AddWindowChecks).
-// It ends on SIGTERM (SDL turns it into a quit request) or after its lifetime, printing "exit".
+// check box takes the focus; F2 and F3 try window sizes and a message box (see AddWindowChecks),
+// F4 shows a VCL form beside it (see TSmokeVclForm). It ends on SIGTERM (SDL turns it into a quit
+// request) or after its lifetime, printing "exit".
 //
 // Usage: fmx_smoke_form <png path> [lifetime in seconds, default 30]
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/fmx/FmxTimer.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
+#include "platform/vcl/VclFormWindow.h"
 
 namespace {
 
@@ -42,7 +44,76 @@ void Say(const std::string& line) {
 // "box=<modal result>" when it is answered. Every resize says "size=<w>x<h> window=<w>x<h>" (the
 // form's and the SDL window's) and every activation "active".
 
-constexpr Word kF2 = vk::F1 + 1, kF3 = vk::F1 + 2;
+constexpr Word kF2 = vk::F1 + 1, kF3 = vk::F1 + 2, kF4 = vk::F1 + 3;
+
+// --- A VCL form beside the FMX one -------------------------------------------------------------
+// "Lumetrix smoke VCL form", 300 x 160 at (520, 640), below the form once the huge sizes left it
+// 500 pixels high; clBtnFace, with two plain focusable boxes:
+// vclFirst (red) at (20, 20) and vclSecond (blue) at (160, 20), both 120 x 60. The box that has
+// the keyboard draws a black ring 3 pixels wide inside its edge and says "vcl-focus=<name>"; the
+// form says "vcl-active" and "vcl-inactive" as its window gains and loses the keyboard, and
+// "vcl-frame" once its first frame is on the screen.
+
+class TSmokeVclBox : public vcl::TWinControl {
+ public:
+  TSmokeVclBox(vcl::TWinControl* parent, const char16_t* name, vcl::TColor color, int left) : vcl::TWinControl(parent) {
+    SetName(name);
+    SetParent(parent);
+    SetBounds(left, 20, 120, 60);
+    SetColor(color);
+    SetTabStop(true);
+  }
+
+  void Dispatch(vcl::TMessage& message) override {
+    if (message.Msg == WM_SETFOCUS || message.Msg == WM_KILLFOCUS) {
+      fHasKeyboard = message.Msg == WM_SETFOCUS;
+      if (fHasKeyboard) Say("vcl-focus=" + ToUtf8(Name()));
+      Invalidate();
+    }
+    vcl::TWinControl::Dispatch(message);
+  }
+
+ protected:
+  void PaintWindow(vcl::TCanvas& canvas) override {
+    vcl::TWinControl::PaintWindow(canvas);
+    if (!fHasKeyboard) return;
+    canvas.Brush.Color = vcl::clBlack;
+    for (int i = 0; i < 3; ++i) canvas.FrameRect(vcl::Rect(i, i, Width() - i, Height() - i));
+  }
+
+ private:
+  bool fHasKeyboard = false;
+};
+
+class TSmokeVclForm : public vcl::TForm {
+ public:
+  TSmokeVclForm() : vcl::TForm(nullptr) {
+    SetCaption(u"Lumetrix smoke VCL form");
+    SetBounds(520, 640, 300, 160);
+    Create<TSmokeVclBox>(this, u"vclFirst", vcl::clRed, 20);
+    Create<TSmokeVclBox>(this, u"vclSecond", vcl::clBlue, 160);
+    OnActivate = [](TObject*) { Say("vcl-active"); };
+    OnDeactivate = [](TObject*) { Say("vcl-inactive"); };
+  }
+};
+
+TSmokeVclForm* gVclForm = nullptr;
+
+// Shows the VCL form (once) and says when its window has shown a frame.
+void ShowVclForm(TForm& owner) {
+  if (gVclForm) return;
+  gVclForm = Create<TSmokeVclForm>();
+  gVclForm->Show();
+  auto* frameWatch = Create<TTimer>(&owner);
+  frameWatch->SetInterval(20);
+  frameWatch->OnTimer = [frameWatch](TObject*) {
+    vcl::TVclFormWindow* window = gVclForm ? gVclForm->FormWindow() : nullptr;
+    auto* sdl = window ? dynamic_cast<TSdlWindow*>(&window->Window()) : nullptr;
+    if (!sdl || sdl->Presents() == 0) return;
+    frameWatch->SetEnabled(false);
+    Say("vcl-frame");
+  };
+}
 
 std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
@@ -76,7 +147,11 @@ void AddWindowChecks(TForm& form) {
         std::to_string(b.Height()) + " " + std::to_string(int(mark.X)) + " " + std::to_string(int(mark.Y)));
   };
   form.OnKeyDown = [&form, boxWatch](TObject*, Word& key, Char& keyChar, TShiftState) {
-    if (key == kF2) {
+    if (key == kF4) {
+      key = 0;
+      keyChar = 0;
+      ShowVclForm(form);
+    } else if (key == kF2) {
       key = 0;
       keyChar = 0;
       form.SetBounds(form.Left(), form.Top(), 40000, form.Height());
@@ -179,6 +254,7 @@ int main(int argc, char** argv) {
   Application->CreateForm(form);
   Application->Run();
   Say("exit");
+  if (gVclForm) gVclForm->Free();
   Application.Destroy();
   SetPlatform(nullptr);
   return 0;

@@ -4,9 +4,10 @@
 // where the header is and white below it; "44" typed with xdotool reaches the focused edit; Tab
 // takes the focus to the button and then the check box, and the screen shows each one's focus
 // ring; a message box shows its edge and default ring, takes the keyboard and gives it back;
-// sizes past what a frame holds are fitted without the program hanging; SIGTERM ends the
-// program cleanly, also while a box is up. Exits 77 (skipped) when Xvfb, xdotool or xwd is
-// missing. With LUMETRIX_SMOKE_SHOTS naming a folder, screens of the box are kept there as PNG files.
+// sizes past what a frame holds are fitted without the program hanging; a VCL form beside the
+// form shows its controls, Tab moves the focus between them, and clicks move the keyboard between
+// the two windows; SIGTERM ends the program cleanly, also while a box is up. Exits 77 (skipped)
+// when Xvfb, xdotool or xwd is missing. With LUMETRIX_SMOKE_SHOTS naming a folder, screens of the box are kept there as PNG files.
 //
 // Usage: fmx_smoke_runner <fmx_smoke_form> [fonts.conf]
 #include <cstdio>
@@ -231,6 +232,101 @@ void CheckFocusRings(const xvfb::TXvfb& server, xvfb::TChild& app, const std::st
   }
 }
 
+// --- The VCL form beside it ---------------------------------------------------------------------
+
+// Where the VCL form is (below the form, which the huge sizes left 500 pixels high) and what it
+// shows (see SmokeForm.cpp): two boxes on a clBtnFace face; the box with the keyboard has a black
+// ring inside its edge.
+constexpr int kVclX = 520, kVclY = 640;
+struct TVclBox {
+  const char* Name;
+  int X, Y;
+  std::uint32_t Rgb;
+};
+const TVclBox kVclBoxes[] = {{"vclFirst", 20, 20, 0xFF0000}, {"vclSecond", 160, 20, 0x0000FF}};
+constexpr int kVclBoxW = 120, kVclBoxH = 60;
+constexpr std::uint32_t kVclFace = 0xF0F0F0;
+
+// Reads lines until each of `lines` came, in any order.
+bool WaitForLines(xvfb::TChild& app, std::vector<std::string> lines, xvfb::TDeadline deadline) {
+  while (!lines.empty()) {
+    const std::optional<std::string> line = app.ReadLine(deadline);
+    if (!line) return false;
+    std::erase(lines, *line);
+  }
+  return true;
+}
+
+// The screen once the ring shows on `ringed` alone (within a few frames), or the last screen.
+std::optional<TXwdImage> VclScreenWithRing(const xvfb::TXvfb& server, const std::string& xwd, const std::string& dir,
+                                           const TVclBox& ringed, int tolerance, bool& ringShows) {
+  std::optional<TXwdImage> screen;
+  auto ring = [&](const TVclBox& b) { return NearRgb(screen->At(kVclX + b.X + 1, kVclY + b.Y + 1), 0, tolerance); };
+  for (const xvfb::TDeadline end = xvfb::In(5000); xvfb::TClock::now() < end; ::usleep(100 * 1000)) {
+    screen = DumpScreen(server, xwd, dir);
+    if (!screen) continue;
+    ringShows = true;
+    for (const TVclBox& b : kVclBoxes) ringShows = ringShows && ring(b) == (&b == &ringed);
+    if (ringShows) break;
+  }
+  return screen;
+}
+
+// The face and each box's colour inside its ring.
+void CheckVclBoxes(const TXwdImage& screen, int tolerance, const std::string& depth) {
+  if (!NearRgb(screen.At(kVclX + 5, kVclY + 5), kVclFace, tolerance + 16))
+    Fail(depth + ": the VCL form's face is " + Hex(screen.At(kVclX + 5, kVclY + 5)));
+  for (const TVclBox& b : kVclBoxes) {
+    const std::uint32_t inside = screen.At(kVclX + b.X + kVclBoxW / 2, kVclY + b.Y + kVclBoxH / 2);
+    if (!NearRgb(inside, b.Rgb, tolerance)) Fail(depth + ": the VCL box " + b.Name + " shows " + Hex(inside));
+  }
+}
+
+// F4 shows the VCL form: its window takes the keyboard, its first box the focus, and the screen
+// shows the boxes with the ring on the first; Tab moves the focus and the ring to the second; a
+// click in the FMX form's window gives that form the keyboard (Tab reaches its controls); a click
+// in the VCL form's window gives the keyboard back to the VCL form's focused box, and Tab moves on.
+void CheckVclForm(const xvfb::TXvfb& server, xvfb::TChild& app, const std::string& xdotool, const std::string& xwd,
+                  const std::string& dir, int tolerance, const std::string& depth) {
+  if (!Xdotool(xdotool, server, {"search", "--sync", "--name", kFormName, "windowfocus", "--sync", "key", "F4"}))
+    return Fail(depth + ": xdotool could not press F4");
+  if (!WaitForLines(app, {"vcl-active", "vcl-focus=vclFirst", "vcl-frame"}, xvfb::In(20000)))
+    return Fail(depth + ": the VCL form did not come up with the keyboard on its first box");
+  bool ringShows = false;
+  std::optional<TXwdImage> screen = VclScreenWithRing(server, xwd, dir, kVclBoxes[0], tolerance, ringShows);
+  if (!screen) return Fail(depth + ": xwd could not dump the screen");
+  KeepScreen(*screen, "vcl-first-" + depth);
+  CheckVclBoxes(*screen, tolerance, depth);
+  if (!ringShows) Fail(depth + ": the ring is not on the VCL form's first box alone");
+
+  if (!Xdotool(xdotool, server, {"key", "Tab"}) || !app.WaitForLine("vcl-focus=vclSecond", xvfb::In(15000)))
+    return Fail(depth + ": Tab did not move the focus in the VCL form");
+  screen = VclScreenWithRing(server, xwd, dir, kVclBoxes[1], tolerance, ringShows);
+  if (!screen) return Fail(depth + ": xwd could not dump the screen");
+  KeepScreen(*screen, "vcl-second-" + depth);
+  CheckVclBoxes(*screen, tolerance, depth);
+  if (!ringShows) Fail(depth + ": the ring did not move to the VCL form's second box");
+
+  // A white spot of the FMX form (500 pixels high since the huge sizes), away from its controls
+  // and from the VCL form.
+  if (!Xdotool(xdotool, server,
+               {"mousemove", "--sync", std::to_string(kFormX + 300), std::to_string(kFormY + 400), "click", "1"}) ||
+      !WaitForLines(app, {"vcl-inactive", "active"}, xvfb::In(15000)))
+    return Fail(depth + ": a click in the FMX form did not move the keyboard there");
+  bool fmxFocus = false;
+  for (int i = 0; i < 3 && !fmxFocus; ++i)
+    fmxFocus = Xdotool(xdotool, server, {"key", "Tab"}) && WaitForPrefix(app, "focus=", xvfb::In(3000));
+  if (!fmxFocus) return Fail(depth + ": after the click, Tab does not reach the FMX form's controls");
+
+  // The VCL form's face below its boxes.
+  if (!Xdotool(xdotool, server,
+               {"mousemove", "--sync", std::to_string(kVclX + 150), std::to_string(kVclY + 130), "click", "1"}) ||
+      !WaitForLines(app, {"vcl-active", "vcl-focus=vclSecond"}, xvfb::In(15000)))
+    return Fail(depth + ": a click in the VCL form did not give the keyboard back to its box");
+  if (!Xdotool(xdotool, server, {"key", "Tab"}) || !app.WaitForLine("vcl-focus=vclFirst", xvfb::In(15000)))
+    Fail(depth + ": Tab after the click did not move the focus in the VCL form");
+}
+
 void RunAtDepth(int depth, const std::string& form, const std::string& fonts, const std::string& xdotool,
                 const std::string& xwd) {
   const std::string name = std::to_string(depth) + "-bit";
@@ -277,6 +373,7 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   CheckHugeSizes(app, server, xdotool, name);
   // Last, as it moves the focus off the edit that the checks above type into.
   CheckFocusRings(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
+  CheckVclForm(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
 
   bool ended = false;
   const int code = xvfb::EndBySigterm(app, ended);
@@ -284,7 +381,8 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   CheckClosingWithABoxUp(server, form, env, xdotool, dir, name);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
-  if (gFailures == 0) std::printf("%s: first frame, screen, typing and focus rings as expected\n", name.c_str());
+  if (gFailures == 0)
+    std::printf("%s: first frame, screen, typing, focus rings and the VCL form as expected\n", name.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "vcl/VclUnits.h"
+
+#include "vcl/uTdralEdit.h"
+#include "vcl/uTqarnDropDownListBox.h"
+
+std::vector<TUnit> VclUnits() {
+  return {
+      {u"uTdralEdit", uTdralEdit_Initialize, uTdralEdit_Finalize},
+      {u"uTqarnDropDownListBox", uTqarnDropDownListBox_Initialize, uTqarnDropDownListBox_Finalize},
+  };
+}
