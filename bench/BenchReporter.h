@@ -1,5 +1,6 @@
 // Prints the benchmarks as usual and keeps what each run measured, so that a program can print
-// ratios between benchmarks measured in the same run.
+// ratios between benchmarks measured in the same run. A benchmark repeated (Repetitions) counts
+// by the median of its repetitions, which a passing load on the machine moves least.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,8 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& reports) override {
     ConsoleReporter::ReportRuns(reports);
     for (const Run& r : reports) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if ((r.run_type != Run::RT_Iteration && !median) || r.error_occurred || r.iterations == 0) continue;
       TResult result;
       result.Threads = int(r.threads);
       result.CpuNs = r.cpu_accumulated_time * 1e9 / double(r.iterations);
@@ -36,7 +38,8 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  // The last run of that benchmark with that many threads; nullptr when it did not run.
+  // The last run of that benchmark with that many threads (the median of its repetitions once
+  // they are done); nullptr when it did not run.
   const TResult* Find(const std::string& name, int threads = 1) const {
     for (auto it = fResults.rbegin(); it != fResults.rend(); ++it)
       if (it->first == name && it->second.Threads == threads) return &it->second;
@@ -54,6 +57,21 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
  private:
   std::vector<std::pair<std::string, TResult>> fResults;
 };
+
+// The command line with Google Benchmark's random interleaving switched on unless it names the
+// switch itself: the repetitions of the benchmarks compared with each other then run mixed, so a
+// load that comes and goes on the machine weighs on both sides alike. Pass the result's size and
+// data to benchmark::Initialize.
+inline std::vector<char*> WithRandomInterleaving(int argc, char** argv) {
+  static char kSwitch[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  bool named = false;
+  for (int i = 1; i < argc; ++i)
+    named = named || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+  if (!named) args.push_back(kSwitch);
+  args.push_back(nullptr);
+  return args;
+}
 
 // The median of per-iteration wall times in milliseconds (0 for none); sorts the samples.
 inline double MedianMs(std::vector<double>& ms) {

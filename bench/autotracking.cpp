@@ -1,7 +1,9 @@
 // The cost of revalidation: one pass over 1, 100 and 1,000 autoruns that all read the one value
 // that changed (the change, the queued call and the pass), and the read of a calculated value
 // that is still valid, outside and inside a tracking frame. The time per autorun is printed at
-// the end, so the fixed cost of a pass shows against the cost that grows with the autoruns.
+// the end, so the fixed cost of a pass shows against the cost that grows with the autoruns; each
+// pass is the median of three repetitions. Goal: one pass over 1,000 autoruns in at most 50 us,
+// linear (per autorun, 1,000 cost at most 1.5 times what 100 do).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchReporter.h"
@@ -38,7 +40,7 @@ void BM_RevalidationPass(benchmark::State& state) {
   state.counters["per_autorun"] =
       benchmark::Counter(autoruns, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RevalidationPass)->Arg(1)->Arg(100)->Arg(1000);
+BENCHMARK(BM_RevalidationPass)->Arg(1)->Arg(100)->Arg(1000)->Repetitions(3)->DisplayAggregatesOnly();
 
 IPtr<TiCalculated<int>> ValidCalculation(const std::shared_ptr<TiTracked<int>>& aSource) {
   auto calculated = TiCalculated<int>::Create(u"Bench value", [aSource] { return int(*aSource) * 2; });
@@ -66,8 +68,10 @@ BENCHMARK(BM_ReadValidCalculatedInFrame);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = WithRandomInterleaving(argc, argv);
+  int count = int(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   InitMainThread();
   uTiLogger_Initialize();
   uTiLoggerDefault_Initialize();
@@ -81,6 +85,15 @@ int main(int argc, char** argv) {
     if (autoruns == result.Counters.end() || autoruns->second <= 0) continue;
     std::printf("revalidation pass over %4d autorun(s): %10.1f ns per pass, %8.1f ns per autorun\n",
                 int(autoruns->second), result.RealNs, result.RealNs / autoruns->second);
+  }
+  const TCollectingReporter::TResult* hundred = reporter.Find("BM_RevalidationPass/100");
+  const TCollectingReporter::TResult* thousand = reporter.Find("BM_RevalidationPass/1000");
+  if (hundred && thousand) {
+    const double growth = (thousand->RealNs / 1000) / (hundred->RealNs / 100);
+    std::printf(
+        "autotracking, one pass over 1,000 autoruns: %.1f us (goal <= 50), per autorun %.2f x the "
+        "cost at 100 (%s, goal: linear)\n",
+        thousand->RealNs / 1000, growth, growth <= 1.5 ? "linear" : "not linear");
   }
 
   uTiAutotracking_Finalize();

@@ -1,6 +1,7 @@
 // Throughput of the string compression on a 1 MiB control-value text, beside zlib's own
 // compress2 (level 1) and uncompress on the same Windows-1252 bytes in the same run. MB/s count
-// the uncompressed bytes; the ratios (ours / zlib) are printed at the end.
+// the uncompressed bytes; the ratios (ours / zlib) are printed at the end, each median of three
+// repetitions. Goals: CompressString and DecompressString at least 0.9 of zlib's own calls.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchReporter.h"
@@ -10,6 +11,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/utils/iZLib.h"
 
@@ -57,34 +59,20 @@ void BM_CompressString(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(CompressString(Text()));
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
 }
-BENCHMARK(BM_CompressString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressString)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 
 void BM_ZlibCompress2(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Compress2(Bytes()));
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
 }
-BENCHMARK(BM_ZlibCompress2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompress2)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 
 void BM_DecompressString(benchmark::State& state) {
   const String compressed = CompressString(Text());
   for (auto _ : state) benchmark::DoNotOptimize(DecompressString(compressed));
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
 }
-BENCHMARK(BM_DecompressString)->Unit(benchmark::kMillisecond);
-
-// The runtime wrapper alone, without the conversions between String and Windows-1252 bytes.
-void BM_ZCompressBytes(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ZCompressBytes(Bytes(), zcFastest));
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
-}
-BENCHMARK(BM_ZCompressBytes)->Unit(benchmark::kMillisecond);
-
-void BM_ZDecompressBytes(benchmark::State& state) {
-  const TBytes compressed = Compress2(Bytes());
-  for (auto _ : state) benchmark::DoNotOptimize(ZDecompressBytes(compressed));
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
-}
-BENCHMARK(BM_ZDecompressBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecompressString)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 
 // uncompress is told the size; the zlib format does not store it, so ours has to grow its buffer.
 void BM_ZlibUncompress(benchmark::State& state) {
@@ -97,28 +85,47 @@ void BM_ZlibUncompress(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
 }
-BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 
-void PrintComparison(const TCollectingReporter& r, const char* ours, const char* theirs) {
+// The runtime wrapper alone, without the conversions between String and Windows-1252 bytes.
+void BM_ZCompressBytes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ZCompressBytes(Bytes(), zcFastest));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
+}
+BENCHMARK(BM_ZCompressBytes)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+
+void BM_ZDecompressBytes(benchmark::State& state) {
+  const TBytes compressed = Compress2(Bytes());
+  for (auto _ : state) benchmark::DoNotOptimize(ZDecompressBytes(compressed));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
+}
+BENCHMARK(BM_ZDecompressBytes)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+
+// A goal of 0 prints none.
+void PrintComparison(const TCollectingReporter& r, const char* ours, const char* theirs, double goal) {
   const double a = r.Counter(ours, "bytes_per_second"), b = r.Counter(theirs, "bytes_per_second");
   if (a <= 0 || b <= 0) return;
-  std::printf("%s / %s: %.1f / %.1f MB/s (ratio %.2f)\n", ours, theirs, a / 1e6, b / 1e6, a / b);
+  std::printf("compression, %s / %s: %.2f", ours, theirs, a / b);
+  if (goal > 0) std::printf(" (goal >= %.1f)", goal);
+  std::printf(", %.1f / %.1f MB/s\n", a / 1e6, b / 1e6);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = WithRandomInterleaving(argc, argv);
+  int count = int(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   const TBytes compressed = CompressStringBytes(Text());
   std::printf("text: %zu bytes, compressed: %zu bytes\n", Bytes().size(), compressed.size());
 
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  PrintComparison(reporter, "BM_CompressString", "BM_ZlibCompress2");
-  PrintComparison(reporter, "BM_DecompressString", "BM_ZlibUncompress");
-  PrintComparison(reporter, "BM_ZCompressBytes", "BM_ZlibCompress2");
-  PrintComparison(reporter, "BM_ZDecompressBytes", "BM_ZlibUncompress");
+  PrintComparison(reporter, "BM_CompressString", "BM_ZlibCompress2", 0.9);
+  PrintComparison(reporter, "BM_DecompressString", "BM_ZlibUncompress", 0.9);
+  PrintComparison(reporter, "BM_ZCompressBytes", "BM_ZlibCompress2", 0);
+  PrintComparison(reporter, "BM_ZDecompressBytes", "BM_ZlibUncompress", 0);
   return 0;
 }

@@ -1,6 +1,8 @@
 // The default logger (ring buffer output) against spdlog's asynchronous logger writing to a null
 // sink, in the same run: messages per second and time per call with 1 and with 8 producers, and
-// the cost of a call whose level is disabled. The ratios (ours / spdlog) are printed at the end.
+// the cost of a call whose level is disabled. The ratios (ours / spdlog) are printed at the end,
+// each median of three repetitions. Goals: at least 0.5 of spdlog's messages per second with one
+// producer and 0.8 with eight; a disabled call at most 2 times spdlog's.
 //
 // The two differ in design, which the numbers reflect: ours queues at most 10 messages and
 // formats the whole line on its worker; spdlog formats the text in the caller and queues up to
@@ -52,7 +54,13 @@ void BM_DefaultLogger(benchmark::State& state) {
   for (auto _ : state) logger.Info(LogMaskQuery, u"Row %d of %s", {row++, table});
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DefaultLogger)->Threads(1)->Threads(8)->UseRealTime()->Teardown(DrainDefaultLogger);
+BENCHMARK(BM_DefaultLogger)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Teardown(DrainDefaultLogger)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly();
 
 void BM_Spdlog(benchmark::State& state) {
   spdlog::async_logger& logger = *Spdlog();
@@ -61,7 +69,13 @@ void BM_Spdlog(benchmark::State& state) {
   for (auto _ : state) logger.info("Row {} of {}", row++, table);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Spdlog)->Threads(1)->Threads(8)->UseRealTime()->Teardown(DrainSpdlog);
+BENCHMARK(BM_Spdlog)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Teardown(DrainSpdlog)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly();
 
 void BM_DefaultLoggerDisabled(benchmark::State& state) {
   TiLoggerDefault& logger = DefaultLogger();
@@ -70,7 +84,7 @@ void BM_DefaultLoggerDisabled(benchmark::State& state) {
   for (auto _ : state) logger.Debug(LogMaskNetwork, u"Row %d of %s", {row++, table});
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DefaultLoggerDisabled);
+BENCHMARK(BM_DefaultLoggerDisabled)->Repetitions(3)->DisplayAggregatesOnly();
 
 // The form for call sites whose arguments are costly to build: no argument list is made.
 void BM_DefaultLoggerDisabledGuarded(benchmark::State& state) {
@@ -91,22 +105,35 @@ void BM_SpdlogDisabled(benchmark::State& state) {
   for (auto _ : state) logger.debug("Row {} of {}", row++, table);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SpdlogDisabled);
+BENCHMARK(BM_SpdlogDisabled)->Repetitions(3)->DisplayAggregatesOnly();
 
-void PrintComparison(const TCollectingReporter& r, const char* ours, const char* theirs,
-                     int threads) {
-  const double a = r.Counter(ours, "items_per_second", threads), b = r.Counter(theirs, "items_per_second", threads);
+// Throughput: ours / spdlog's messages per second, against the least ratio wanted.
+void PrintThroughput(const TCollectingReporter& r, int threads, double goal) {
+  const double a = r.Counter("BM_DefaultLogger", "items_per_second", threads);
+  const double b = r.Counter("BM_Spdlog", "items_per_second", threads);
   if (a <= 0 || b <= 0) return;
-  std::printf("%s / %s, %d producer(s): %.0f / %.0f messages per second (ratio %.2f), "
-              "%.1f / %.1f ns per call (ratio %.2f)\n",
-              ours, theirs, threads, a, b, a / b, threads * 1e9 / a, threads * 1e9 / b, b / a);
+  std::printf(
+      "logger, %d producer(s): default logger / spdlog async %.2f (goal >= %.1f), %.0f / %.0f messages "
+      "per second, %.1f / %.1f ns per call\n",
+      threads, a / b, goal, a, b, threads * 1e9 / a, threads * 1e9 / b);
+}
+
+// A disabled call: our time / spdlog's, against the most wanted.
+void PrintDisabled(const TCollectingReporter& r, double goal) {
+  const double a = r.Counter("BM_DefaultLoggerDisabled", "items_per_second");
+  const double b = r.Counter("BM_SpdlogDisabled", "items_per_second");
+  if (a <= 0 || b <= 0) return;
+  std::printf("logger, a disabled message: %.1f / %.1f ns per call, %.2f x spdlog's (goal <= %.0f)\n", 1e9 / a, 1e9 / b,
+              b / a, goal);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = WithRandomInterleaving(argc, argv);
+  int count = int(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   uTiLogger_Initialize();
   uTiLoggerDefault_Initialize();
   spdlog::init_thread_pool(kSpdlogQueue, 1);
@@ -118,9 +145,9 @@ int main(int argc, char** argv) {
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  PrintComparison(reporter, "BM_DefaultLogger", "BM_Spdlog", 1);
-  PrintComparison(reporter, "BM_DefaultLogger", "BM_Spdlog", 8);
-  PrintComparison(reporter, "BM_DefaultLoggerDisabled", "BM_SpdlogDisabled", 1);
+  PrintThroughput(reporter, 1, 0.5);
+  PrintThroughput(reporter, 8, 0.8);
+  PrintDisabled(reporter, 2);
 
   Spdlog().reset();
   spdlog::shutdown();

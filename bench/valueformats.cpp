@@ -1,9 +1,13 @@
 // Throughput of ValidateFmtValue by format family, in values per second, with strtod on the same
-// numeric texts as the in-run reference.
+// numeric texts as the in-run reference; the ratios (ours / strtod) are printed at the end, each
+// median of three repetitions. Goal: sphere validation at least 0.3 of strtod's rate.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchReporter.h"
+#include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/utils/FoundationUnits.h"
@@ -73,14 +77,25 @@ void Strtod(benchmark::State& state, const std::vector<String>& texts) {
   state.SetItemsProcessed(state.iterations() * int64_t(utf8.size()));
 }
 
-BENCHMARK_CAPTURE(Validate, Sphere, Spheres(), fmtSPHERE);
-BENCHMARK_CAPTURE(Strtod, Sphere, Spheres());
-BENCHMARK_CAPTURE(Validate, Cylinder, Cylinders(), fmtCYL);
-BENCHMARK_CAPTURE(Strtod, Cylinder, Cylinders());
-BENCHMARK_CAPTURE(Validate, Axis, Axes(), fmtAXIS);
-BENCHMARK_CAPTURE(Strtod, Axis, Axes());
+BENCHMARK_CAPTURE(Validate, Sphere, Spheres(), fmtSPHERE)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK_CAPTURE(Strtod, Sphere, Spheres())->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK_CAPTURE(Validate, Cylinder, Cylinders(), fmtCYL)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK_CAPTURE(Strtod, Cylinder, Cylinders())->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK_CAPTURE(Validate, Axis, Axes(), fmtAXIS)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK_CAPTURE(Strtod, Axis, Axes())->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK_CAPTURE(Validate, Date, Dates(), fmtDATE);
 BENCHMARK_CAPTURE(Validate, Text, Names(), fmtAUTOCAP);
+
+// Validation / strtod in values per second; a goal of 0 prints none.
+void PrintRatio(const TCollectingReporter& r, const char* family, double goal) {
+  const std::string name = family;
+  const double a = r.Counter("Validate/" + name, "items_per_second");
+  const double b = r.Counter("Strtod/" + name, "items_per_second");
+  if (a <= 0 || b <= 0) return;
+  std::printf("value formats, %s validation / strtod on the same texts: %.2f", family, a / b);
+  if (goal > 0) std::printf(" (goal >= %.1f)", goal);
+  std::printf(", %.1f / %.1f M values/s\n", a / 1e6, b / 1e6);
+}
 
 }  // namespace
 
@@ -89,9 +104,16 @@ int main(int argc, char** argv) {
   units.Add(FoundationUnits());
   units.InitializeAll();
   CylinderDisplayFormat = u"\"+\"0.00;\"-\"0.00;Sph";
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  std::vector<char*> args = WithRandomInterleaving(argc, argv);
+  int count = int(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  TCollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  PrintRatio(reporter, "Sphere", 0.3);
+  PrintRatio(reporter, "Cylinder", 0);
+  PrintRatio(reporter, "Axis", 0);
   units.FinalizeAll();
   return 0;
 }

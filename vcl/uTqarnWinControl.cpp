@@ -62,7 +62,11 @@ const TPublishedClass& TqarnWinControl::PublishedClass() {
       RegisterPublished<TqarnWinControl>(u"TqarnWinControl", [](TPublishedBuilder<TqarnWinControl>& p) {
         p.AddEnum(u"iBorderStyle", TiBorderStyleInfo(), &TqarnWinControl::iBorderStyle,
                   &TqarnWinControl::SetiBorderStyle)
-            .AddClass(u"iBase", &TqarnWinControl::iBase);
+            .AddClass(u"iBase", &TqarnWinControl::iBase)
+            // A set travels as its ordinal value, bit i for anchor kind i.
+            .AddInteger(
+                u"Anchors", [](TqarnWinControl& c) { return int(c.Anchors().Value()); },
+                [](TqarnWinControl& c, int v) { c.SetAnchors(vcl::TAnchors::FromValue(std::uint8_t(v))); });
       });
   return published;
 }

@@ -54,7 +54,7 @@ class TqarnWinControl : public vcl::TWinControl,
 
   explicit TqarnWinControl(TComponent* aOwner);
   ~TqarnWinControl() override;
-  // Published: iBorderStyle, iBase.
+  // Published: iBorderStyle, iBase, Anchors.
   static const TPublishedClass& PublishedClass();
 
   // --- IqarnGetiBase ---

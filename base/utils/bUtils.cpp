@@ -1,5 +1,6 @@
 #include "base/utils/bUtils.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -102,6 +103,27 @@ String WithPlainMinus(const String& text) {
 double ParseNumericText(const String& text) {
   if (text.empty()) return 0;
   const double sign = (text.front() == u'(' && text.back() == u')') ? -1.0 : 1.0;
+  // Every field validation reads its number here, so the usual case (the point as the decimal
+  // separator, a short text) reads the kept characters from a buffer on the stack. The reader
+  // takes exactly the texts of '-', '.' and digits that TryStrToFloat takes, with the same
+  // correctly rounded result; anything else goes the long way below.
+  if (FormatSettings.DecimalSeparator == u'.') {
+    char kept[64];
+    std::size_t n = 0;
+    for (Char c : text) {
+      if (c == u'\u2212' || c == u'\u2013') c = u'-';
+      if (c != u'-' && c != u'.' && (c < u'0' || c > u'9')) continue;
+      if (n == sizeof kept) break;
+      kept[n++] = char(c);
+    }
+    if (n < sizeof kept) {
+      if (n == 0) return 0;
+      double value = 0;
+      const auto read = std::from_chars(kept, kept + n, value);
+      if (read.ec == std::errc() && read.ptr == kept + n) return value * sign;
+      if (read.ec != std::errc::result_out_of_range) throw EConvertError(u"Invalid Numeric Value");
+    }
+  }
   static const TSysCharSet kKept = MakeCharSet("-.") | MakeCharRange('0', '9');
   const String kept = FilterChars(WithPlainMinus(text), kKept);
   if (kept.empty()) return 0;

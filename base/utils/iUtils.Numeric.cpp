@@ -1,5 +1,7 @@
 // The numeric and optometric value formats.
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "base/utils/bUtils.h"
 #include "base/utils/iGLOBAL.h"
@@ -37,6 +39,36 @@ namespace {
 
 const String kPlanoFormat = u"\"+\"0.00;\"-\"0.00;Plano";
 
+// FormatFloat(kPlanoFormat, aValue) for a value in whole hundredths, written into aOut's own
+// buffer: FormatFloat would read the pattern again for every value. The text is exact, as the
+// hundredths of such a value are; values of 10^9 and more go through FormatFloat itself.
+void AssignPlanoText(String& aOut, double aValue) {
+  const double hundredths = aValue * 100;
+  if (!(std::fabs(hundredths) < 1e11)) {
+    aOut = FormatFloat(kPlanoFormat, aValue);
+    return;
+  }
+  const std::int64_t k = std::llround(hundredths);
+  if (k == 0) {
+    aOut = u"Plano";
+    return;
+  }
+  Char text[24];
+  std::size_t at = std::size(text);
+  std::uint64_t rest = std::uint64_t(k < 0 ? -k : k);
+  text[--at] = Char(u'0' + rest % 10);
+  rest /= 10;
+  text[--at] = Char(u'0' + rest % 10);
+  rest /= 10;
+  text[--at] = FormatSettings.DecimalSeparator;
+  do {
+    text[--at] = Char(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  text[--at] = k < 0 ? u'-' : u'+';
+  aOut.assign(text + at, std::size(text) - at);
+}
+
 // ParseNumericText; false for a text whose kept characters are not a number.
 bool TryParseNumber(const String& text, double& value) {
   try {
@@ -65,13 +97,13 @@ void BaseCurve(const String& text, TRuleResult& r) {
 void Sphere(const String& text, TRuleResult& r) {
   double value = 0;
   if (!(text[0] == u'P' || text[0] == u'p') && !TryParseNumber(text, value)) r.ErrorMsg = Msg(u"Invalid Sphere Value");
-  const String upper = UpperCase(text);
-  if (upper == u"SUP" || std::nearbyint(value) == 888 || std::nearbyint(value * 100) == 888) {
+  const bool sup = SameText(text, u"SUP"), bal = !sup && SameText(text, u"BAL");
+  if (sup || std::nearbyint(value) == 888 || std::nearbyint(value * 100) == 888) {
     r.Formatted = u"Sup";
     r.ErrorMsg.clear();
     return;
   }
-  if (upper == u"BAL" || std::nearbyint(value) == 999 || std::nearbyint(value * 100) == 999) {
+  if (bal || std::nearbyint(value) == 999 || std::nearbyint(value * 100) == 999) {
     r.Formatted = u"Bal";
     r.ErrorMsg.clear();
     return;
@@ -81,7 +113,7 @@ void Sphere(const String& text, TRuleResult& r) {
     r.ErrorMsg = Msg(u"Invalid Sphere - Not a Multiple of 1/8");
     return;
   }
-  r.Formatted = FormatFloat(kPlanoFormat, RoundDecimal(-2, false, value));
+  AssignPlanoText(r.Formatted, RoundDecimal(-2, false, value));
 }
 
 void Cylinder(const String& text, bool negativeForm, TRuleResult& r) {

@@ -46,21 +46,53 @@ double RoundToFourDecimals(double value) {
   return std::nearbyint(scaled) / 10000.0;
 }
 
+namespace {
+
+// Trim's result written into the string's own buffer, which the caller reuses.
+void AssignTrimmedFieldText(String& aOut, const String& aText) {
+  std::size_t first = 0, last = aText.size();
+  while (first < last && aText[first] <= u' ') ++first;
+  while (last > first && aText[last - 1] <= u' ') --last;
+  aOut.assign(aText, first, last - first);
+}
+
+bool HasTypographicMinus(const String& aText) {
+  for (Char c : aText)
+    if (c == u'\u2212' || c == u'\u2013') return true;
+  return false;
+}
+
+}  // namespace
+
 void ValidateAndFormat(const String& text, TFmtType fmtType, String& errorMsg, String& formatted) {
+  if (&text == &errorMsg || &text == &formatted) {
+    // The text is one of the results: it is read as it stands once they are reset (emptied, or
+    // trimmed), from a copy, since the results are written while it is read.
+    const String own = &text == &errorMsg ? String() : Trim(text);
+    ValidateAndFormat(own, fmtType, errorMsg, formatted);
+    return;
+  }
   errorMsg.clear();
-  formatted = Trim(text);
+  AssignTrimmedFieldText(formatted, text);
   if (text.empty()) return;
-  TRuleResult r{String(), formatted};
+  // The rules write into the caller's strings, so a field validated again and again allocates
+  // nothing for its results.
+  TRuleResult r;
+  r.ErrorMsg.swap(errorMsg);
+  r.Formatted.swap(formatted);
   try {
     // Numbers pasted with a typographic minus read as negative; text formats keep what was typed.
-    if (!ApplyNumericRule(WithPlainMinus(text), fmtType, r)) ApplyTextRule(text, fmtType, r);
+    String plain;
+    const String& numeric = HasTypographicMinus(text) ? (plain = WithPlainMinus(text)) : text;
+    if (!ApplyNumericRule(numeric, fmtType, r)) ApplyTextRule(text, fmtType, r);
   } catch (const Exception&) {
     // A value no rule can hold (two points in a base curve, a number past every range): the
     // format's own invalid-value message, never an exception out of the field.
-    r = TRuleResult{InvalidValueMessage(fmtType), Trim(text)};
+    r.ErrorMsg = InvalidValueMessage(fmtType);
+    AssignTrimmedFieldText(r.Formatted, text);
   }
-  errorMsg = r.ErrorMsg;
-  formatted = r.Formatted;
+  errorMsg.swap(r.ErrorMsg);
+  formatted.swap(r.Formatted);
 }
 
 String FormatByFmtType(const String& text, TFmtType fmtType) {

@@ -1,8 +1,9 @@
 #include "base/utils/uTiAutotracking.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <exception>
-#include <unordered_map>
 
 #include "base/utils/uTiLoggerDefault.h"
 #include "platform/rtl/SysThreads.h"
@@ -12,15 +13,100 @@ std::uint64_t LogMaskAutotracking = 0;
 
 namespace {
 
+// The tags read since the outermost frame began, each with the frame current at its last read
+// (none for a read noted outside any frame). Every autorun's pass records its reads here and
+// clears them again, so this is an open-addressing table over the tag's identity that keeps its
+// storage: once it has grown to the reads of one autorun, recording allocates nothing. A tag read
+// through Consume is held by the frame that read it (through it, its subtags too) until the
+// record is cleared, so only tags noted otherwise are counted here; the frames the record names
+// stay alive as open frames or as kept ones.
+class TReadRecord {
+ public:
+  // False when the tag has no entry.
+  bool Find(IiTag* aTag, IiAutotrackingFrame*& aFrame) const {
+    if (FSlots.empty()) return false;
+    for (std::size_t slot = Home(aTag);; slot = (slot + 1) & Mask()) {
+      if (FSlots[slot] == 0) return false;
+      const TEntry& entry = FEntries[FSlots[slot] - 1];
+      if (entry.Tag == aTag) {
+        aFrame = entry.Frame;
+        return true;
+      }
+    }
+  }
+
+  // Maps the tag to the frame, replacing an earlier entry; aHeld: something else keeps the tag
+  // alive until the record is cleared.
+  void Note(IiTag* aTag, IiAutotrackingFrame* aFrame, bool aHeld) {
+    if ((FEntries.size() + 1) * 2 > FSlots.size()) Grow();
+    std::size_t slot = Home(aTag);
+    for (; FSlots[slot] != 0; slot = (slot + 1) & Mask()) {
+      TEntry& entry = FEntries[FSlots[slot] - 1];
+      if (entry.Tag == aTag) {
+        entry.Frame = aFrame;
+        return;
+      }
+    }
+    FEntries.push_back({aTag, aHeld ? IPtr<IiTag>() : IPtr<IiTag>(aTag), aFrame, slot});
+    FSlots[slot] = std::uint32_t(FEntries.size());
+  }
+
+  void Clear() {
+    for (const TEntry& entry : FEntries) FSlots[entry.Slot] = 0;
+    FEntries.clear();
+  }
+
+  void Swap(TReadRecord& aOther) {
+    FEntries.swap(aOther.FEntries);
+    FSlots.swap(aOther.FSlots);
+    std::swap(FShift, aOther.FShift);
+  }
+
+ private:
+  struct TEntry {
+    IiTag* Tag;
+    IPtr<IiTag> Counted;  // for a tag nothing else is known to hold
+    IiAutotrackingFrame* Frame;
+    std::size_t Slot;
+  };
+
+  std::size_t Mask() const { return FSlots.size() - 1; }
+  // Fibonacci hashing of the address: its high bits pick the slot.
+  std::size_t Home(const IiTag* aTag) const {
+    return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(aTag)) * 0x9E3779B97F4A7C15ull) >> FShift);
+  }
+  void Grow() {
+    const std::size_t size = FSlots.empty() ? 16 : FSlots.size() * 2;
+    FSlots.assign(size, 0);
+    FShift = 64 - std::countr_zero(size);
+    for (std::size_t i = 0; i < FEntries.size(); ++i) {
+      std::size_t slot = Home(FEntries[i].Tag);
+      while (FSlots[slot] != 0) slot = (slot + 1) & Mask();
+      FSlots[slot] = std::uint32_t(i + 1);
+      FEntries[i].Slot = slot;
+    }
+  }
+
+  std::vector<TEntry> FEntries;
+  std::vector<std::uint32_t> FSlots;  // 0 free, else the entry's index + 1; a power of two in size
+  int FShift = 64;
+};
+
 // What the unit's start-up creates; absent before it and after the finalisation.
 struct TState {
   IPtr<IiTag> ConstantTag;
   std::vector<IPtr<IiAutotrackingFrame>> FrameStack;  // frames enclosing the current one
-  // The frame current at each tag's last read; it keeps both alive until the outermost frame ends.
-  std::unordered_map<IPtr<IiTag>, IPtr<IiAutotrackingFrame>> ReadRecord;
+  TReadRecord ReadRecord;
+  // The frames that ended inside the outermost one: the read record may name them until it ends.
+  std::vector<IPtr<IiAutotrackingFrame>> KeptFrames;
+  // Ended frames nobody else holds, for BeginFrame to reuse: a frame then allocates nothing.
+  std::vector<IPtr<IiAutotrackingFrame>> SpareFrames;
   // Not counted: a token leaves the set when it is cancelled or destroyed.
   TiHashSet<TiAutorunTokenImpl*> LiveAutoruns;
 };
+
+// More would only hold memory: frames nest a few deep.
+constexpr std::size_t kMaxSpareFrames = 16;
 
 struct TLiveEntry {
   TiAutorunTokenImpl* Token;
@@ -33,12 +119,70 @@ TiRevision GRevision = 1;
 bool GRevalidationPending = false;
 bool GAutorunsRunning = false;
 std::uint64_t GNextSerial = 1;
-// The tokens of the pass being run; kept between passes so a pass allocates nothing.
+// The tokens of the pass being run (empty outside a pass); the vector keeps its storage between
+// passes so a pass allocates nothing. The serials are taken at the first cancellation of a pass.
 std::vector<TLiveEntry> GPassTokens;
+bool GPassChecksLiveness = false;
+// The autorun whose calculation the pass runs right now. The pass does not count the calculation
+// for the call: when the procedure cancels or releases that autorun, Cancel leaves the
+// calculation here until the call is over.
+const TiAutorunTokenImpl* GRunningToken = nullptr;
+std::uint64_t GRunningSerial = 0;
+IPtr<IiCalculated<TiEmpty>> GCancelledWhileRunning;
+// Set while Consume notes the reads of a tag its frame has just taken.
+bool GNotingFrameHeldReads = false;
 
 TState& State() {
   if (!GState) throw TiAutotrackingDebugException(u"Autotracking is used outside its unit's lifetime");
   return *GState;
+}
+
+// The current frame and every frame on the stack are made by BeginFrame.
+TiAutotracking& AsFrame(const IPtr<IiAutotrackingFrame>& aFrame) { return static_cast<TiAutotracking&>(*aFrame); }
+
+// Keeps an ended frame for reuse when nothing else holds it; otherwise it is released as usual.
+void RecycleFrame(TState& aState, IPtr<IiAutotrackingFrame>& aFrame) {
+  TiAutotracking& frame = AsFrame(aFrame);
+  if (frame.RefCount() != 1 || aState.SpareFrames.size() >= kMaxSpareFrames) {
+    aFrame = nullptr;
+    return;
+  }
+  frame.FOnlyTag = nullptr;
+  frame.FTags.reset();
+  frame.FParent = nullptr;
+  frame.FDebugNameOf = nullptr;  // the debug name keeps its buffer for the next one
+  aState.SpareFrames.push_back(std::move(aFrame));
+}
+
+// The frame keeps its name from now on: it may outlive the calculation that opened it.
+void OwnDebugName(TiAutotracking& aFrame) {
+  if (!aFrame.FDebugNameOf) return;
+  aFrame.FDebugName = *aFrame.FDebugNameOf;
+  aFrame.FDebugNameOf = nullptr;
+}
+
+// BeginFrame: the name is copied, or (aNameOf) read from the calculation while the frame is open.
+void OpenFrame(const String& aDebugName, const String* aNameOf) {
+  TState& state = State();
+  IPtr<IiAutotrackingFrame> frame;
+  if (!state.SpareFrames.empty()) {
+    frame = std::move(state.SpareFrames.back());
+    state.SpareFrames.pop_back();
+    if (!aNameOf) AsFrame(frame).FDebugName = aDebugName;
+    AsFrame(frame).FParent = GCurrentFrame;
+  } else {
+    frame = MakeInterfaced<IiAutotrackingFrame, TiAutotracking>(aNameOf ? String() : aDebugName, GCurrentFrame);
+  }
+  AsFrame(frame).FDebugNameOf = aNameOf;
+  if (GCurrentFrame) state.FrameStack.push_back(std::move(GCurrentFrame));
+  GCurrentFrame = std::move(frame);
+}
+
+// The combination of an ended outermost frame about to be recycled: its only tag is handed
+// over rather than copied.
+IPtr<IiTag> TakeCombined(TiAutotracking& aFrame) {
+  if (!aFrame.FTags && aFrame.FOnlyTag) return std::move(aFrame.FOnlyTag);
+  return aFrame.Combine();
 }
 
 // "  1: inner" CR LF "  2: outer" ...: the frame and its parents, innermost first.
@@ -67,19 +211,48 @@ void LogAutorunFailure(const String& aDebugName, std::exception_ptr aError) {
   DefaultLogger().Error(LogMaskAutotracking, u"Autorun %s raised %s: %s", {aDebugName, className, message});
 }
 
+// Called by Cancel during a pass, before the token leaves the set. Until the first cancellation
+// every token of the walk is alive and live, so the walk checks nothing; from then on a token may
+// have left or died (and its address been reused), so each is looked up and its serial compared,
+// the serials taken now, while every token of the walk still lives.
+void NoteCancelDuringPass() {
+  if (GPassChecksLiveness || GPassTokens.empty()) return;
+  for (TLiveEntry& entry : GPassTokens) entry.Serial = entry.Token->FSerial;
+  GPassChecksLiveness = true;
+}
+
 // One pass over the live autoruns. It walks a copy: an autorun may register or cancel autoruns.
 // Tokens cancelled meanwhile have left the set (a destroyed token cancels itself) and are
 // skipped; tokens registered meanwhile wait for a later pass.
 void RunPass(std::exception_ptr& aFirstError) {
-  GPassTokens.clear();
-  for (TiAutorunTokenImpl* token : GState->LiveAutoruns) GPassTokens.push_back({token, token->FSerial});
+  struct TWalk {
+    TWalk() {
+      GPassTokens.clear();
+      GPassChecksLiveness = false;
+      for (TiAutorunTokenImpl* token : GState->LiveAutoruns) GPassTokens.push_back({token, 0});
+    }
+    ~TWalk() {
+      GPassTokens.clear();
+      GPassChecksLiveness = false;
+    }
+  } walk;
   for (size_t i = 0; i < GPassTokens.size(); ++i) {
     const TLiveEntry entry = GPassTokens[i];
-    if (!GState || !GState->LiveAutoruns.Contains(entry.Token) || entry.Token->FSerial != entry.Serial)
+    if (!GState) break;
+    if (GPassChecksLiveness && (!GState->LiveAutoruns.Contains(entry.Token) || entry.Token->FSerial != entry.Serial))
       continue;
-    // Counted for the call: the procedure may cancel or release its own token.
-    const IPtr<IiCalculated<TiEmpty>> calculated = entry.Token->FCalculated;
+    IiCalculated<TiEmpty>* calculated = entry.Token->FCalculated.get();
     if (!calculated) continue;
+    struct TRunningCall {
+      explicit TRunningCall(const TiAutorunTokenImpl* aToken) {
+        GRunningToken = aToken;
+        GRunningSerial = aToken->FSerial;
+      }
+      ~TRunningCall() {
+        GRunningToken = nullptr;
+        GCancelledWhileRunning = nullptr;
+      }
+    } running(entry.Token);
     try {
       calculated->GetValue();
     } catch (...) {
@@ -102,14 +275,12 @@ TiTagImpl::TiTagImpl(TiTagType aType, std::vector<IPtr<IiTag>> aSubtags)
 void TiTagImpl::Dirty() {
   if (FType == TiTagType::Combinator || FType == TiTagType::Constant)
     throw TiAutotrackingDebugException(u"Can't dirty a tag that's not dirtyable");
-  if (GCurrentFrame && GState) {
-    const auto read = GState->ReadRecord.find(IPtr<IiTag>(this));
-    if (read != GState->ReadRecord.end())
-      throw TiAutotrackingDebugException(Format(
-          u"Attempting to write to an autotracked value that has already been read in this autorun.\r\n"
-          u"Originally read at:\r\n%s\r\nCurrent tracking frames:\r\n%s",
-          {FrameChainText(read->second), FrameChainText(GCurrentFrame)}));
-  }
+  IiAutotrackingFrame* readIn = nullptr;
+  if (GCurrentFrame && GState && GState->ReadRecord.Find(this, readIn))
+    throw TiAutotrackingDebugException(
+        Format(u"Attempting to write to an autotracked value that has already been read in this autorun.\r\n"
+               u"Originally read at:\r\n%s\r\nCurrent tracking frames:\r\n%s",
+               {FrameChainText(IPtr<IiAutotrackingFrame>(readIn)), FrameChainText(GCurrentFrame)}));
   FRevision = ++GRevision;
   ScheduleRevalidation();
 }
@@ -118,8 +289,10 @@ bool TiTagImpl::Validate(TiRevision aSnapshot) { return GetRevision() <= aSnapsh
 
 TiRevision TiTagImpl::GetRevision() {
   if (FIsUpdating) throw TiAutotrackingDebugException(u"TiTag cycle");
-  FIsUpdating = true;
   FLastChecked = GRevision;
+  // A state tag has no subtags: nothing to guard, nothing that could raise.
+  if (FSubtags.empty()) return FLastValue = FRevision;
+  FIsUpdating = true;
   try {
     TiRevision value = FRevision;
     for (const IPtr<IiTag>& subtag : FSubtags) value = std::max(value, subtag->GetRevision());
@@ -135,7 +308,7 @@ TiRevision TiTagImpl::GetRevision() {
 void TiTagImpl::Consume() { TiAutotracking::Consume(IPtr<IiTag>(this)); }
 
 void TiTagImpl::NoteRead() {
-  State().ReadRecord[IPtr<IiTag>(this)] = GCurrentFrame;
+  State().ReadRecord.Note(this, GCurrentFrame.get(), GNotingFrameHeldReads);
   for (const IPtr<IiTag>& subtag : FSubtags) subtag->NoteRead();
 }
 
@@ -167,23 +340,33 @@ IPtr<IiTag> TiAutotracking::Combine() {
   return State().ConstantTag;
 }
 
-void TiAutotracking::BeginFrame(const String& aDebugName) {
-  TState& state = State();
-  if (GCurrentFrame) state.FrameStack.push_back(GCurrentFrame);
-  GCurrentFrame = MakeInterfaced<IiAutotrackingFrame, TiAutotracking>(aDebugName, GCurrentFrame);
-}
+void TiAutotracking::BeginFrame(const String& aDebugName) { OpenFrame(aDebugName, nullptr); }
 
 IPtr<IiTag> TiAutotracking::EndFrame() {
   TState& state = State();
   if (!GCurrentFrame) throw TiAutotrackingDebugException(u"EndFrame without a tracking frame");
-  const IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
-  if (state.FrameStack.empty()) {
-    state.ReadRecord.clear();
-  } else {
+  IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
+  if (!state.FrameStack.empty()) {
     GCurrentFrame = std::move(state.FrameStack.back());
     state.FrameStack.pop_back();
+    IPtr<IiTag> combined = ended->Combine();
+    OwnDebugName(AsFrame(ended));
+    state.KeptFrames.push_back(std::move(ended));
+    return combined;
   }
-  return ended->Combine();
+  state.ReadRecord.Clear();
+  // Inner frames ended before the ones around them, so each is let go before its parent.
+  for (IPtr<IiAutotrackingFrame>& kept : state.KeptFrames) RecycleFrame(state, kept);
+  state.KeptFrames.clear();
+  IPtr<IiTag> combined;
+  if (AsFrame(ended).RefCount() == 1) {
+    combined = TakeCombined(AsFrame(ended));
+  } else {
+    combined = ended->Combine();
+    OwnDebugName(AsFrame(ended));
+  }
+  RecycleFrame(state, ended);
+  return combined;
 }
 
 bool TiAutotracking::InTrackingFrame() { return bool(GCurrentFrame); }
@@ -191,6 +374,10 @@ bool TiAutotracking::InTrackingFrame() { return bool(GCurrentFrame); }
 void TiAutotracking::Consume(const IPtr<IiTag>& aTag) {
   if (!GCurrentFrame) return;
   GCurrentFrame->Add(aTag);
+  struct TFrameHeld {
+    TFrameHeld() { GNotingFrameHeldReads = true; }
+    ~TFrameHeld() { GNotingFrameHeldReads = false; }
+  } held;
   aTag->NoteRead();
 }
 
@@ -201,12 +388,14 @@ void TiAutotracking::WithTrackingDisabled(const std::function<void()>& aProc) {
   struct TSaved {
     IPtr<IiAutotrackingFrame> Frame;
     std::vector<IPtr<IiAutotrackingFrame>> Stack;
-    std::unordered_map<IPtr<IiTag>, IPtr<IiAutotrackingFrame>> ReadRecord;
+    TReadRecord ReadRecord;
+    std::vector<IPtr<IiAutotrackingFrame>> KeptFrames;
     void Swap() {
       std::swap(Frame, GCurrentFrame);
       if (GState) {
         Stack.swap(GState->FrameStack);
-        ReadRecord.swap(GState->ReadRecord);
+        ReadRecord.Swap(GState->ReadRecord);
+        KeptFrames.swap(GState->KeptFrames);
       }
     }
     ~TSaved() {
@@ -250,6 +439,8 @@ void LogCalculation(const String& aDebugName) {
     logger.Debug(LogMaskAutotracking, u"Autorun: %s", {aDebugName});
 }
 
+void BeginCalculationFrame(const String& aDebugName) { OpenFrame(aDebugName, &aDebugName); }
+
 void FinishCalculation(IPtr<IiTag>& aTag, TiRevision& aSnapshot) {
   aTag = TiAutotracking::EndFrame();
   aSnapshot = aTag->GetRevision();
@@ -266,18 +457,38 @@ TiAutorunTokenImpl::TiAutorunTokenImpl(String aDebugName, IPtr<IiCalculated<TiEm
 TiAutorunTokenImpl::~TiAutorunTokenImpl() { Cancel(); }
 
 void TiAutorunTokenImpl::Cancel() {
+  NoteCancelDuringPass();
   if (GState) GState->LiveAutoruns.Remove(this);
   // Moved out first: releasing the calculation may release other tokens, which cancel in turn.
   IPtr<IiCalculated<TiEmpty>> calculated = std::move(FCalculated);
+  if (calculated && this == GRunningToken && FSerial == GRunningSerial) GCancelledWhileRunning = std::move(calculated);
 }
+
+namespace {
+
+// An autorun's calculation keeps the procedure in itself, and its function only points back at
+// it: a pass calls a thousand of them, and each closure apart from the object is one more piece
+// of memory to fetch.
+class TiAutorunCalculation : public TiCalculated<TiEmpty> {
+ public:
+  TiAutorunCalculation(String aDebugName, std::function<void()> aProc)
+      : TiCalculated<TiEmpty>(std::move(aDebugName), nullptr), FProc(std::move(aProc)) {
+    FFunc = [this] {
+      FProc();
+      return TiEmpty::Empty;
+    };
+  }
+
+ private:
+  std::function<void()> FProc;
+};
+
+}  // namespace
 
 IPtr<IiAutorunToken> Autorun(const String& aDebugName, std::function<void()> aProc) {
   TState& state = State();
-  auto calculated = TiCalculated<TiEmpty>::Create(aDebugName, [proc = std::move(aProc)] {
-    proc();
-    return TiEmpty::Empty;
-  });
-  TiAutorunTokenImpl* token = Create<TiAutorunTokenImpl>(aDebugName, IPtr<IiCalculated<TiEmpty>>(calculated));
+  IPtr<IiCalculated<TiEmpty>> calculated(Create<TiAutorunCalculation>(aDebugName, std::move(aProc)));
+  TiAutorunTokenImpl* token = Create<TiAutorunTokenImpl>(aDebugName, calculated);
   IPtr<IiAutorunToken> result(token);
   state.LiveAutoruns.Add(token);
   return result;

@@ -108,7 +108,7 @@ class TiAutotracking : public TInterfacedObject, public IiAutotrackingFrame {
 
   void Add(const IPtr<IiTag>& aTag) override;
   IPtr<IiTag> Combine() override;
-  String GetDebugName() override { return FDebugName; }
+  String GetDebugName() override { return FDebugNameOf ? *FDebugNameOf : FDebugName; }
   IPtr<IiAutotrackingFrame> GetParent() override { return FParent; }
 
   // Opens a frame nested in the current one. Raises TiAutotrackingDebugException outside the
@@ -132,6 +132,9 @@ class TiAutotracking : public TInterfacedObject, public IiAutotrackingFrame {
   std::unique_ptr<TiHashSet<IPtr<IiTag>>> FTags;
   IPtr<IiAutotrackingFrame> FParent;
   String FDebugName;
+  // A calculation's frame reads the calculation's own name while it is open, and takes a copy
+  // only when it outlives that (FDebugName is then the name).
+  const String* FDebugNameOf = nullptr;
 };
 
 // --- Calculated values -------------------------------------------------------------------------
@@ -152,6 +155,8 @@ struct TInterfaceTraits<IiCalculated<T>> {
 namespace AutotrackingDetail {
 // The parts of a calculation that do not depend on its type.
 void LogCalculation(const String& aDebugName);
+// BeginFrame for a calculation, whose name outlives the frame's time open.
+void BeginCalculationFrame(const String& aDebugName);
 // Closes the calculation's frame: its tag, its snapshot, and the read in the enclosing frame.
 void FinishCalculation(IPtr<IiTag>& aTag, TiRevision& aSnapshot);
 }  // namespace AutotrackingDetail
@@ -178,7 +183,7 @@ class TiCalculated : public TInterfacedObject, public IiCalculated<T> {
       return FLastValue;
     }
     AutotrackingDetail::LogCalculation(FDebugName);
-    TiAutotracking::BeginFrame(FDebugName);
+    AutotrackingDetail::BeginCalculationFrame(FDebugName);
     try {
       FLastValue = FFunc();
     } catch (...) {

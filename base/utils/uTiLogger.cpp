@@ -1,6 +1,7 @@
 #include "base/utils/uTiLogger.h"
 
 #include <bit>
+#include <chrono>
 #include <utility>
 
 #include "base/utils/uIiUserExtraInfoStore.h"
@@ -16,11 +17,7 @@ namespace {
 // Created by the unit's start-up; the worker reads the names under the lock while it formats.
 TSpinLock* gTagLock = nullptr;
 std::vector<String>* gTagNames = nullptr;
-// The line's own layout never depends on the process settings.
-TFormatSettings gLineSettings;
 
-constexpr const char16_t* kLineFormat = u"%s [%s:%s] %s";
-constexpr const char16_t* kTimeFormat = u"yyyy-mm-dd hh:nn:ss.zzz";
 constexpr const char16_t* kFormatFailure = u"Log formatting exception '%s': %s";
 constexpr const char16_t* kNoLevelName = u"None";
 
@@ -46,15 +43,62 @@ bool IsStorableKind(TVarType aKind) {
   }
 }
 
-String TagText(std::uint64_t aTags, const std::vector<String>& aNames) {
-  String text;
-  while (aTags != 0) {
+void AppendTagText(String& aLine, std::uint64_t aTags, const std::vector<String>& aNames) {
+  for (bool first = true; aTags != 0; first = false) {
     const int bit = std::countr_zero(aTags);
     aTags &= aTags - 1;
-    if (!text.empty()) text += u',';
-    text += size_t(bit) < aNames.size() ? aNames[size_t(bit)] : String(u"?");
+    if (!first) aLine += u',';
+    if (size_t(bit) < aNames.size())
+      aLine += aNames[size_t(bit)];
+    else
+      aLine += u'?';
   }
-  return text;
+}
+
+// FormatDateTime's number: the decimal digits, zeros in front up to aDigits.
+void AppendLogNumber(String& aLine, int aValue, int aDigits) {
+  if (aValue < 0) {
+    const String text = IntToStr(aValue);
+    if (int(text.size()) < aDigits) aLine.append(size_t(aDigits) - text.size(), u'0');
+    aLine += text;
+    return;
+  }
+  Char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = Char(u'0' + aValue % 10);
+    aValue /= 10;
+  } while (aValue != 0);
+  if (n < aDigits) aLine.append(size_t(aDigits - n), u'0');
+  while (n > 0) aLine += digits[--n];
+}
+
+// FormatDateTime(u"yyyy-mm-dd hh:nn:ss.zzz", aTime) with the process's time separator, written
+// straight into the line: the worker writes one for every message.
+void AppendLogTime(String& aLine, TDateTime aTime) {
+  int year, month, day, hour, minute, second, msec;
+  DecodeDateTime(aTime, year, month, day, hour, minute, second, msec);
+  const Char separator = FormatSettings.TimeSeparator;
+  AppendLogNumber(aLine, year, 4);
+  aLine += u'-';
+  AppendLogNumber(aLine, month, 2);
+  aLine += u'-';
+  AppendLogNumber(aLine, day, 2);
+  aLine += u' ';
+  AppendLogNumber(aLine, hour, 2);
+  if (separator != 0) aLine += separator;
+  AppendLogNumber(aLine, minute, 2);
+  if (separator != 0) aLine += separator;
+  AppendLogNumber(aLine, second, 2);
+  aLine += u'.';
+  AppendLogNumber(aLine, msec, 3);
+}
+
+// How long a waiting side of the queue watches before it sleeps: not at all on a single processor,
+// where watching would only keep the other side from running.
+std::chrono::nanoseconds WatchWhileWaiting(std::chrono::microseconds aTime) {
+  static const bool kOthersRun = std::thread::hardware_concurrency() > 1;
+  return kOthersRun ? std::chrono::nanoseconds(aTime) : std::chrono::nanoseconds(0);
 }
 
 // The stop message is the only one without tags: a message without tags reaches no output and is
@@ -114,20 +158,50 @@ std::vector<String> TiLogTag::RegisteredTags() {
 
 // --- Messages ----------------------------------------------------------------------------------
 
+TVarRec TiLogArg::ToVarRec() const {
+  if (FRec) return *FRec;
+  switch (FKind) {
+    case vtInteger: return TVarRec(FValue.I);
+    case vtBoolean: return TVarRec(FValue.B);
+    case vtChar: return TVarRec(FValue.C);
+    case vtWideChar: return TVarRec(FValue.W);
+    case vtExtended: return TVarRec(FValue.D);
+    case vtCurrency: return TVarRec(Currency::FromRaw(FValue.L));
+    case vtInt64: return TVarRec(static_cast<long long>(FValue.L));
+    case vtPointer: return TVarRec(FValue.P);
+    default: return TVarRec(FText);
+  }
+}
+
 String TiLogMessage::ToString(const std::vector<String>& aTagNames) const {
   String text;
   try {
     const int count = ArgCount < 0 ? 0 : (ArgCount > MaxLogArgs ? MaxLogArgs : ArgCount);
-    text = Format(FormatStr, std::vector<TVarRec>(FormatArgs.begin(), FormatArgs.begin() + count));
+    // The formatter takes a vector; each thread keeps one, so its strings keep their buffers
+    // (short ones: a long argument's buffer is let go at once).
+    thread_local std::vector<TVarRec> args;
+    args.assign(FormatArgs.begin(), FormatArgs.begin() + count);
+    text = Format(FormatStr, args);
+    for (TVarRec& arg : args)
+      if (arg.VUnicodeString.capacity() > 1024) String().swap(arg.VUnicodeString);
   } catch (const Exception& e) {
     text = Format(kFormatFailure, {e.ClassName(), e.Message()});
     // The message's own text stays in the line, unless the error quotes it already.
     if (e.Message().find(FormatStr) == String::npos) text += u" in \"" + FormatStr + u"\"";
   }
-  text = StringReplace(text, u"\r\n", u"\r\n    ", rfReplaceAll);
-  return Format(kLineFormat,
-                {FormatDateTime(kTimeFormat, Time), LogLevelText(Level), TagText(Tags, aTagNames), text},
-                gLineSettings);
+  if (text.find(u"\r\n") != String::npos) text = StringReplace(text, u"\r\n", u"\r\n    ", rfReplaceAll);
+  // "<time> [<LEVEL>:<tags>] <text>": the line's own layout never depends on the process
+  // settings, only the time separator does.
+  String line;
+  line.reserve(40 + text.size());
+  AppendLogTime(line, Time);
+  line += u" [";
+  line += LogLevelText(Level);
+  line += u':';
+  AppendTagText(line, Tags, aTagNames);
+  line += u"] ";
+  line += text;
+  return line;
 }
 
 // --- Output levels -----------------------------------------------------------------------------
@@ -186,22 +260,36 @@ void TiLoggerThread::Log(TiLogMessage aMessage) {
     if (!FWritingOwnMessage) FOwnMessages.push_back(std::move(aMessage));
     return;
   }
-  FQueue.PushItem(std::move(aMessage));
+  // A full queue is watched a little while before the caller sleeps: the worker takes
+  // everything at once, so room comes soon, and then nobody has to wake anybody.
+  FQueue.PushItem(std::move(aMessage), WatchWhileWaiting(std::chrono::microseconds(20)));
 }
 
 void TiLoggerThread::Execute() {
   FWorkerID.store(std::this_thread::get_id(), std::memory_order_relaxed);
-  TiLogMessage message;
-  // Everything queued before the stop message is written; the loop ends at it.
-  while (FQueue.PopItem(message) == wrSignaled && !IsStopMessage(message)) {
-    Dispatch(message);
-    while (!FOwnMessages.empty()) {
-      TiLogMessage own = std::move(FOwnMessages.front());
-      FOwnMessages.pop_front();
-      FWritingOwnMessage = true;
-      Dispatch(own);
-      FWritingOwnMessage = false;
+  // Everything waiting is taken at once, so producers find room at once and the queue's lock is
+  // taken once for all of them; between messages the worker stays awake a little while, so a
+  // caller logging one message after another never has to wake it. Everything queued before the
+  // stop message is written; the loop ends at it.
+  const std::chrono::nanoseconds stayAwake = WatchWhileWaiting(std::chrono::microseconds(50));
+  std::vector<TiLogMessage> batch;
+  bool stopped = false;
+  while (!stopped && FQueue.PopAllItems(batch, stayAwake) == wrSignaled) {
+    for (const TiLogMessage& message : batch) {
+      if (IsStopMessage(message)) {
+        stopped = true;
+        break;
+      }
+      Dispatch(message);
+      while (!FOwnMessages.empty()) {
+        TiLogMessage own = std::move(FOwnMessages.front());
+        FOwnMessages.pop_front();
+        FWritingOwnMessage = true;
+        Dispatch(own);
+        FWritingOwnMessage = false;
+      }
     }
+    batch.clear();
   }
   // A logger still pushing after the stop (its own programming error) must not wait forever.
   FQueue.DoShutDown();
@@ -312,11 +400,6 @@ TiLoggerOutputLevels TiLoggerThread::GetLevels(TiLoggerOutputHandle aHandle) {
   return FindEntry(aHandle).Enabled;
 }
 
-bool TiLoggerThread::GetAnyEnabled(TiLogLevel aLevel, std::uint64_t aTags) const {
-  return IsValidLevel(aLevel) &&
-         (FAnyEnabled[size_t(aLevel)].load(std::memory_order_relaxed) & aTags) != 0;
-}
-
 TiOutputExceptionProc TiLoggerThread::GetOnOutputException() {
   TSpinLockGuard guard(FConfigLock);
   return FOnOutputException;
@@ -341,18 +424,18 @@ TiLogger::TiLogger() : FThread(new TiLoggerThread) {
 
 TiLogger::~TiLogger() { delete FThread; }
 
-void TiLogger::Log(TiLogLevel aLevel, std::uint64_t aTags, const String& aFormat,
-                   std::initializer_list<TVarRec> aArgs) {
+void TiLogger::Log(TiLogLevel aLevel, std::uint64_t aTags, std::u16string_view aFormat,
+                   std::initializer_list<TiLogArg> aArgs) {
   if (!FThread->GetAnyEnabled(aLevel, aTags)) return;
   if (aArgs.size() > size_t(MaxLogArgs))
     throw EArgumentException(Format(u"Log argument count of %d exceeded maximum of %d",
                                     {int(aArgs.size()), MaxLogArgs}));
   TiLogMessage message;
   int count = 0;
-  for (const TVarRec& arg : aArgs) {
-    if (!IsStorableKind(arg.VType))
-      throw EArgumentException(Format(u"Unsupported TVarRec type %d", {int(arg.VType)}));
-    message.FormatArgs[size_t(count++)] = arg;
+  for (const TiLogArg& arg : aArgs) {
+    if (!IsStorableKind(arg.Kind()))
+      throw EArgumentException(Format(u"Unsupported TVarRec type %d", {int(arg.Kind())}));
+    message.FormatArgs[size_t(count++)] = arg.ToVarRec();
   }
   message.ArgCount = count;
   message.FormatStr = aFormat;
@@ -362,24 +445,9 @@ void TiLogger::Log(TiLogLevel aLevel, std::uint64_t aTags, const String& aFormat
   FThread->Log(std::move(message));
 }
 
-void TiLogger::Log(TiLogLevel aLevel, std::uint64_t aTags, const String& aMessage) {
+void TiLogger::Log(TiLogLevel aLevel, std::uint64_t aTags, std::u16string_view aMessage) {
   Log(aLevel, aTags, aMessage, {});
 }
-
-#define TILOGGER_LEVEL_CALLS(Name)                                                              \
-  void TiLogger::Name(std::uint64_t aTags, const String& aFormat,                               \
-                      std::initializer_list<TVarRec> aArgs) {                                   \
-    Log(TiLogLevel::Name, aTags, aFormat, aArgs);                                               \
-  }                                                                                             \
-  void TiLogger::Name(std::uint64_t aTags, const String& aMessage) {                            \
-    Log(TiLogLevel::Name, aTags, aMessage, {});                                                 \
-  }
-TILOGGER_LEVEL_CALLS(Debug)
-TILOGGER_LEVEL_CALLS(Info)
-TILOGGER_LEVEL_CALLS(Warning)
-TILOGGER_LEVEL_CALLS(Error)
-TILOGGER_LEVEL_CALLS(Fatal)
-#undef TILOGGER_LEVEL_CALLS
 
 TiLoggerOutputHandle TiLogger::AddOutput(const IPtr<IiLoggerOutput>& aOutput) {
   return FThread->AddOutput(aOutput, TiLoggerOutputLevels::Default());
@@ -403,10 +471,6 @@ TiOption<TiLogLevel> TiLogger::GetLevel(TiLoggerOutputHandle aHandle, TiLogTagID
 void TiLogger::SetLevel(TiLoggerOutputHandle aHandle, TiLogTagID aTag,
                         const TiOption<TiLogLevel>& aLevel) {
   FThread->SetLevel(aHandle, aTag, aLevel);
-}
-
-bool TiLogger::GetAnyEnabled(TiLogLevel aLevel, std::uint64_t aTags) const {
-  return FThread->GetAnyEnabled(aLevel, aTags);
 }
 
 // The store is called with no lock held: it is foreign code.
@@ -443,7 +507,6 @@ void TiLogger::SetOnOutputException(TiOutputExceptionProc aProc) {
 // --- Unit start-up -----------------------------------------------------------------------------
 
 void uTiLogger_Initialize() {
-  gLineSettings = TFormatSettings::Invariant();
   uTiLogger_Finalize();  // a repeated start-up begins with an empty registry
   gTagLock = new TSpinLock(true);
   gTagNames = new std::vector<String>;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,50 @@ extern std::uint64_t LogMaskNetwork, LogMaskQuery, LogMaskForm, LogMaskUserInput
 
 // --- Messages ----------------------------------------------------------------------------------
 inline constexpr int MaxLogArgs = 8;
+
+// One argument of a Log call as the caller wrote it, with TVarRec's conversions (a TVarRec
+// itself is taken as it is). It refers to the caller's value, which lives until the call
+// returns, and copies nothing: only a message that some output wants is copied into a stored
+// argument, so a disabled call costs the level test alone.
+class TiLogArg {
+ public:
+  TiLogArg(int v) : FKind(vtInteger) { FValue.I = v; }
+  TiLogArg(unsigned v) : FKind(vtInt64) { FValue.L = v; }
+  TiLogArg(long v) : FKind(vtInt64) { FValue.L = v; }
+  TiLogArg(unsigned long v) : FKind(vtInt64) { FValue.L = std::int64_t(v); }
+  TiLogArg(long long v) : FKind(vtInt64) { FValue.L = v; }
+  TiLogArg(unsigned long long v) : FKind(vtInt64) { FValue.L = std::int64_t(v); }
+  TiLogArg(bool v) : FKind(vtBoolean) { FValue.B = v; }
+  TiLogArg(char v) : FKind(vtChar) { FValue.C = v; }
+  TiLogArg(char16_t v) : FKind(vtWideChar) { FValue.W = v; }
+  TiLogArg(double v) : FKind(vtExtended) { FValue.D = v; }
+  TiLogArg(Currency v) : FKind(vtCurrency) { FValue.L = v.Raw(); }
+  TiLogArg(const char16_t* s) : FKind(vtUnicodeString), FText(s ? s : u"") {}
+  TiLogArg(const String& s) : FKind(vtUnicodeString), FText(s) {}
+  TiLogArg(std::u16string_view s) : FKind(vtUnicodeString), FText(s) {}
+  TiLogArg(const void* p) : FKind(vtPointer) { FValue.P = p; }
+  TiLogArg(std::nullptr_t) : FKind(vtPointer) { FValue.P = nullptr; }
+  TiLogArg(const TVarRec& v) : FKind(v.VType), FRec(&v) {}
+  TiLogArg(const char*) = delete;
+
+  TVarType Kind() const { return FKind; }
+  // The stored argument: the value, a string copied.
+  TVarRec ToVarRec() const;
+
+ private:
+  TVarType FKind;
+  union {
+    int I;
+    bool B;
+    char C;
+    char16_t W;
+    double D;
+    std::int64_t L;
+    const void* P;
+  } FValue{};
+  std::u16string_view FText;
+  const TVarRec* FRec = nullptr;
+};
 
 // One queued message. The arguments are copies of the caller's (strings included), so they stay
 // valid on the worker thread; only the first ArgCount slots are handed to the formatter, so a
@@ -153,8 +198,11 @@ class TiLoggerThread : public TThread {
   TiOption<TiLogLevel> GetLevel(TiLoggerOutputHandle aHandle, TiLogTagID aTag);
   void SetLevel(TiLoggerOutputHandle aHandle, TiLogTagID aTag, const TiOption<TiLogLevel>& aLevel);
   TiLoggerOutputLevels GetLevels(TiLoggerOutputHandle aHandle);
-  // Any output enabled for one of the tags at that level; reads no lock.
-  bool GetAnyEnabled(TiLogLevel aLevel, std::uint64_t aTags) const;
+  // Any output enabled for one of the tags at that level; reads no lock. Inline: every log call
+  // asks it first.
+  bool GetAnyEnabled(TiLogLevel aLevel, std::uint64_t aTags) const {
+    return int(aLevel) < LogLevelCount && (FAnyEnabled[size_t(aLevel)].load(std::memory_order_relaxed) & aTags) != 0;
+  }
 
   TiOutputExceptionProc GetOnOutputException();
   void SetOnOutputException(TiOutputExceptionProc aProc);
@@ -198,20 +246,33 @@ class TiLogger {
   TiLogger(const TiLogger&) = delete;
   TiLogger& operator=(const TiLogger&) = delete;
 
-  void Log(TiLogLevel aLevel, std::uint64_t aTags, const String& aFormat,
-           std::initializer_list<TVarRec> aArgs);
+  // The format and the arguments are read only when an output wants the message, and copied
+  // into it then; a literal format costs nothing before that.
+  void Log(TiLogLevel aLevel, std::uint64_t aTags, std::u16string_view aFormat,
+           std::initializer_list<TiLogArg> aArgs);
   // The message is still a format: a "%" in it must be written "%%".
-  void Log(TiLogLevel aLevel, std::uint64_t aTags, const String& aMessage);
-  void Debug(std::uint64_t aTags, const String& aFormat, std::initializer_list<TVarRec> aArgs);
-  void Debug(std::uint64_t aTags, const String& aMessage);
-  void Info(std::uint64_t aTags, const String& aFormat, std::initializer_list<TVarRec> aArgs);
-  void Info(std::uint64_t aTags, const String& aMessage);
-  void Warning(std::uint64_t aTags, const String& aFormat, std::initializer_list<TVarRec> aArgs);
-  void Warning(std::uint64_t aTags, const String& aMessage);
-  void Error(std::uint64_t aTags, const String& aFormat, std::initializer_list<TVarRec> aArgs);
-  void Error(std::uint64_t aTags, const String& aMessage);
-  void Fatal(std::uint64_t aTags, const String& aFormat, std::initializer_list<TVarRec> aArgs);
-  void Fatal(std::uint64_t aTags, const String& aMessage);
+  void Log(TiLogLevel aLevel, std::uint64_t aTags, std::u16string_view aMessage);
+  // Log at that level. The level is tested here, inline, so a disabled call costs a load and a test.
+  void Debug(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
+    if (GetAnyEnabled(TiLogLevel::Debug, aTags)) Log(TiLogLevel::Debug, aTags, aFormat, aArgs);
+  }
+  void Debug(std::uint64_t aTags, std::u16string_view aMessage) { Debug(aTags, aMessage, {}); }
+  void Info(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
+    if (GetAnyEnabled(TiLogLevel::Info, aTags)) Log(TiLogLevel::Info, aTags, aFormat, aArgs);
+  }
+  void Info(std::uint64_t aTags, std::u16string_view aMessage) { Info(aTags, aMessage, {}); }
+  void Warning(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
+    if (GetAnyEnabled(TiLogLevel::Warning, aTags)) Log(TiLogLevel::Warning, aTags, aFormat, aArgs);
+  }
+  void Warning(std::uint64_t aTags, std::u16string_view aMessage) { Warning(aTags, aMessage, {}); }
+  void Error(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
+    if (GetAnyEnabled(TiLogLevel::Error, aTags)) Log(TiLogLevel::Error, aTags, aFormat, aArgs);
+  }
+  void Error(std::uint64_t aTags, std::u16string_view aMessage) { Error(aTags, aMessage, {}); }
+  void Fatal(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
+    if (GetAnyEnabled(TiLogLevel::Fatal, aTags)) Log(TiLogLevel::Fatal, aTags, aFormat, aArgs);
+  }
+  void Fatal(std::uint64_t aTags, std::u16string_view aMessage) { Fatal(aTags, aMessage, {}); }
 
   // The output starts with the default levels (every tag at Warning and above). Adding and
   // removing bring the enabled union up to date at once.
@@ -224,7 +285,7 @@ class TiLogger {
                   bool aValue);
   TiOption<TiLogLevel> GetLevel(TiLoggerOutputHandle aHandle, TiLogTagID aTag);
   void SetLevel(TiLoggerOutputHandle aHandle, TiLogTagID aTag, const TiOption<TiLogLevel>& aLevel);
-  bool GetAnyEnabled(TiLogLevel aLevel, std::uint64_t aTags) const;
+  bool GetAnyEnabled(TiLogLevel aLevel, std::uint64_t aTags) const { return FThread->GetAnyEnabled(aLevel, aTags); }
 
   // One key per registered tag, in id order: the name of its lowest enabled level on the output
   // ("Debug".."Fatal") or "None".

@@ -52,7 +52,10 @@ TiLoggerRingBufferOutput::TiLoggerRingBufferOutput(std::uint32_t aCapacity)
     : FRingBuffer(aCapacity) {}
 
 void TiLoggerRingBufferOutput::Write(const TiLogMessage&, const String& aLine) {
-  FRingBuffer.Enqueue(KeptLine(aLine));
+  if (aLine.size() <= MaxLineLength)
+    FRingBuffer.Enqueue(aLine);
+  else
+    FRingBuffer.Enqueue(KeptLine(aLine));
   ++FWritten;
 }
 

@@ -19,10 +19,14 @@ class TiRingBuffer {
   std::size_t Capacity() const { return FValues.size(); }
   std::size_t Count() const { return FCount; }
 
-  void Enqueue(T aValue) {
+  // A copy is assigned into the slot, whose value keeps its storage (a string its buffer).
+  void Enqueue(const T& aValue) {
+    FValues[FWriteIndex] = aValue;
+    Advance();
+  }
+  void Enqueue(T&& aValue) {
     FValues[FWriteIndex] = std::move(aValue);
-    FWriteIndex = (FWriteIndex + 1) & Mask();
-    if (FCount < FValues.size()) ++FCount;
+    Advance();
   }
 
   // The oldest value, which leaves the buffer; None when empty.
@@ -49,6 +53,10 @@ class TiRingBuffer {
 
  private:
   std::size_t Mask() const { return FValues.size() - 1; }
+  void Advance() {
+    FWriteIndex = (FWriteIndex + 1) & Mask();
+    if (FCount < FValues.size()) ++FCount;
+  }
   std::size_t OldestIndex() const { return (FWriteIndex - FCount) & Mask(); }
 
   std::vector<T> FValues;

@@ -39,22 +39,33 @@ void ValidateFmtValue(const String& text, const String& allowedValues, TFmtType 
   if (fmtType == fmtLENSPRICE) fmtType = fmtCURRENCY;
   if (ignoreAutoCap && (fmtType == fmtAUTOCAP || fmtType == fmtAutoCapGPC)) fmtType = fmtTEXT;
 
-  String value = text;
+  // The text goes on as it is unless a shorthand rewrites it, so most texts are never copied. A
+  // text passed as one of the results was emptied above, and is read as that empty text.
+  String rewritten;
+  const String& value = (&text == &formatted || &text == &errorMsg) ? rewritten : text;
+  const String* shown = &value;
   if (fmtType == fmtSPHERE || fmtType == fmtCYL) {
-    // A shorthand pasted with a typographic minus is the same negative shorthand.
-    const double number = StrToFloatDef(WithPlainMinus(value), 0);
-    if (iUtilsRules::IsHundredfoldShorthand(value, number)) value = FormatFloat(u"0.00", number / 100);
+    // Only a text without a decimal separator can be shorthand, so only such a text is read here.
+    if (value.find(FormatSettings.DecimalSeparator) == String::npos) {
+      // A shorthand pasted with a typographic minus is the same negative shorthand.
+      const double number = StrToFloatDef(WithPlainMinus(value), 0);
+      if (iUtilsRules::IsHundredfoldShorthand(value, number)) {
+        rewritten = FormatFloat(u"0.00", number / 100);
+        shown = &rewritten;
+      }
+    }
   } else if (fmtType == fmtCLAdd) {
-    value = ExpandAdditionShorthand(WithPlainMinus(value));
+    rewritten = ExpandAdditionShorthand(WithPlainMinus(value));
+    shown = &rewritten;
   }
 
-  ValidateAndFormat(value, fmtType, errorMsg, formatted);
+  ValidateAndFormat(*shown, fmtType, errorMsg, formatted);
 
   if (fmtType == fmtCLAdd && !errorMsg.empty() && !allowedValues.empty() && IsAllowedValue(allowedValues, formatted))
     errorMsg.clear();
   if ((fmtType == fmtDATE || fmtType == fmtSHORTDATE || fmtType == fmtTINYDATE || fmtType == fmtSDate) &&
-      !errorMsg.empty() && TextToDateValue(value) > 0) {
-    formatted = value;
+      !errorMsg.empty() && TextToDateValue(*shown) > 0) {
+    formatted = *shown;
     errorMsg.clear();
   }
 }

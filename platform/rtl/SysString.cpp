@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/rtl/SysExceptions.h"
 
@@ -14,6 +17,56 @@ constexpr std::array<Char, 32> kCp1252High = {
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Every byte's character.
+constexpr std::array<Char, 256> kCp1252Chars = [] {
+  std::array<Char, 256> t{};
+  for (size_t b = 0; b < t.size(); ++b) t[b] = b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : Char(b);
+  return t;
+}();
+
+// The way back as one byte for every UTF-16 unit ("?" for a character without one), built at
+// compile time: compressed texts carry one character per byte, at random, and run to megabytes,
+// so the conversion must not branch on the character. A text touches only the few cache lines of
+// the characters it holds.
+constexpr std::array<std::uint8_t, 0x10000> kCp1252Bytes = [] {
+  std::array<std::uint8_t, 0x10000> t{};
+  t.fill(std::uint8_t('?'));
+  for (std::uint32_t c = 0; c < 0x100; ++c)
+    if (c < 0x80 || c >= 0xA0) t[c] = std::uint8_t(c);
+  for (std::uint32_t i = 0; i < kCp1252High.size(); ++i) t[kCp1252High[i]] = std::uint8_t(0x80 + i);
+  return t;
+}();
+inline char Cp1252ByteOf(Char c) { return char(kCp1252Bytes[c]); }
+
+// 32 units through the table. With SSE2 they are narrowed 16 at a time and only the characters
+// that are not their own byte (below 0x80 or 0xA0..0xFF) are looked up: in a compressed text,
+// about one in eight.
+void Cp1252Block(const Char* src, char* dst) {
+#if defined(__SSE2__)
+  const __m128i lowByte = _mm_set1_epi16(0xFF), highBits = _mm_set1_epi16(short(0xFF80));
+  const __m128i latin1 = _mm_set1_epi16(0xA0), bias = _mm_set1_epi16(short(0x8000));
+  const __m128i latin1Count = _mm_set1_epi16(short(0x60 - 0x8000));
+  // Lanes of 0xFFFF where the unit is its own byte; the unsigned comparison through the sign bias.
+  const auto ownByte = [&](__m128i v) {
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, highBits), _mm_setzero_si128());
+    return _mm_or_si128(ascii, _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, latin1), bias), latin1Count));
+  };
+  for (size_t h = 0; h < 32; h += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + h));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + h + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + h),
+                     _mm_packus_epi16(_mm_and_si128(a, lowByte), _mm_and_si128(b, lowByte)));
+    for (unsigned others = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(ownByte(a), ownByte(b)))) & 0xFFFF;
+         others != 0; others &= others - 1) {
+      const unsigned k = unsigned(__builtin_ctz(others));
+      dst[h + k] = Cp1252ByteOf(src[h + k]);
+    }
+  }
+#else
+  for (size_t k = 0; k < 32; ++k) dst[k] = Cp1252ByteOf(src[k]);
+#endif
+}
 
 void AppendUtf16(String& out, char32_t cp) {
   if (cp < 0x10000) {
@@ -189,29 +242,56 @@ Char Cp1252ToChar(std::uint8_t b) {
 }
 
 AnsiString ToCp1252(const String& s) {
-  AnsiString out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const Char c = s[i];
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out += char(c);
-      continue;
+  AnsiString out(s.size(), '\0');
+  const Char* src = s.data();
+  const size_t count = s.size();
+  char* dst = out.data();
+  size_t n = 0, i = 0;
+  // Blocks of 32: Latin-1 without the C1 controls (the characters that are their own byte)
+  // narrows in one straight loop; a block whose units ORed stay below 0xD800 holds no surrogate
+  // and goes through the table, a byte for each character.
+  constexpr size_t kBlock = 32;
+  while (i + kBlock <= count) {
+    unsigned units = 0, controls = 0;
+    for (size_t k = 0; k < kBlock; ++k) {
+      units |= src[i + k];
+      controls |= unsigned(std::uint16_t(src[i + k] - 0x80) < 0x20);
     }
-    auto it = std::find(kCp1252High.begin(), kCp1252High.end(), c);
-    if (it != kCp1252High.end()) {
-      out += char(0x80 + (it - kCp1252High.begin()));
-    } else {
-      out += '?';
-      if (IsHighSurrogate(c) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) ++i;
-    }
+    if (units >= 0xD800) break;
+    if (units < 0x100 && controls == 0)
+      for (size_t k = 0; k < kBlock; ++k) dst[n + k] = char(src[i + k]);
+    else
+      Cp1252Block(src + i, dst + n);
+    n += kBlock;
+    i += kBlock;
   }
+  // The rest, and everything from the first block with a surrogate: a pair is one "?".
+  for (; i < count; ++i) {
+    const Char c = src[i];
+    dst[n++] = Cp1252ByteOf(c);
+    if (IsHighSurrogate(c) && i + 1 < count && IsLowSurrogate(src[i + 1])) ++i;
+  }
+  out.resize(n);
   return out;
 }
 
 String FromCp1252(std::string_view s) {
-  String out;
-  out.reserve(s.size());
-  for (char ch : s) out += Cp1252ToChar(static_cast<std::uint8_t>(ch));
+  String out(s.size(), u'\0');
+  Char* dst = out.data();
+  const auto* src = reinterpret_cast<const std::uint8_t*>(s.data());
+  const size_t count = s.size();
+  // Blocks without a byte of 0x80..0x9F (most of any text) widen in one straight loop.
+  constexpr size_t kBlock = 32;
+  size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    unsigned high = 0;
+    for (size_t k = 0; k < kBlock; ++k) high |= unsigned((src[i + k] & 0xE0) == 0x80);
+    if (high == 0)
+      for (size_t k = 0; k < kBlock; ++k) dst[i + k] = Char(src[i + k]);
+    else
+      for (size_t k = 0; k < kBlock; ++k) dst[i + k] = kCp1252Chars[src[i + k]];
+  }
+  for (; i < count; ++i) dst[i] = kCp1252Chars[src[i]];
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysString.h"
@@ -139,7 +140,9 @@ bool WaitUntilReady(std::condition_variable& cv, std::unique_lock<std::mutex>& l
 }  // namespace SysThreadsDetail
 
 // Producers block while Depth items wait, consumers while it is empty. After DoShutDown pushes
-// fail with wrAbandoned; pops still take what is left, then fail with wrAbandoned.
+// fail with wrAbandoned; pops still take what is left, then fail with wrAbandoned. The items sit
+// in a vector that keeps its storage, so a queue in steady use allocates nothing per item; a
+// side that must wait is signalled only when it sleeps.
 template <class T>
 class TThreadedQueue {
  public:
@@ -151,35 +154,65 @@ class TThreadedQueue {
   TThreadedQueue(const TThreadedQueue&) = delete;
   TThreadedQueue& operator=(const TThreadedQueue&) = delete;
 
-  TWaitResult PushItem(T item) {
-    std::unique_lock<std::mutex> lock(fLock);
-    const bool ready = SysThreadsDetail::WaitUntilReady(
-        fNotFull, lock, fPushTimeout, [this] { return fShutDown || int(fItems.size()) < fDepth; });
+  // With `spin`, a full queue is watched (without the lock) that long before the producer goes
+  // to sleep: a consumer that takes everything at once makes room within that time.
+  TWaitResult PushItem(T item, std::chrono::nanoseconds spin = {}) {
+    if (spin.count() > 0)
+      SpinWhile([this] { return fCount.load(std::memory_order_acquire) >= std::size_t(fDepth); }, spin);
+    std::unique_lock<std::mutex> lock = Lock();
+    const bool ready = WaitCounted(fNotFull, lock, fPushTimeout, fWaitingPushers,
+                                   [this] { return fShutDown || Size() < std::size_t(fDepth); });
     if (fShutDown) return wrAbandoned;
     if (!ready) return wrTimeout;
-    fItems.push_back(std::move(item));
+    PushBack(std::move(item));
     ++fTotalPushed;
+    const bool wake = fWaitingPoppers > 0;
     lock.unlock();
-    fNotEmpty.notify_one();
+    if (wake) fNotEmpty.notify_one();
     return wrSignaled;
   }
 
   TWaitResult PopItem(T& out) {
-    std::unique_lock<std::mutex> lock(fLock);
-    SysThreadsDetail::WaitUntilReady(fNotEmpty, lock, fPopTimeout,
-                                     [this] { return fShutDown || !fItems.empty(); });
-    if (fItems.empty()) return fShutDown ? wrAbandoned : wrTimeout;
-    out = std::move(fItems.front());
-    fItems.pop_front();
+    std::unique_lock<std::mutex> lock = Lock();
+    WaitCounted(fNotEmpty, lock, fPopTimeout, fWaitingPoppers, [this] { return fShutDown || Size() > 0; });
+    if (Size() == 0) return fShutDown ? wrAbandoned : wrTimeout;
+    out = PopFront();
     ++fTotalPopped;
+    const bool wake = fWaitingPushers > 0;
     lock.unlock();
-    fNotFull.notify_one();
+    if (wake) fNotFull.notify_one();
+    return wrSignaled;
+  }
+
+  // PopItem for everything waiting: the items are appended to `out` in order (an empty `out`
+  // trades storage with the queue, so the lock is held for no copying at all), and the room they
+  // leave goes to every waiting producer at once: a consumer that handles items in batches takes
+  // the lock once per batch. With `spin`, an empty queue is watched (without the lock) that long
+  // before the consumer goes to sleep, so a steady stream of items never has to wake it.
+  TWaitResult PopAllItems(std::vector<T>& out, std::chrono::nanoseconds spin = {}) {
+    if (spin.count() > 0) SpinWhile([this] { return fCount.load(std::memory_order_acquire) == 0; }, spin);
+    std::unique_lock<std::mutex> lock = Lock();
+    WaitCounted(fNotEmpty, lock, fPopTimeout, fWaitingPoppers, [this] { return fShutDown || Size() > 0; });
+    if (Size() == 0) return fShutDown ? wrAbandoned : wrTimeout;
+    fTotalPopped += Size();
+    if (out.empty() && fHead == 0) {
+      out.swap(fItems);
+    } else {
+      out.insert(out.end(), std::make_move_iterator(fItems.begin() + std::ptrdiff_t(fHead)),
+                 std::make_move_iterator(fItems.end()));
+      fItems.clear();
+    }
+    fHead = 0;
+    fCount.store(0, std::memory_order_release);
+    const bool wake = fWaitingPushers > 0;
+    lock.unlock();
+    if (wake) fNotFull.notify_all();
     return wrSignaled;
   }
 
   int QueueSize() const {
     std::lock_guard<std::mutex> lock(fLock);
-    return int(fItems.size());
+    return int(Size());
   }
   std::uint64_t TotalItemsPushed() const {
     std::lock_guard<std::mutex> lock(fLock);
@@ -204,15 +237,82 @@ class TThreadedQueue {
   }
 
  private:
+  // The lock is held only for a few moves, so a thread that finds it taken tries again a few
+  // times before it sleeps in the kernel (and makes the holder wake it there).
+  std::unique_lock<std::mutex> Lock() const {
+    std::unique_lock<std::mutex> lock(fLock, std::try_to_lock);
+    for (int attempt = 0; !lock.owns_lock() && attempt < 200; ++attempt) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+      lock.try_lock();
+    }
+    if (!lock.owns_lock()) lock.lock();
+    return lock;
+  }
+
+  // WaitUntilReady, counted in `waiting` while it sleeps: the other side signals only when
+  // someone sleeps, which spares a system call on every item that finds its consumer busy.
+  template <class Ready>
+  static bool WaitCounted(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, unsigned timeoutMs,
+                          int& waiting, Ready ready) {
+    if (ready()) return true;
+    ++waiting;
+    const bool result = SysThreadsDetail::WaitUntilReady(cv, lock, timeoutMs, ready);
+    --waiting;
+    return result;
+  }
+
+  // Watches without the lock while `waiting()` holds, for at most `spin`; the caller then takes
+  // the lock and sleeps if it still has to.
+  template <class Waiting>
+  static void SpinWhile(Waiting waiting, std::chrono::nanoseconds spin) {
+    if (!waiting()) return;
+    const auto until = std::chrono::steady_clock::now() + spin;
+    for (unsigned n = 1; waiting(); ++n) {
+      if (n % 256 == 0 && std::chrono::steady_clock::now() >= until) return;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#else
+      std::this_thread::yield();
+#endif
+    }
+  }
+
+  // Under fLock. The waiting items are fItems[fHead..]; popped ones leave a gap at the front that
+  // a push closes once the storage is full.
+  std::size_t Size() const { return fItems.size() - fHead; }
+  void PushBack(T&& item) {
+    if (fHead > 0 && fItems.size() == fItems.capacity()) {
+      fItems.erase(fItems.begin(), fItems.begin() + std::ptrdiff_t(fHead));
+      fHead = 0;
+    }
+    fItems.push_back(std::move(item));
+    fCount.store(Size(), std::memory_order_release);
+  }
+  T PopFront() {
+    T item = std::move(fItems[fHead++]);
+    if (fHead == fItems.size()) {
+      fItems.clear();
+      fHead = 0;
+    }
+    fCount.store(Size(), std::memory_order_release);
+    return item;
+  }
+
   const int fDepth;
   const unsigned fPushTimeout;
   const unsigned fPopTimeout;
   mutable std::mutex fLock;
   std::condition_variable fNotFull;
   std::condition_variable fNotEmpty;
-  std::deque<T> fItems;
+  std::vector<T> fItems;
+  std::size_t fHead = 0;               // the oldest waiting item
+  std::atomic<std::size_t> fCount{0};  // Size(), for SpinWhile to watch without the lock
   std::uint64_t fTotalPushed = 0;
   std::uint64_t fTotalPopped = 0;
+  int fWaitingPushers = 0;  // threads asleep in a push, and in a pop
+  int fWaitingPoppers = 0;
   bool fShutDown = false;
 };
 

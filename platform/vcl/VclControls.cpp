@@ -213,8 +213,8 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void TControl::WndProc(TMessage& message) { Dispatch(message); }
 
-void TControl::Dispatch(TMessage& message) {
-  switch (message.Msg) {
+bool IsMouseMessage(UINT msg) {
+  switch (msg) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -223,8 +223,18 @@ void TControl::Dispatch(TMessage& message) {
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-      MouseMessage(message);
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TControl::Dispatch(TMessage& message) {
+  if (IsMouseMessage(message.Msg)) {
+    MouseMessage(message);
+    return;
+  }
+  switch (message.Msg) {
     case WM_MOUSEWHEEL:
       WMMouseWheel(message);
       break;
@@ -854,8 +864,21 @@ void TWinControl::PaintWindow(TCanvas& canvas) {
 
 void TWinControl::WMGetDlgCode(TMessage& message) { DefaultHandler(message); }
 
+TWinControl* TWinControl::KeyPreviewForm() const {
+  TCustomForm* form = GetParentForm(this);
+  return form && form != this && form->KeyPreview() ? form : nullptr;
+}
+
 void TWinControl::WMKeyDown(TMessage& message) {
   Word key = Word(message.WParam);
+  if (TWinControl* form = KeyPreviewForm()) {
+    form->KeyDown(key, KeyDataToShiftState(message.LParam));
+    if (key == 0) {
+      message.Result = 0;
+      return;
+    }
+    message.WParam = key;
+  }
   if (!ControlStyle().Contains(csNoStdEvents)) {
     KeyDown(key, KeyDataToShiftState(message.LParam));
     if (key == 0) {
@@ -869,6 +892,14 @@ void TWinControl::WMKeyDown(TMessage& message) {
 
 void TWinControl::WMChar(TMessage& message) {
   Char key = Char(message.WParam);
+  if (TWinControl* form = KeyPreviewForm()) {
+    form->KeyPress(key);
+    if (key == 0) {
+      message.Result = 0;
+      return;
+    }
+    message.WParam = key;
+  }
   if (!ControlStyle().Contains(csNoStdEvents)) {
     KeyPress(key);
     if (key == 0) {

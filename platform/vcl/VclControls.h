@@ -176,6 +176,9 @@ TShiftState KeyDataToShiftState(LPARAM keyData);
 // The shift state for a mouse message's wParam (MK_*); Alt from the keyboard.
 TShiftState KeysToShiftState(WPARAM keys);
 
+// A move, press or release of a mouse button in the client area (not the wheel).
+bool IsMouseMessage(UINT msg);
+
 // The canvas a WM_NCPAINT or WM_PAINT message carries in lParam.
 inline TCanvas& PaintCanvas(const TMessage& message) { return *reinterpret_cast<TCanvas*>(message.LParam); }
 
@@ -504,6 +507,8 @@ class TWinControl : public TControl {
   void BoundsChanged(bool sizeChanged) override;
 
  private:
+  // The form that previews this control's keys (KeyPreview on), nullptr when none.
+  TWinControl* KeyPreviewForm() const;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
   void NotifyControls(UINT msg);
@@ -600,6 +605,10 @@ class TCustomForm : public TWinControl {
   TFormStyle FormStyle() const { return fFormStyle; }
   void SetFormStyle(TFormStyle value);
   TFormState FormState() const { return fFormState; }
+  // Off for a new form. On: the form's own KeyDown and KeyPress (its OnKeyDown, OnKeyPress) see
+  // each key and character before the focused control; clearing it there ends the message.
+  bool KeyPreview() const { return fKeyPreview; }
+  void SetKeyPreview(bool value) { fKeyPreview = value; }
 
   TWinControl* ActiveControl() const { return fActiveControl; }
   // Moves the focus there (nullptr: to the form itself); see the header for the messages.
@@ -660,6 +669,7 @@ class TCustomForm : public TWinControl {
   TFormBorderStyle fBorderStyle = bsSizeable;
   TFormStyle fFormStyle = fsNormal;
   TFormState fFormState;
+  bool fKeyPreview = false;
 };
 
 class TForm : public TCustomForm {

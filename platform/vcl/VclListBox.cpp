@@ -15,22 +15,6 @@ constexpr int ListBoxMinThumb = 8;
 
 int ListBoxScrollBarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
-bool ListBoxIsMouseMessage(UINT msg) {
-  switch (msg) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The parts of the vertical scroll bar, in window coordinates.
 struct TListBoxScrollParts {
   TRect Bar, Up, Down, Track, Thumb;
@@ -356,7 +340,7 @@ void TCustomListBox::Dispatch(TMessage& message) {
     message.Result = 0;
     return;
   }
-  if (ListBoxIsMouseMessage(message.Msg)) {
+  if (IsMouseMessage(message.Msg)) {
     if (fScrollBarPressed) {
       if (message.Msg == WM_LBUTTONUP) fScrollBarPressed = false;
       message.Result = 0;

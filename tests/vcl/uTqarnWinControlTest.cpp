@@ -133,6 +133,10 @@ TEST_F(WinControlTest, NewControlSettingsAndInterfaces) {
   SetEnumProp(probe, u"iBorderStyle", u"bsInvisible");
   EXPECT_EQ(probe->iBorderStyle(), bsInvisible);
   EXPECT_EQ(GetObjectProp(probe, u"iBase"), probe->iBase());
+  // Anchors stream as the set's ordinal value: left and top for a new control.
+  EXPECT_EQ(GetOrdProp(probe, u"Anchors"), (vcl::TAnchors{vcl::akLeft, vcl::akTop}.Value()));
+  SetOrdProp(probe, u"Anchors", vcl::TAnchors{vcl::akRight}.Value());
+  EXPECT_EQ(probe->Anchors(), vcl::TAnchors{vcl::akRight});
 
   // The base class itself keeps no value.
   auto* plain = Create<TqarnWinControl>(form);

@@ -57,3 +57,28 @@ TEST(SysString, Utf8AndCp1252) {
   EXPECT_EQ(ToCp1252(FromCp1252(all)), all);
   EXPECT_EQ(FromCp1252("\x81\x8d\x8f\x90\x9d"), u"\u0081\u008d\u008f\u0090\u009d");
 }
+
+TEST(SysString, Cp1252OfLongTextsMatchesCharacterByCharacter) {
+  // Long texts go through the block paths; each character must come out as it does alone, at
+  // every position of a block (ASCII runs, the 27 mapped characters, unmappable ones, surrogates).
+  const String samples[] = {u"a",      u"\u20ac",     u"\u00e9", u"\u0416", u"\u2122",
+                            u"\u0081", u"\U0001F600", u"\xd800", u"~"};
+  String text;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const String& piece = samples[(i * 7 + i / 5) % std::size(samples)];
+    text += piece;
+    expected += ToCp1252(piece);
+    if (i % 11 == 0) {
+      text += u"plain ascii run ";
+      expected += "plain ascii run ";
+    }
+  }
+  EXPECT_EQ(ToCp1252(text), expected);
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += char((i * 37) & 0xFF);
+  String wide;
+  for (char b : bytes) wide += Cp1252ToChar(std::uint8_t(b));
+  EXPECT_EQ(FromCp1252(bytes), wide);
+  EXPECT_EQ(ToCp1252(wide), bytes);
+}

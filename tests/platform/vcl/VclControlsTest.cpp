@@ -361,6 +361,38 @@ TEST_F(VclControlsFocusTest, KeysReachTheControlThatWantsThem) {
   EXPECT_EQ(Take(), std::vector<std::string>{"char A 120"});
 }
 
+TEST_F(VclControlsFocusTest, AKeyPreviewFormSeesKeysAndCharactersFirst) {
+  // A control that wants Tab keeps it from the dialog keys; a previewing form moves the focus.
+  a->DlgCode = 0x83;
+  a->SetFocus();
+  Take();
+  std::vector<std::string> formLog;
+  form->OnKeyDown = [&](TObject*, Word& key, TShiftState shift) {
+    formLog.push_back("form key " + std::to_string(key));
+    if (key != VK_TAB) return;
+    key = 0;
+    form->SelectNext(form->ActiveControl(), !shift.Contains(ssShift), true);
+  };
+  form->OnKeyPress = [&](TObject*, Char& key) {
+    formLog.push_back("form char " + std::to_string(int(key)));
+    if (key == u'#') key = 0;
+  };
+  form->KeyDownAt(VK_TAB);
+  EXPECT_EQ(form->ActiveControl(), a) << "no preview: the control keeps its Tab";
+  EXPECT_TRUE(formLog.empty());
+  Take();
+  form->SetKeyPreview(true);
+  form->KeyDownAt(VK_TAB);
+  EXPECT_EQ(form->ActiveControl(), f);
+  EXPECT_EQ(formLog, (std::vector<std::string>{"form key 9", "form char 9"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exit A", "enter P", "enter F", "char F 9"}))
+      << "the key ended at the form; the character follows to the new control";
+  formLog.clear();
+  form->Type(u"#x");
+  EXPECT_EQ(formLog, (std::vector<std::string>{"form char 35", "form char 120"}));
+  EXPECT_EQ(Take(), std::vector<std::string>{"char F 120"}) << "a character the form cleared goes no further";
+}
+
 TEST_F(VclControlsFocusTest, AFailingOrRedirectingExitStopsTheMove) {
   a->SetFocus();
   a->OnExit = [](TObject*) { throw EConvertError(u"not a number"); };

@@ -180,6 +180,14 @@ class TVclSmokeForm : public vcl::TForm {
     AddEdit<TVclSmokeEdit>(100)->SetiAllowSingleQuote(false);
     fCombo = AddEdit<TVclSmokeCombo>(140);
     SetActiveControl(fCombo);
+    // The framework's controls keep Tab from the dialog keys (they want it); the form previews
+    // the keys and moves the focus itself, as the framework's forms do.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, vcl::Word& key, vcl::TShiftState shift) {
+      if (key != VK_TAB || shift.Contains(vcl::ssCtrl) || shift.Contains(vcl::ssAlt)) return;
+      key = 0;
+      SelectNext(ActiveControl(), !shift.Contains(vcl::ssShift), true);
+    };
     OnClose = [](TObject*, vcl::TCloseAction&) { fmx::Application->Terminate(); };
   }
 
@@ -209,13 +217,6 @@ class TVclSmokeForm : public vcl::TForm {
     // An entry form: its fields take input.
     edit->iBase()->SetEditable(true);
     edit->OnEnter = [index](TObject*) { VclSmokeSay("focus " + std::to_string(index)); };
-    // The framework's controls keep Tab from the dialog keys (they want it); its forms move the
-    // focus themselves, as this one does.
-    edit->OnKeyDown = [this, edit](TObject*, vcl::Word& key, vcl::TShiftState shift) {
-      if (key != VK_TAB || shift.Contains(vcl::ssCtrl) || shift.Contains(vcl::ssAlt)) return;
-      key = 0;
-      SelectNext(edit, !shift.Contains(vcl::ssShift), true);
-    };
     edit->iOnChange = [index, edit](TObject*) {
       VclSmokeSay("text " + std::to_string(index) + " " + ToUtf8(edit->Text()));
     };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -379,6 +380,40 @@ TEST(ThreadedQueue, ProducerBlocksAtDepthUntilAnItemIsTaken) {
   }
   EXPECT_EQ(queue.TotalItemsPushed(), 11u);
   EXPECT_EQ(queue.TotalItemsPopped(), 11u);
+}
+
+TEST(ThreadedQueue, PopAllTakesEverythingInOrderAndMakesRoom) {
+  TThreadedQueue<int> queue(4, INFINITE, 0);
+  std::vector<int> batch;
+  EXPECT_EQ(queue.PopAllItems(batch), wrTimeout);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(queue.PushItem(i), wrSignaled);
+  int first = -1;
+  ASSERT_EQ(queue.PopItem(first), wrSignaled);
+  EXPECT_EQ(first, 0);
+  batch = {-1};  // appended to what the caller holds
+  ASSERT_EQ(queue.PopAllItems(batch), wrSignaled);
+  EXPECT_EQ(batch, (std::vector<int>{-1, 1, 2}));
+  EXPECT_EQ(queue.QueueSize(), 0);
+  // A full queue with producers waiting: one batch lets all of them in, order kept.
+  for (int i = 10; i < 14; ++i) ASSERT_EQ(queue.PushItem(i), wrSignaled);
+  std::thread late([&] { queue.PushItem(14); });
+  std::thread later([&] {
+    std::this_thread::sleep_for(5ms);
+    queue.PushItem(15);
+  });
+  std::this_thread::sleep_for(20ms);
+  batch.clear();
+  ASSERT_EQ(queue.PopAllItems(batch), wrSignaled);
+  EXPECT_EQ(batch, (std::vector<int>{10, 11, 12, 13}));
+  late.join();
+  later.join();
+  batch.clear();
+  ASSERT_EQ(queue.PopAllItems(batch, 1ms), wrSignaled);
+  std::sort(batch.begin(), batch.end());
+  EXPECT_EQ(batch, (std::vector<int>{14, 15}));
+  EXPECT_EQ(queue.TotalItemsPushed(), queue.TotalItemsPopped());
+  queue.DoShutDown();
+  EXPECT_EQ(queue.PopAllItems(batch), wrAbandoned);
 }
 
 TEST(ThreadedQueue, TimeoutsOnFullAndEmpty) {
