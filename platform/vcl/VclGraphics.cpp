@@ -13,6 +13,14 @@ namespace vcl {
 
 namespace {
 
+// The layout's logical rectangle in whole pixels; the layout is released.
+PangoRectangle TakeLogicalExtent(PangoLayout* layout) {
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  g_object_unref(layout);
+  return logical;
+}
+
 // The Windows 10 defaults, by COLOR_* index, as $00BBGGRR.
 constexpr TColor kVclSysColors[] = {
     0xC8C8C8,  //  0 COLOR_SCROLLBAR
@@ -227,21 +235,9 @@ PangoLayout* TCanvas::MakeLayout(const String& text) {
   return layout;
 }
 
-int TCanvas::TextWidth(const String& text) {
-  PangoLayout* layout = MakeLayout(text);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  g_object_unref(layout);
-  return logical.width;
-}
+int TCanvas::TextWidth(const String& text) { return TakeLogicalExtent(MakeLayout(text)).width; }
 
-int TCanvas::TextHeight(const String& text) {
-  PangoLayout* layout = MakeLayout(text);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  g_object_unref(layout);
-  return logical.height;
-}
+int TCanvas::TextHeight(const String& text) { return TakeLogicalExtent(MakeLayout(text)).height; }
 
 void TCanvas::DrawText(const TRect* clipRect, int x, int y, const String& text) {
   TClipBox clip;

@@ -109,9 +109,17 @@ TEditWindowProc::TEditWindowProc(TWinControl& control, const TCreateParams& para
 TEditWindowProc::~TEditWindowProc() = default;
 
 TEditWindowProc::TEditView TEditWindowProc::View() const {
-  return {
-      fModel.Text(), fCueBanner, fModel.SelStart(), fModel.SelLength(), fModel.CaretPosition(), fScroll, fLeftMargin,
-      fRightMargin,  fStyle,     fPasswordChar,     fCueWhenFocused};
+  return {fModel.TextRevision(),
+          fCueBanner,
+          fModel.SelStart(),
+          fModel.SelLength(),
+          fModel.CaretPosition(),
+          fScroll,
+          fLeftMargin,
+          fRightMargin,
+          fStyle,
+          fPasswordChar,
+          fCueWhenFocused};
 }
 
 void TEditWindowProc::WndProc(TMessage& message) {

@@ -162,9 +162,11 @@ class TEditWindowProc : public TWindowClassProc {
     int Width = 0;
   };
 
-  // What the window shows, compared around each message to tell when it must be painted again.
+  // What the window shows, compared around each message to tell when it must be painted again;
+  // the text by its revision, so no message copies it.
   struct TEditView {
-    String Text, CueBanner;
+    unsigned TextRevision = 0;
+    String CueBanner;
     int SelStart = 0, SelLength = 0, Caret = 0, Scroll = 0, LeftMargin = 0, RightMargin = 0;
     DWORD Style = 0;
     Char PasswordChar = 0;
