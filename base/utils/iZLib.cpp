@@ -131,4 +131,9 @@ TBytes DecompressStringBytes(const String& aText) {
   return ZDecompressBytes(ToCp1252(aText));
 }
 
-String DecompressString(const String& aText) { return FromCp1252(AsChars(DecompressStringBytes(aText))); }
+String DecompressString(const String& aText) {
+  if (aText.empty()) return String();
+  String text;
+  ZDecompressBytes(ToCp1252(aText), [&text](std::string_view bytes) { text = FromCp1252(bytes); });
+  return text;
+}

@@ -101,9 +101,28 @@ struct TState {
   std::vector<IPtr<IiAutotrackingFrame>> KeptFrames;
   // Ended frames nobody else holds, for BeginFrame to reuse: a frame then allocates nothing.
   std::vector<IPtr<IiAutotrackingFrame>> SpareFrames;
-  // Not counted: a token leaves the set when it is cancelled or destroyed.
+  // Not counted: a token leaves both when it is cancelled or destroyed. The set answers whether
+  // a token, perhaps dead by then, is still live; the list is what a pass walks, in one stretch
+  // of memory (registration order, but a removal moves the last token into the gap).
   TiHashSet<TiAutorunTokenImpl*> LiveAutoruns;
+  std::vector<TiAutorunTokenImpl*> LiveList;
 };
+
+void AddLive(TState& aState, TiAutorunTokenImpl* aToken) {
+  aState.LiveAutoruns.Add(aToken);
+  aToken->FLiveIndex = aState.LiveList.size();
+  aState.LiveList.push_back(aToken);
+}
+
+void RemoveLive(TState& aState, TiAutorunTokenImpl* aToken) {
+  if (aToken->FLiveIndex >= aState.LiveList.size() || aState.LiveList[aToken->FLiveIndex] != aToken) return;
+  aState.LiveAutoruns.Remove(aToken);
+  TiAutorunTokenImpl* last = aState.LiveList.back();
+  aState.LiveList[aToken->FLiveIndex] = last;
+  last->FLiveIndex = aToken->FLiveIndex;
+  aState.LiveList.pop_back();
+  aToken->FLiveIndex = SIZE_MAX;
+}
 
 // More would only hold memory: frames nest a few deep.
 constexpr std::size_t kMaxSpareFrames = 16;
@@ -151,6 +170,7 @@ void RecycleFrame(TState& aState, IPtr<IiAutotrackingFrame>& aFrame) {
   frame.FTags.reset();
   frame.FParent = nullptr;
   frame.FDebugNameOf = nullptr;  // the debug name keeps its buffer for the next one
+  frame.FPreviousTag = nullptr;
   aState.SpareFrames.push_back(std::move(aFrame));
 }
 
@@ -161,8 +181,9 @@ void OwnDebugName(TiAutotracking& aFrame) {
   aFrame.FDebugNameOf = nullptr;
 }
 
-// BeginFrame: the name is copied, or (aNameOf) read from the calculation while the frame is open.
-void OpenFrame(const String& aDebugName, const String* aNameOf) {
+// BeginFrame: the name is copied, or (aNameOf) read from the calculation while the frame is open;
+// a calculation hands over its previous tag (aPreviousTag).
+void OpenFrame(const String& aDebugName, const String* aNameOf, IPtr<IiTag>* aPreviousTag = nullptr) {
   TState& state = State();
   IPtr<IiAutotrackingFrame> frame;
   if (!state.SpareFrames.empty()) {
@@ -174,6 +195,7 @@ void OpenFrame(const String& aDebugName, const String* aNameOf) {
     frame = MakeInterfaced<IiAutotrackingFrame, TiAutotracking>(aNameOf ? String() : aDebugName, GCurrentFrame);
   }
   AsFrame(frame).FDebugNameOf = aNameOf;
+  if (aPreviousTag) AsFrame(frame).FPreviousTag = std::move(*aPreviousTag);
   if (GCurrentFrame) state.FrameStack.push_back(std::move(GCurrentFrame));
   GCurrentFrame = std::move(frame);
 }
@@ -229,7 +251,7 @@ void RunPass(std::exception_ptr& aFirstError) {
     TWalk() {
       GPassTokens.clear();
       GPassChecksLiveness = false;
-      for (TiAutorunTokenImpl* token : GState->LiveAutoruns) GPassTokens.push_back({token, 0});
+      for (TiAutorunTokenImpl* token : GState->LiveList) GPassTokens.push_back({token, 0});
     }
     ~TWalk() {
       GPassTokens.clear();
@@ -324,7 +346,10 @@ void TiAutotracking::Add(const IPtr<IiTag>& aTag) {
   if (FTags) {
     FTags->Add(aTag);
   } else if (!FOnlyTag) {
-    FOnlyTag = aTag;
+    if (FPreviousTag && aTag.get() == FPreviousTag.get())
+      FOnlyTag = std::move(FPreviousTag);
+    else
+      FOnlyTag = aTag;
   } else {
     // The second read, even of the same tag, moves to a set.
     FTags = std::make_unique<TiHashSet<IPtr<IiTag>>>(0);
@@ -346,6 +371,8 @@ IPtr<IiTag> TiAutotracking::EndFrame() {
   TState& state = State();
   if (!GCurrentFrame) throw TiAutotrackingDebugException(u"EndFrame without a tracking frame");
   IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
+  // Not read again: the previous computation's tag is no longer wanted.
+  AsFrame(ended).FPreviousTag = nullptr;
   if (!state.FrameStack.empty()) {
     GCurrentFrame = std::move(state.FrameStack.back());
     state.FrameStack.pop_back();
@@ -373,7 +400,7 @@ bool TiAutotracking::InTrackingFrame() { return bool(GCurrentFrame); }
 
 void TiAutotracking::Consume(const IPtr<IiTag>& aTag) {
   if (!GCurrentFrame) return;
-  GCurrentFrame->Add(aTag);
+  AsFrame(GCurrentFrame).Add(aTag);
   struct TFrameHeld {
     TFrameHeld() { GNotingFrameHeldReads = true; }
     ~TFrameHeld() { GNotingFrameHeldReads = false; }
@@ -439,7 +466,9 @@ void LogCalculation(const String& aDebugName) {
     logger.Debug(LogMaskAutotracking, u"Autorun: %s", {aDebugName});
 }
 
-void BeginCalculationFrame(const String& aDebugName) { OpenFrame(aDebugName, &aDebugName); }
+void BeginCalculationFrame(const String& aDebugName, IPtr<IiTag>& aPreviousTag) {
+  OpenFrame(aDebugName, &aDebugName, &aPreviousTag);
+}
 
 void FinishCalculation(IPtr<IiTag>& aTag, TiRevision& aSnapshot) {
   aTag = TiAutotracking::EndFrame();
@@ -458,7 +487,7 @@ TiAutorunTokenImpl::~TiAutorunTokenImpl() { Cancel(); }
 
 void TiAutorunTokenImpl::Cancel() {
   NoteCancelDuringPass();
-  if (GState) GState->LiveAutoruns.Remove(this);
+  if (GState) RemoveLive(*GState, this);
   // Moved out first: releasing the calculation may release other tokens, which cancel in turn.
   IPtr<IiCalculated<TiEmpty>> calculated = std::move(FCalculated);
   if (calculated && this == GRunningToken && FSerial == GRunningSerial) GCancelledWhileRunning = std::move(calculated);
@@ -490,7 +519,7 @@ IPtr<IiAutorunToken> Autorun(const String& aDebugName, std::function<void()> aPr
   IPtr<IiCalculated<TiEmpty>> calculated(Create<TiAutorunCalculation>(aDebugName, std::move(aProc)));
   TiAutorunTokenImpl* token = Create<TiAutorunTokenImpl>(aDebugName, calculated);
   IPtr<IiAutorunToken> result(token);
-  state.LiveAutoruns.Add(token);
+  AddLive(state, token);
   return result;
 }
 

@@ -11,6 +11,7 @@
 // the logger units start before this one (uTiAutotracking_Initialize).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,7 +66,7 @@ struct IiTag : virtual IInterface {
 };
 DECLARE_INTERFACE_GUID(IiTag, "{C96B9353-4F63-4032-8D21-A40340FBE847}");
 
-class TiTagImpl : public TInterfacedObject, public IiTag {
+class TiTagImpl final : public TInterfacedObject, public IiTag {
  public:
   // A Combinator holds its subtags by counted reference; other tags have none.
   explicit TiTagImpl(TiTagType aType, std::vector<IPtr<IiTag>> aSubtags = {});
@@ -102,7 +103,7 @@ struct IiAutotrackingFrame : virtual IInterface {
 DECLARE_INTERFACE_GUID(IiAutotrackingFrame, "{8595EDF5-5726-4B57-AEB7-D16CD0EE7097}");
 
 // A tracking frame, and the class operations that open, close and query frames.
-class TiAutotracking : public TInterfacedObject, public IiAutotrackingFrame {
+class TiAutotracking final : public TInterfacedObject, public IiAutotrackingFrame {
  public:
   TiAutotracking(String aDebugName, IPtr<IiAutotrackingFrame> aParent);
 
@@ -135,6 +136,10 @@ class TiAutotracking : public TInterfacedObject, public IiAutotrackingFrame {
   // A calculation's frame reads the calculation's own name while it is open, and takes a copy
   // only when it outlives that (FDebugName is then the name).
   const String* FDebugNameOf = nullptr;
+  // A calculation's frame holds the tag of its previous computation while it is open: read again
+  // (the common case), it becomes the frame's only tag and then the calculation's tag once more
+  // without a reference count changing hands.
+  IPtr<IiTag> FPreviousTag;
 };
 
 // --- Calculated values -------------------------------------------------------------------------
@@ -155,8 +160,9 @@ struct TInterfaceTraits<IiCalculated<T>> {
 namespace AutotrackingDetail {
 // The parts of a calculation that do not depend on its type.
 void LogCalculation(const String& aDebugName);
-// BeginFrame for a calculation, whose name outlives the frame's time open.
-void BeginCalculationFrame(const String& aDebugName);
+// BeginFrame for a calculation, whose name outlives the frame's time open; the frame takes over
+// the calculation's previous tag (aPreviousTag is left empty).
+void BeginCalculationFrame(const String& aDebugName, IPtr<IiTag>& aPreviousTag);
 // Closes the calculation's frame: its tag, its snapshot, and the read in the enclosing frame.
 void FinishCalculation(IPtr<IiTag>& aTag, TiRevision& aSnapshot);
 }  // namespace AutotrackingDetail
@@ -183,7 +189,7 @@ class TiCalculated : public TInterfacedObject, public IiCalculated<T> {
       return FLastValue;
     }
     AutotrackingDetail::LogCalculation(FDebugName);
-    AutotrackingDetail::BeginCalculationFrame(FDebugName);
+    AutotrackingDetail::BeginCalculationFrame(FDebugName, FTag);
     try {
       FLastValue = FFunc();
     } catch (...) {
@@ -225,6 +231,8 @@ class TiAutorunTokenImpl : public TInterfacedObject, public IiAutorunToken {
   String FDebugName;
   // Tells this token from a later one allocated at the same address during a pass.
   std::uint64_t FSerial;
+  // Its place in the unit's list of live autoruns; SIZE_MAX when it is not live.
+  std::size_t FLiveIndex = SIZE_MAX;
 };
 
 // Registers aProc as a live autorun and returns its token; keep the token for as long as the

@@ -39,33 +39,11 @@ constexpr std::array<std::uint8_t, 0x10000> kCp1252Bytes = [] {
 }();
 inline char Cp1252ByteOf(Char c) { return char(kCp1252Bytes[c]); }
 
-// 32 units through the table. With SSE2 they are narrowed 16 at a time and only the characters
-// that are not their own byte (below 0x80 or 0xA0..0xFF) are looked up: in a compressed text,
-// about one in eight.
+// 32 units through the table. A lookup for every unit costs less than picking out the few that
+// need one: in a compressed text one byte in eight is a C1 code, at random places, and a branch
+// per such unit mispredicts.
 void Cp1252Block(const Char* src, char* dst) {
-#if defined(__SSE2__)
-  const __m128i lowByte = _mm_set1_epi16(0xFF), highBits = _mm_set1_epi16(short(0xFF80));
-  const __m128i latin1 = _mm_set1_epi16(0xA0), bias = _mm_set1_epi16(short(0x8000));
-  const __m128i latin1Count = _mm_set1_epi16(short(0x60 - 0x8000));
-  // Lanes of 0xFFFF where the unit is its own byte; the unsigned comparison through the sign bias.
-  const auto ownByte = [&](__m128i v) {
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, highBits), _mm_setzero_si128());
-    return _mm_or_si128(ascii, _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, latin1), bias), latin1Count));
-  };
-  for (size_t h = 0; h < 32; h += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + h));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + h + 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + h),
-                     _mm_packus_epi16(_mm_and_si128(a, lowByte), _mm_and_si128(b, lowByte)));
-    for (unsigned others = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(ownByte(a), ownByte(b)))) & 0xFFFF;
-         others != 0; others &= others - 1) {
-      const unsigned k = unsigned(__builtin_ctz(others));
-      dst[h + k] = Cp1252ByteOf(src[h + k]);
-    }
-  }
-#else
   for (size_t k = 0; k < 32; ++k) dst[k] = Cp1252ByteOf(src[k]);
-#endif
 }
 
 void AppendUtf16(String& out, char32_t cp) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <vector>
 
 std::atomic<std::size_t> ZDecompressionLimit{DefaultZDecompressionLimit};
 
@@ -46,7 +48,24 @@ TBytes ZCompressBytes(std::string_view data, TZCompressionLevel level) {
   return out;
 }
 
-TBytes ZDecompressBytes(std::string_view data) {
+namespace {
+
+// Bytes that are left uninitialised when the buffer grows: zlib writes them before anyone reads.
+template <class T>
+struct TUninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUninitialisedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+};
+
+// Inflates into out, grown as needed; returns how many bytes it holds.
+template <class Buffer>
+std::size_t Inflate(std::string_view data, Buffer& out) {
   const std::size_t limit = ZDecompressionLimit.load();
   // One byte beyond the limit is room enough to tell that the result is too large.
   const std::size_t capacity = limit == SIZE_MAX ? limit : limit + 1;
@@ -58,7 +77,6 @@ TBytes ZDecompressBytes(std::string_view data) {
   auto raiseTooLarge = [limit] {
     throw EZDecompressionError(u"Decompressed data exceeds the limit of " + UIntToStr(limit) + u" bytes");
   };
-  TBytes out;
   std::size_t produced = 0, consumed = 0;
   for (;;) {
     if (produced == out.size()) {
@@ -84,6 +102,19 @@ TBytes ZDecompressBytes(std::string_view data) {
       throw EZDecompressionError(u"Invalid compressed data: unexpected end of data");
   }
   if (produced > limit) raiseTooLarge();
-  out.resize(produced);
+  return produced;
+}
+
+}  // namespace
+
+TBytes ZDecompressBytes(std::string_view data) {
+  TBytes out;
+  out.resize(Inflate(data, out));
   return out;
+}
+
+void ZDecompressBytes(std::string_view data, const std::function<void(std::string_view)>& aConsume) {
+  std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_t>> out;
+  const std::size_t size = Inflate(data, out);
+  aConsume(std::string_view(reinterpret_cast<const char*>(out.data()), size));
 }
