@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -38,13 +39,6 @@ constexpr std::array<std::uint8_t, 0x10000> kCp1252Bytes = [] {
   return t;
 }();
 inline char Cp1252ByteOf(Char c) { return char(kCp1252Bytes[c]); }
-
-// 32 units through the table. A lookup for every unit costs less than picking out the few that
-// need one: in a compressed text one byte in eight is a C1 code, at random places, and a branch
-// per such unit mispredicts.
-void Cp1252Block(const Char* src, char* dst) {
-  for (size_t k = 0; k < 32; ++k) dst[k] = Cp1252ByteOf(src[k]);
-}
 
 void AppendUtf16(String& out, char32_t cp) {
   if (cp < 0x10000) {
@@ -215,9 +209,7 @@ String TextFromBytes(std::string_view bytes) {
   return FromUtf8(bytes);
 }
 
-Char Cp1252ToChar(std::uint8_t b) {
-  return (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : Char(b);
-}
+Char Cp1252ToChar(std::uint8_t b) { return (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : Char(b); }
 
 AnsiString ToCp1252(const String& s) {
   AnsiString out(s.size(), '\0');
@@ -225,30 +217,54 @@ AnsiString ToCp1252(const String& s) {
   const size_t count = s.size();
   char* dst = out.data();
   size_t n = 0, i = 0;
-  // Blocks of 32: Latin-1 without the C1 controls (the characters that are their own byte)
-  // narrows in one straight loop; a block whose units ORed stay below 0xD800 holds no surrogate
-  // and goes through the table, a byte for each character.
-  constexpr size_t kBlock = 32;
-  while (i + kBlock <= count) {
-    unsigned units = 0, controls = 0;
-    for (size_t k = 0; k < kBlock; ++k) {
-      units |= src[i + k];
-      controls |= unsigned(std::uint16_t(src[i + k] - 0x80) < 0x20);
-    }
-    if (units >= 0xD800) break;
-    if (units < 0x100 && controls == 0)
-      for (size_t k = 0; k < kBlock; ++k) dst[n + k] = char(src[i + k]);
-    else
-      Cp1252Block(src + i, dst + n);
-    n += kBlock;
-    i += kBlock;
-  }
-  // The rest, and everything from the first block with a surrogate: a pair is one "?".
-  for (; i < count; ++i) {
-    const Char c = src[i];
+  // One character; a surrogate pair is one "?".
+  const auto narrowOne = [&] {
+    const Char c = src[i++];
     dst[n++] = Cp1252ByteOf(c);
-    if (IsHighSurrogate(c) && i + 1 < count && IsLowSurrogate(src[i + 1])) ++i;
+    if (IsHighSurrogate(c) && i < count && IsLowSurrogate(src[i])) ++i;
+  };
+#if defined(__SSE2__)
+  // Blocks of 16: Latin-1 without the C1 controls (the characters that are their own byte)
+  // narrows as it stands. Any other block goes through the table without a branch on the
+  // character (a compressed text has a C1 code in nearly every block, at random places); only a
+  // block holding a surrogate goes a character at a time.
+  const __m128i lowByte = _mm_set1_epi16(0xFF), highBits = _mm_set1_epi16(short(0xFF80));
+  const __m128i bias = _mm_set1_epi16(short(0x8000));
+  const __m128i latin1 = _mm_set1_epi16(0xA0), latin1Count = _mm_set1_epi16(short(0x60 - 0x8000));
+  const __m128i surrogates = _mm_set1_epi16(short(0xD800)), surrogateCount = _mm_set1_epi16(short(0x800 - 0x8000));
+  // Lanes of 0xFFFF where the unit lies in [start, start + count); the unsigned comparison through
+  // the sign bias.
+  const auto inRange = [&](__m128i v, __m128i start, __m128i biasedCount) {
+    return _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, start), bias), biasedCount);
+  };
+  const auto ownByte = [&](__m128i v) {
+    return _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v, highBits), _mm_setzero_si128()),
+                        inRange(v, latin1, latin1Count));
+  };
+  while (i + 16 <= count) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+    if (_mm_movemask_epi8(_mm_packs_epi16(ownByte(a), ownByte(b))) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n),
+                       _mm_packus_epi16(_mm_and_si128(a, lowByte), _mm_and_si128(b, lowByte)));
+    } else if (_mm_movemask_epi8(
+                   _mm_or_si128(inRange(a, surrogates, surrogateCount), inRange(b, surrogates, surrogateCount))) == 0) {
+      // Eight bytes gathered in a register (little-endian, as every SSE2 machine is) and stored
+      // at once: one store per character would be what limits the loop.
+      for (size_t h = 0; h < 16; h += 8) {
+        std::uint64_t bytes = 0;
+        for (size_t k = 0; k < 8; ++k) bytes |= std::uint64_t(kCp1252Bytes[src[i + h + k]]) << (8 * k);
+        std::memcpy(dst + n + h, &bytes, 8);
+      }
+    } else {
+      for (const size_t end = i + 16; i < end;) narrowOne();
+      continue;
+    }
+    i += 16;
+    n += 16;
   }
+#endif
+  while (i < count) narrowOne();
   out.resize(n);
   return out;
 }
@@ -258,17 +274,20 @@ String FromCp1252(std::string_view s) {
   Char* dst = out.data();
   const auto* src = reinterpret_cast<const std::uint8_t*>(s.data());
   const size_t count = s.size();
-  // Blocks without a byte of 0x80..0x9F (most of any text) widen in one straight loop.
-  constexpr size_t kBlock = 32;
   size_t i = 0;
-  for (; i + kBlock <= count; i += kBlock) {
-    unsigned high = 0;
-    for (size_t k = 0; k < kBlock; ++k) high |= unsigned((src[i + k] & 0xE0) == 0x80);
-    if (high == 0)
-      for (size_t k = 0; k < kBlock; ++k) dst[i + k] = Char(src[i + k]);
-    else
-      for (size_t k = 0; k < kBlock; ++k) dst[i + k] = kCp1252Chars[src[i + k]];
+#if defined(__SSE2__)
+  // Blocks of 16 without a byte of 0x80..0x9F (most of any text) are widened as they stand.
+  const __m128i c1Bits = _mm_set1_epi8(char(0xE0)), c1 = _mm_set1_epi8(char(0x80)), zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, c1Bits), c1)) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+    } else {
+      for (size_t k = 0; k < 16; ++k) dst[i + k] = kCp1252Chars[src[i + k]];
+    }
   }
+#endif
   for (; i < count; ++i) dst[i] = kCp1252Chars[src[i]];
   return out;
 }

@@ -75,6 +75,14 @@ TEST(SysString, Cp1252OfLongTextsMatchesCharacterByCharacter) {
     }
   }
   EXPECT_EQ(ToCp1252(text), expected);
+  // A pair, a lone high surrogate and a lone low one at every place of a block, among characters
+  // that need the table and plain ones.
+  for (const char16_t* odd : {u"\U0001F600", u"\xd800", u"\xdc00"}) {
+    for (size_t at = 0; at < 34; ++at) {
+      const String around = String(at, u'\u20ac') + odd + String(40, u'x') + u"\u2122\u00e9";
+      EXPECT_EQ(ToCp1252(around), std::string(at, '\x80') + "?" + std::string(40, 'x') + "\x99\xe9") << at;
+    }
+  }
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += char((i * 37) & 0xFF);
   String wide;
