@@ -151,8 +151,14 @@ IPtr<IiCalculated<TiEmpty>> GCancelledWhileRunning;
 // Set while Consume notes the reads of a tag its frame has just taken.
 bool GNotingFrameHeldReads = false;
 
+// Raising out of line keeps the exception's set-up out of the few instructions a pass runs for
+// every autorun.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseMisuse(const char16_t* aMessage) {
+  throw TiAutotrackingDebugException(aMessage);
+}
+
 TState& State() {
-  if (!GState) throw TiAutotrackingDebugException(u"Autotracking is used outside its unit's lifetime");
+  if (!GState) [[unlikely]] RaiseMisuse(u"Autotracking is used outside its unit's lifetime");
   return *GState;
 }
 
@@ -310,10 +316,14 @@ void TiTagImpl::Dirty() {
 bool TiTagImpl::Validate(TiRevision aSnapshot) { return GetRevision() <= aSnapshot; }
 
 TiRevision TiTagImpl::GetRevision() {
-  if (FIsUpdating) throw TiAutotrackingDebugException(u"TiTag cycle");
+  if (FIsUpdating) [[unlikely]] RaiseMisuse(u"TiTag cycle");
   FLastChecked = GRevision;
   // A state tag has no subtags: nothing to guard, nothing that could raise.
   if (FSubtags.empty()) return FLastValue = FRevision;
+  return CombinedRevision();
+}
+
+TiRevision TiTagImpl::CombinedRevision() {
   FIsUpdating = true;
   try {
     TiRevision value = FRevision;
@@ -369,7 +379,7 @@ void TiAutotracking::BeginFrame(const String& aDebugName) { OpenFrame(aDebugName
 
 IPtr<IiTag> TiAutotracking::EndFrame() {
   TState& state = State();
-  if (!GCurrentFrame) throw TiAutotrackingDebugException(u"EndFrame without a tracking frame");
+  if (!GCurrentFrame) [[unlikely]] RaiseMisuse(u"EndFrame without a tracking frame");
   IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
   // Not read again: the previous computation's tag is no longer wanted.
   AsFrame(ended).FPreviousTag = nullptr;

@@ -84,6 +84,10 @@ class TiTagImpl final : public TInterfacedObject, public IiTag {
   std::vector<IPtr<IiTag>> FSubtags;
   TiTagType FType;
   bool FIsUpdating = false;  // guards against a tag among its own subtags
+
+ private:
+  // GetRevision of a tag with subtags, apart so that the common case stays small.
+  [[gnu::noinline]] TiRevision CombinedRevision();
 };
 
 // A new Updatable tag at revision 1.
