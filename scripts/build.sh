@@ -159,8 +159,11 @@ case "$mode" in
     stage "build the benchmarks (Release)" cmake --build build/bench --target ci_benchmarks -j "$jobs"
     echo "benchmarks against their goals:"
     run_benchmarks
-    # Everything under AddressSanitizer and UndefinedBehaviorSanitizer; its summary closes the run.
-    configure build/debug -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=address,undefined
+    # Everything under AddressSanitizer and UndefinedBehaviorSanitizer, but for the benchmarks,
+    # which the Release build above has run; its summary closes the run. Line tables (-g1) are
+    # all a sanitizer report needs, and they build faster than full debugging information.
+    configure build/debug -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=address,undefined -DLUMETRIX_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS_DEBUG=-g1
     stage "build everything (AddressSanitizer, UndefinedBehaviorSanitizer)" cmake --build build/debug -j "$jobs"
     run_tests "every suite" build/debug
     ;;
