@@ -60,6 +60,8 @@ install_missing() {
     'apt-get update -q && apt-get install -y -q --no-install-recommends "$@"' apt-get "${missing[@]}"
 }
 
+# The checking builds (fuzzing, sanitizers) keep only line tables (-g1): all that a sanitizer or
+# fuzzer report needs, and quicker to build than full debugging information.
 configure() {  # configure <dir> <cmake args...>
   local dir=$1
   shift
@@ -87,7 +89,7 @@ fuzz_all() {
 }
 
 run_fuzzers() {
-  configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+  configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
     -DLUMETRIX_FUZZ=ON -DLUMETRIX_TESTS=OFF -DLUMETRIX_BENCH=OFF
   stage "build the fuzz targets" cmake --build build/fuzz --target fuzz_all -j "$jobs"
   stage "fuzz each target for ${FUZZ_SECONDS:-5} s" fuzz_all
@@ -151,7 +153,8 @@ case "$mode" in
     install_missing
     run_fuzzers
     # The threaded suites again under ThreadSanitizer.
-    configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=thread -DLUMETRIX_BENCH=OFF
+    configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=thread -DLUMETRIX_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS_DEBUG=-g1
     stage "build the threaded suites (ThreadSanitizer)" cmake --build build/tsan --target thread_tests -j "$jobs"
     run_tests "threaded suites under ThreadSanitizer" build/tsan -L threads --no-tests=ignore
     # The benchmarks, briefly, in a Release build, so every run prints them against their goals.
@@ -160,8 +163,7 @@ case "$mode" in
     echo "benchmarks against their goals:"
     run_benchmarks
     # Everything under AddressSanitizer and UndefinedBehaviorSanitizer, but for the benchmarks,
-    # which the Release build above has run; its summary closes the run. Line tables (-g1) are
-    # all a sanitizer report needs, and they build faster than full debugging information.
+    # which the Release build above has run; its summary closes the run.
     configure build/debug -DCMAKE_BUILD_TYPE=Debug -DLUMETRIX_SANITIZE=address,undefined -DLUMETRIX_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG=-g1
     stage "build everything (AddressSanitizer, UndefinedBehaviorSanitizer)" cmake --build build/debug -j "$jobs"
