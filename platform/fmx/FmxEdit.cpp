@@ -295,6 +295,55 @@ void TCustomEditModel::SetSelLength(int selLength) {
   MoveSelection(fSelStart, end - fSelStart, end);
 }
 
+void TCustomEditModel::CaretKey(TCaretKey key, bool word, bool extend) {
+  const String& text = Text();
+  const int caret = CaretPosition();
+  const auto moveTo = [&](int position) {
+    if (extend)
+      SetSelection(SelectionAnchor(), position);
+    else
+      SetCaretPosition(position);
+  };
+  switch (key) {
+    case TCaretKey::Left:
+      if (HasSelection() && !extend && !word)
+        moveTo(SelStart());
+      else
+        moveTo(word ? textedit::PrevWordStart(text, caret) : textedit::PrevPos(text, caret));
+      return;
+    case TCaretKey::Right:
+      if (HasSelection() && !extend && !word)
+        moveTo(SelStart() + SelLength());
+      else
+        moveTo(word ? textedit::NextWordStart(text, caret) : textedit::NextPos(text, caret));
+      return;
+    case TCaretKey::Home:
+      moveTo(0);
+      return;
+    case TCaretKey::End:
+      moveTo(int(text.size()));
+      return;
+    case TCaretKey::Back: {
+      if (HasSelection()) {
+        DeleteText(SelStart(), SelLength());
+        return;
+      }
+      const int from = word ? textedit::PrevWordStart(text, caret) : textedit::PrevPos(text, caret);
+      DeleteText(from, caret - from);
+      return;
+    }
+    case TCaretKey::Delete: {
+      if (HasSelection()) {
+        DeleteText(SelStart(), SelLength());
+        return;
+      }
+      const int to = word ? textedit::NextWordStart(text, caret) : textedit::NextPos(text, caret);
+      DeleteText(caret, to - caret);
+      return;
+    }
+  }
+}
+
 void TCustomEditModel::SetCaretPosition(int position) {
   const int at = textedit::Snap(fText, position);
   MoveSelection(at, 0, at);
@@ -447,47 +496,24 @@ void TCustomEdit::KeyDown(Word& key, Char& keyChar, TShiftState shift) {
 bool TCustomEdit::EditKey(Word key, Char keyChar, TShiftState shift) {
   if (RunEditCommand(textedit::EditCommandOf(key, shift))) return true;
   const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt), withShift = shift.Contains(ssShift);
-  const String& text = Text();
-  const int caret = CaretPosition();
+  using TCaretKey = TCustomEditModel::TCaretKey;
+  const auto caretKey = [&](TCaretKey k) {
+    fEditModel->CaretKey(k, ctrl, withShift);
+    return true;
+  };
   switch (key) {
     case vk::Left:
-      if (alt) return false;
-      if (HasSelection() && !withShift && !ctrl)
-        MoveCaret(SelStart(), false);
-      else
-        MoveCaret(ctrl ? textedit::PrevWordStart(text, caret) : textedit::PrevPos(text, caret), withShift);
-      return true;
+      return !alt && caretKey(TCaretKey::Left);
     case vk::Right:
-      if (alt) return false;
-      if (HasSelection() && !withShift && !ctrl)
-        MoveCaret(SelStart() + SelLength(), false);
-      else
-        MoveCaret(ctrl ? textedit::NextWordStart(text, caret) : textedit::NextPos(text, caret), withShift);
-      return true;
+      return !alt && caretKey(TCaretKey::Right);
     case vk::Home:
-      MoveCaret(0, withShift);
-      return true;
+      return caretKey(TCaretKey::Home);
     case vk::End:
-      MoveCaret(int(text.size()), withShift);
-      return true;
+      return caretKey(TCaretKey::End);
     case vk::Back:
-      if (alt) return false;
-      if (HasSelection())
-        DeleteSelection();
-      else if (ctrl)
-        fEditModel->DeleteText(textedit::PrevWordStart(text, caret), caret - textedit::PrevWordStart(text, caret));
-      else
-        fEditModel->DeleteText(textedit::PrevPos(text, caret), caret - textedit::PrevPos(text, caret));
-      return true;
+      return !alt && caretKey(TCaretKey::Back);
     case vk::Delete:
-      if (HasSelection()) {
-        DeleteSelection();
-      } else if (ctrl) {
-        fEditModel->DeleteText(caret, textedit::NextWordStart(text, caret) - caret);
-      } else {
-        fEditModel->DeleteText(caret, textedit::NextPos(text, caret) - caret);
-      }
-      return true;
+      return caretKey(TCaretKey::Delete);
     default:
       break;
   }

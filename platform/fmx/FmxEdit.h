@@ -156,6 +156,14 @@ class TCustomEditModel : public TDataModel {
   bool HasSelection() const { return fSelLength > 0; }
   String SelectedText() const;
 
+  // The caret keys of a single-line edit, the same for every edit over this model. A step left
+  // or right (a word with aWord) collapses a selection to its start or end unless aExtend or
+  // aWord; Home and End go to the text's ends; aExtend moves only the caret's end of the
+  // selection. Back and Delete take the selection when there is one, else the step (or word)
+  // before or after the caret.
+  enum class TCaretKey { Left, Right, Home, End, Back, Delete };
+  void CaretKey(TCaretKey key, bool word, bool extend);
+
   // Made on first use, for the owner as its control.
   TCaret& Caret();
 

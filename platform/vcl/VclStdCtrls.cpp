@@ -297,51 +297,29 @@ bool TEditWindowProc::KeyDown(Word key, TShiftState shift) {
     case TEditCommand::None:
       break;
   }
-  namespace te = fmx::textedit;
   const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt), extend = shift.Contains(ssShift);
-  const String& text = fModel.Text();
-  const int caret = fModel.CaretPosition();
   if (alt) return false;
+  using TCaretKey = fmx::TCustomEditModel::TCaretKey;
+  const auto caretKey = [&](TCaretKey k) {
+    fModel.CaretKey(k, ctrl, extend);
+    return true;
+  };
   switch (key) {
     // A single-line edit has no lines to go up or down: Up and Down go as Left and Right.
     case VK_LEFT:
     case VK_UP:
-      if (fModel.HasSelection() && !extend && !ctrl)
-        MoveCaret(fModel.SelStart(), false);
-      else
-        MoveCaret(ctrl ? te::PrevWordStart(text, caret) : te::PrevPos(text, caret), extend);
-      return true;
+      return caretKey(TCaretKey::Left);
     case VK_RIGHT:
     case VK_DOWN:
-      if (fModel.HasSelection() && !extend && !ctrl)
-        MoveCaret(fModel.SelStart() + fModel.SelLength(), false);
-      else
-        MoveCaret(ctrl ? te::NextWordStart(text, caret) : te::NextPos(text, caret), extend);
-      return true;
+      return caretKey(TCaretKey::Right);
     case VK_HOME:
-      MoveCaret(0, extend);
-      return true;
+      return caretKey(TCaretKey::Home);
     case VK_END:
-      MoveCaret(int(text.size()), extend);
-      return true;
-    case VK_BACK: {
-      if (fModel.HasSelection()) {
-        fModel.DeleteText(fModel.SelStart(), fModel.SelLength());
-        return true;
-      }
-      const int from = ctrl ? te::PrevWordStart(text, caret) : te::PrevPos(text, caret);
-      fModel.DeleteText(from, caret - from);
-      return true;
-    }
-    case VK_DELETE: {
-      if (fModel.HasSelection()) {
-        fModel.DeleteText(fModel.SelStart(), fModel.SelLength());
-        return true;
-      }
-      const int to = ctrl ? te::NextWordStart(text, caret) : te::NextPos(text, caret);
-      fModel.DeleteText(caret, to - caret);
-      return true;
-    }
+      return caretKey(TCaretKey::End);
+    case VK_BACK:
+      return caretKey(TCaretKey::Back);
+    case VK_DELETE:
+      return caretKey(TCaretKey::Delete);
     default:
       return false;
   }
