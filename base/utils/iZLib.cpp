@@ -1,5 +1,6 @@
 #include "base/utils/iZLib.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -133,7 +134,10 @@ TBytes DecompressStringBytes(const String& aText) {
 
 String DecompressString(const String& aText) {
   if (aText.empty()) return String();
+  // Each piece zlib writes is widened while it is still in the cache. Texts compress a few times
+  // over: the result starts with room for that.
   String text;
-  ZDecompressBytes(ToCp1252(aText), [&text](std::string_view bytes) { text = FromCp1252(bytes); });
+  text.reserve(std::min(aText.size(), ZDecompressionLimit.load() / 4) * 4);
+  ZDecompressBytes(ToCp1252(aText), [&text](std::string_view piece) { AppendFromCp1252(text, piece); });
   return text;
 }

@@ -1,44 +1,11 @@
 #include "platform/rtl/SysString.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "platform/rtl/SysCp1252.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined map to the C1
-// control of the same value, as Windows does, so every byte survives a round trip.
-constexpr std::array<Char, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// Every byte's character.
-constexpr std::array<Char, 256> kCp1252Chars = [] {
-  std::array<Char, 256> t{};
-  for (size_t b = 0; b < t.size(); ++b) t[b] = b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : Char(b);
-  return t;
-}();
-
-// The way back as one byte for every UTF-16 unit ("?" for a character without one), built at
-// compile time: compressed texts carry one character per byte, at random, and run to megabytes,
-// so the conversion must not branch on the character. A text touches only the few cache lines of
-// the characters it holds.
-constexpr std::array<std::uint8_t, 0x10000> kCp1252Bytes = [] {
-  std::array<std::uint8_t, 0x10000> t{};
-  t.fill(std::uint8_t('?'));
-  for (std::uint32_t c = 0; c < 0x100; ++c)
-    if (c < 0x80 || c >= 0xA0) t[c] = std::uint8_t(c);
-  for (std::uint32_t i = 0; i < kCp1252High.size(); ++i) t[kCp1252High[i]] = std::uint8_t(0x80 + i);
-  return t;
-}();
-inline char Cp1252ByteOf(Char c) { return char(kCp1252Bytes[c]); }
 
 void AppendUtf16(String& out, char32_t cp) {
   if (cp < 0x10000) {
@@ -209,87 +176,30 @@ String TextFromBytes(std::string_view bytes) {
   return FromUtf8(bytes);
 }
 
-Char Cp1252ToChar(std::uint8_t b) { return (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : Char(b); }
-
 AnsiString ToCp1252(const String& s) {
   AnsiString out(s.size(), '\0');
-  const Char* src = s.data();
-  const size_t count = s.size();
-  char* dst = out.data();
-  size_t n = 0, i = 0;
-  // One character; a surrogate pair is one "?".
-  const auto narrowOne = [&] {
-    const Char c = src[i++];
-    dst[n++] = Cp1252ByteOf(c);
-    if (IsHighSurrogate(c) && i < count && IsLowSurrogate(src[i])) ++i;
-  };
-#if defined(__SSE2__)
-  // Blocks of 16: Latin-1 without the C1 controls (the characters that are their own byte)
-  // narrows as it stands. Any other block goes through the table without a branch on the
-  // character (a compressed text has a C1 code in nearly every block, at random places); only a
-  // block holding a surrogate goes a character at a time.
-  const __m128i lowByte = _mm_set1_epi16(0xFF), highBits = _mm_set1_epi16(short(0xFF80));
-  const __m128i bias = _mm_set1_epi16(short(0x8000));
-  const __m128i latin1 = _mm_set1_epi16(0xA0), latin1Count = _mm_set1_epi16(short(0x60 - 0x8000));
-  const __m128i surrogates = _mm_set1_epi16(short(0xD800)), surrogateCount = _mm_set1_epi16(short(0x800 - 0x8000));
-  // Lanes of 0xFFFF where the unit lies in [start, start + count); the unsigned comparison through
-  // the sign bias.
-  const auto inRange = [&](__m128i v, __m128i start, __m128i biasedCount) {
-    return _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, start), bias), biasedCount);
-  };
-  const auto ownByte = [&](__m128i v) {
-    return _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v, highBits), _mm_setzero_si128()),
-                        inRange(v, latin1, latin1Count));
-  };
-  while (i + 16 <= count) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
-    if (_mm_movemask_epi8(_mm_packs_epi16(ownByte(a), ownByte(b))) == 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n),
-                       _mm_packus_epi16(_mm_and_si128(a, lowByte), _mm_and_si128(b, lowByte)));
-    } else if (_mm_movemask_epi8(
-                   _mm_or_si128(inRange(a, surrogates, surrogateCount), inRange(b, surrogates, surrogateCount))) == 0) {
-      // Eight bytes gathered in a register (little-endian, as every SSE2 machine is) and stored
-      // at once: one store per character would be what limits the loop.
-      for (size_t h = 0; h < 16; h += 8) {
-        std::uint64_t bytes = 0;
-        for (size_t k = 0; k < 8; ++k) bytes |= std::uint64_t(kCp1252Bytes[src[i + h + k]]) << (8 * k);
-        std::memcpy(dst + n + h, &bytes, 8);
-      }
-    } else {
-      for (const size_t end = i + 16; i < end;) narrowOne();
-      continue;
-    }
-    i += 16;
-    n += 16;
-  }
-#endif
-  while (i < count) narrowOne();
-  out.resize(n);
+  out.resize(Cp1252Narrow(s.data(), s.size(), out.data()));
   return out;
 }
 
 String FromCp1252(std::string_view s) {
-  String out(s.size(), u'\0');
-  Char* dst = out.data();
-  const auto* src = reinterpret_cast<const std::uint8_t*>(s.data());
-  const size_t count = s.size();
-  size_t i = 0;
-#if defined(__SSE2__)
-  // Blocks of 16 without a byte of 0x80..0x9F (most of any text) are widened as they stand.
-  const __m128i c1Bits = _mm_set1_epi8(char(0xE0)), c1 = _mm_set1_epi8(char(0x80)), zero = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, c1Bits), c1)) == 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
-    } else {
-      for (size_t k = 0; k < 16; ++k) dst[i + k] = kCp1252Chars[src[i + k]];
-    }
-  }
-#endif
-  for (; i < count; ++i) dst[i] = kCp1252Chars[src[i]];
+  String out;
+  out.reserve(s.size());
+  AppendFromCp1252(out, s);
   return out;
+}
+
+void AppendFromCp1252(String& out, std::string_view s) {
+  // A few kilobytes at a time: the string zero-fills what it grows by, and the characters then
+  // go over those zeros while they are still in the cache.
+  constexpr size_t kBlock = 2048;
+  const auto* src = reinterpret_cast<const std::uint8_t*>(s.data());
+  for (size_t i = 0; i < s.size(); i += kBlock) {
+    const size_t count = std::min(kBlock, s.size() - i);
+    const size_t at = out.size();
+    out.resize(at + count);
+    Cp1252Widen(src + i, count, out.data() + at);
+  }
 }
 
 String Copy(const String& s, int index, int count) {

@@ -33,6 +33,8 @@ String TextFromBytes(std::string_view bytes);
 // a look-alike letter would silently change names). A surrogate pair gives one '?'.
 AnsiString ToCp1252(const String& s);
 String FromCp1252(std::string_view s);
+// The characters of the bytes appended to out, for a text that arrives in pieces.
+void AppendFromCp1252(String& out, std::string_view s);
 Char Cp1252ToChar(std::uint8_t b);
 
 // --- 1-based positions, as the platform counts them --------------------------------------------

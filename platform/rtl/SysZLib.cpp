@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <vector>
+#include <utility>
 
 std::atomic<std::size_t> ZDecompressionLimit{DefaultZDecompressionLimit};
 
@@ -50,26 +50,59 @@ TBytes ZCompressBytes(std::string_view data, TZCompressionLevel level) {
 
 namespace {
 
-// Bytes that are left uninitialised when the buffer grows: zlib writes them before anyone reads.
-template <class T>
-struct TUninitialisedAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = TUninitialisedAllocator<U>;
-  };
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
+using TRoom = std::pair<Bytef*, std::size_t>;
+
+// The result in one buffer, grown as needed up to `capacity` bytes.
+class TGrowingOutput {
+ public:
+  TGrowingOutput(TBytes& out, std::size_t firstSize, std::size_t capacity)
+      : fOut(out), fFirstSize(firstSize), fCapacity(capacity) {}
+  // Room after the first `produced` bytes; none once the buffer is as large as it may grow.
+  TRoom Room(std::size_t produced) {
+    if (produced == fOut.size()) {
+      if (fOut.size() == fCapacity) return {nullptr, 0};
+      const std::size_t grown = fOut.empty() ? fFirstSize : (fOut.size() > fCapacity / 2 ? fCapacity : fOut.size() * 2);
+      fOut.resize(std::min(grown, fCapacity));
+    }
+    return {fOut.data() + produced, fOut.size() - produced};
   }
+  void Finish(std::size_t produced) { fOut.resize(produced); }
+
+ private:
+  TBytes& fOut;
+  const std::size_t fFirstSize, fCapacity;
 };
 
-// Inflates into out, grown as needed; returns how many bytes it holds.
-template <class Buffer>
-std::size_t Inflate(std::string_view data, Buffer& out) {
-  const std::size_t limit = ZDecompressionLimit.load();
-  // One byte beyond the limit is room enough to tell that the result is too large.
-  const std::size_t capacity = limit == SIZE_MAX ? limit : limit + 1;
+// The result a piece at a time through one buffer, handed on each time it is full and at the
+// end. Half the size of a second-level cache is as small as it pays to go: zlib copies the last
+// 32 KiB of each piece into its own window, and smaller pieces made that cost more than the
+// cache saved.
+class TPieceOutput {
+ public:
+  explicit TPieceOutput(const std::function<void(std::string_view)>& consume)
+      : fConsume(consume), fBuffer(new Bytef[kSize]) {}
+  TRoom Room(std::size_t produced) {
+    HandOn(produced);
+    return {fBuffer.get(), kSize};
+  }
+  void Finish(std::size_t produced) { HandOn(produced); }
 
+ private:
+  static constexpr std::size_t kSize = 256 * 1024;
+  void HandOn(std::size_t produced) {
+    if (produced > fHandedOn)
+      fConsume(std::string_view(reinterpret_cast<const char*>(fBuffer.get()), produced - fHandedOn));
+    fHandedOn = produced;
+  }
+  const std::function<void(std::string_view)>& fConsume;
+  std::unique_ptr<Bytef[]> fBuffer;
+  std::size_t fHandedOn = 0;
+};
+
+// Inflates data into whatever the output gives room in: Output::Room gives room for the bytes
+// after `produced` (none when it may not grow) and Output::Finish closes the result.
+template <class Output>
+void Inflate(std::string_view data, Output& output, std::size_t limit) {
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) throw EZDecompressionError(u"Decompression failed: out of memory");
   TInflateGuard guard{zs};
@@ -79,21 +112,19 @@ std::size_t Inflate(std::string_view data, Buffer& out) {
   };
   std::size_t produced = 0, consumed = 0;
   for (;;) {
-    if (produced == out.size()) {
-      if (out.size() == capacity) raiseTooLarge();
-      // Texts compress a few times over: start near that and double.
-      const std::size_t start = std::max<std::size_t>(data.size() * 4, 4096);
-      const std::size_t grown = out.empty() ? start : (out.size() > capacity / 2 ? capacity : out.size() * 2);
-      out.resize(std::min(grown, capacity));
+    if (zs.avail_out == 0) {
+      const TRoom room = output.Room(produced);
+      if (room.second == 0) raiseTooLarge();
+      zs.next_out = room.first;
+      zs.avail_out = Piece(room.second);
     }
     zs.next_in = reinterpret_cast<const Bytef*>(data.data()) + consumed;
     zs.avail_in = Piece(data.size() - consumed);
-    zs.next_out = out.data() + produced;
-    zs.avail_out = Piece(out.size() - produced);
     const uInt inBefore = zs.avail_in, outBefore = zs.avail_out;
     const int rc = inflate(&zs, Z_NO_FLUSH);
     consumed += inBefore - zs.avail_in;
     produced += outBefore - zs.avail_out;
+    if (produced > limit) raiseTooLarge();
     if (rc == Z_STREAM_END) break;
     if (rc != Z_OK && rc != Z_BUF_ERROR) RaiseCorrupt(zs, rc);
     // Room left after the call means zlib has written all it can: without further input the
@@ -101,20 +132,23 @@ std::size_t Inflate(std::string_view data, Buffer& out) {
     if (zs.avail_out > 0 && consumed == data.size())
       throw EZDecompressionError(u"Invalid compressed data: unexpected end of data");
   }
-  if (produced > limit) raiseTooLarge();
-  return produced;
+  output.Finish(produced);
 }
 
 }  // namespace
 
 TBytes ZDecompressBytes(std::string_view data) {
+  const std::size_t limit = ZDecompressionLimit.load();
+  // One byte beyond the limit is room enough to tell that the result is too large. Texts
+  // compress a few times over: the buffer starts near that and doubles.
+  const std::size_t capacity = limit == SIZE_MAX ? limit : limit + 1;
   TBytes out;
-  out.resize(Inflate(data, out));
+  TGrowingOutput output(out, std::min(std::max<std::size_t>(data.size() * 4, 4096), capacity), capacity);
+  Inflate(data, output, limit);
   return out;
 }
 
 void ZDecompressBytes(std::string_view data, const std::function<void(std::string_view)>& aConsume) {
-  std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_t>> out;
-  const std::size_t size = Inflate(data, out);
-  aConsume(std::string_view(reinterpret_cast<const char*>(out.data()), size));
+  TPieceOutput output(aConsume);
+  Inflate(data, output, ZDecompressionLimit.load());
 }

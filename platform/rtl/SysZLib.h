@@ -35,8 +35,9 @@ inline TBytes ZCompressBytes(const TBytes& data, TZCompressionLevel level = zcDe
 // preset dictionary, data that ends before the stream does (also empty data), and a result
 // larger than ZDecompressionLimit.
 TBytes ZDecompressBytes(std::string_view data);
-// The same, handing the bytes to aConsume instead of returning them, for a caller that converts
-// them at once: the buffer zlib writes into is then never zeroed first.
+// The same, handing the bytes to aConsume a piece at a time, in order, for a caller that converts
+// them: each piece is taken while it is still in the cache, from one buffer that is never zeroed.
+// No byte beyond the limit is handed on.
 void ZDecompressBytes(std::string_view data, const std::function<void(std::string_view)>& aConsume);
 inline TBytes ZDecompressBytes(const TBytes& data) {
   return ZDecompressBytes(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
