@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
  public:
   struct TResult {
     int Threads = 1;
+    std::int64_t Iterations = 0;
     double CpuNs = 0;   // CPU time per iteration
     double RealNs = 0;  // wall time per iteration
     std::map<std::string, double> Counters;  // final values, rates included
@@ -28,6 +30,7 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
       if ((r.run_type != Run::RT_Iteration && !median) || r.error_occurred || r.iterations == 0) continue;
       TResult result;
       result.Threads = int(r.threads);
+      result.Iterations = std::int64_t(r.iterations);
       result.CpuNs = r.cpu_accumulated_time * 1e9 / double(r.iterations);
       result.RealNs = r.real_accumulated_time * 1e9 / double(r.iterations);
       for (const auto& [name, counter] : r.counters) result.Counters[name] = counter.value;
@@ -73,12 +76,14 @@ inline std::vector<char*> WithRandomInterleaving(int argc, char** argv) {
   return args;
 }
 
-// The median of per-iteration wall times in milliseconds (0 for none); sorts the samples.
-inline double MedianMs(std::vector<double>& ms) {
-  if (ms.empty()) return 0;
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+// The median of the samples (0 for none); sorts them.
+inline double Median(std::vector<double>& samples) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
 }
+// The median of per-iteration wall times in milliseconds.
+inline double MedianMs(std::vector<double>& ms) { return Median(ms); }
 
 // Milliseconds since `start` on the steady clock.
 inline double ElapsedMs(std::chrono::steady_clock::time_point start) {
@@ -96,4 +101,37 @@ void MeasureMedian(benchmark::State& state, F body) {
     ms.push_back(ElapsedMs(start));
   }
   state.counters["median_ms"] = MedianMs(ms);
+}
+
+// Runs `ours` and `theirs` one right after the other once per iteration, in turns of which goes
+// first, and reports the median over the pairs of theirs' time over ours as the counter "ratio"
+// (ours' speed against theirs), with the median times as "ours_ms" and "theirs_ms". A machine
+// whose speed drifts, as a shared one does, slows both of a pair alike, so the ratio moves far
+// less than one of two benchmarks measured apart.
+template <class Ours, class Theirs>
+void MeasurePaired(benchmark::State& state, Ours ours, Theirs theirs) {
+  std::vector<double> ratios, oursMs, theirsMs;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    double a = 0, b = 0;
+    const auto timed = [](auto& body) {
+      const auto start = std::chrono::steady_clock::now();
+      body();
+      return ElapsedMs(start);
+    };
+    if (oursFirst) {
+      a = timed(ours);
+      b = timed(theirs);
+    } else {
+      b = timed(theirs);
+      a = timed(ours);
+    }
+    oursFirst = !oursFirst;
+    if (a > 0) ratios.push_back(b / a);
+    oursMs.push_back(a);
+    theirsMs.push_back(b);
+  }
+  state.counters["ratio"] = Median(ratios);
+  state.counters["ours_ms"] = MedianMs(oursMs);
+  state.counters["theirs_ms"] = MedianMs(theirsMs);
 }

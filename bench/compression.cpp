@@ -1,17 +1,18 @@
 // Throughput of the string compression on a 1 MiB control-value text, beside zlib's own
-// compress2 (level 1) and uncompress on the same Windows-1252 bytes in the same run. MB/s count
-// the uncompressed bytes; the ratios (ours / zlib) are printed at the end, each median of three
-// repetitions. Goals: CompressString and DecompressString at least 0.9 of zlib's own calls.
+// compress2 (level 1) and uncompress on the same Windows-1252 bytes. Each call of ours is timed
+// right beside one of zlib's, in turns of which goes first, and the ratios (ours / zlib) printed
+// at the end are the medians over the pairs: the speed of a shared machine drifts by more than
+// the goals' margins between two benchmarks measured apart (zlib's own call measured against
+// itself that way came out anywhere from 0.83 to 1.19). MB/s count the uncompressed bytes.
+// Goals: CompressString and DecompressString at least 0.9 of zlib's own calls.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchReporter.h"
 #include <zlib.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "base/utils/iZLib.h"
 
@@ -55,77 +56,87 @@ TBytes Compress2(const std::string& bytes) {
   return out;
 }
 
-void BM_CompressString(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(CompressString(Text()));
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
-}
-BENCHMARK(BM_CompressString)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
-
-void BM_ZlibCompress2(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Compress2(Bytes()));
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
-}
-BENCHMARK(BM_ZlibCompress2)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
-
-void BM_DecompressString(benchmark::State& state) {
-  const String compressed = CompressString(Text());
-  for (auto _ : state) benchmark::DoNotOptimize(DecompressString(compressed));
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
-}
-BENCHMARK(BM_DecompressString)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
-
 // uncompress is told the size; the zlib format does not store it, so ours has to grow its buffer.
-void BM_ZlibUncompress(benchmark::State& state) {
-  const TBytes compressed = Compress2(Bytes());
-  for (auto _ : state) {
-    uLongf size = uLongf(Bytes().size());
-    TBytes out(size);
-    uncompress(out.data(), &size, compressed.data(), uLong(compressed.size()));
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
+TBytes Uncompress(const TBytes& compressed) {
+  uLongf size = uLongf(Bytes().size());
+  TBytes out(size);
+  uncompress(out.data(), &size, compressed.data(), uLong(compressed.size()));
+  return out;
 }
-BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 
-// The runtime wrapper alone, without the conversions between String and Windows-1252 bytes.
-void BM_ZCompressBytes(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ZCompressBytes(Bytes(), zcFastest));
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
+// Each call of ours beside zlib's own on the same input; ZCompressBytes and ZDecompressBytes are
+// the runtime wrapper alone, without the conversions between String and Windows-1252 bytes.
+void BM_PairCompress(benchmark::State& state) {
+  MeasurePaired(
+      state, [] { benchmark::DoNotOptimize(CompressString(Text())); },
+      [] { benchmark::DoNotOptimize(Compress2(Bytes())); });
 }
-BENCHMARK(BM_ZCompressBytes)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_PairCompress)->Iterations(31)->Unit(benchmark::kMillisecond);
 
-void BM_ZDecompressBytes(benchmark::State& state) {
+void BM_PairDecompress(benchmark::State& state) {
+  const String compressedText = CompressString(Text());
   const TBytes compressed = Compress2(Bytes());
-  for (auto _ : state) benchmark::DoNotOptimize(ZDecompressBytes(compressed));
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(Bytes().size()));
+  MeasurePaired(
+      state, [&] { benchmark::DoNotOptimize(DecompressString(compressedText)); },
+      [&] { benchmark::DoNotOptimize(Uncompress(compressed)); });
 }
-BENCHMARK(BM_ZDecompressBytes)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_PairDecompress)->Iterations(61)->Unit(benchmark::kMillisecond);
+
+// The ceiling of any decompression into a String: zlib's own call plus a result string of the
+// text's length, zero-filled, which is the least a string result costs beyond the bytes (it is
+// twice their size).
+void BM_PairStringCeiling(benchmark::State& state) {
+  const TBytes compressed = Compress2(Bytes());
+  MeasurePaired(
+      state,
+      [&] {
+        benchmark::DoNotOptimize(Uncompress(compressed));
+        benchmark::DoNotOptimize(String(Bytes().size(), u'\0'));
+      },
+      [&] { benchmark::DoNotOptimize(Uncompress(compressed)); });
+}
+BENCHMARK(BM_PairStringCeiling)->Iterations(61)->Unit(benchmark::kMillisecond);
+
+void BM_PairZCompressBytes(benchmark::State& state) {
+  MeasurePaired(
+      state, [] { benchmark::DoNotOptimize(ZCompressBytes(Bytes(), zcFastest)); },
+      [] { benchmark::DoNotOptimize(Compress2(Bytes())); });
+}
+BENCHMARK(BM_PairZCompressBytes)->Iterations(31)->Unit(benchmark::kMillisecond);
+
+void BM_PairZDecompressBytes(benchmark::State& state) {
+  const TBytes compressed = Compress2(Bytes());
+  MeasurePaired(
+      state, [&] { benchmark::DoNotOptimize(ZDecompressBytes(compressed)); },
+      [&] { benchmark::DoNotOptimize(Uncompress(compressed)); });
+}
+BENCHMARK(BM_PairZDecompressBytes)->Iterations(61)->Unit(benchmark::kMillisecond);
 
 // A goal of 0 prints none.
-void PrintComparison(const TCollectingReporter& r, const char* ours, const char* theirs, double goal) {
-  const double a = r.Counter(ours, "bytes_per_second"), b = r.Counter(theirs, "bytes_per_second");
-  if (a <= 0 || b <= 0) return;
-  std::printf("compression, %s / %s: %.2f", ours, theirs, a / b);
+void PrintComparison(const TCollectingReporter& r, const char* pair, const char* ours, const char* theirs, double goal) {
+  const double ratio = r.Counter(pair, "ratio"), a = r.Counter(pair, "ours_ms"), b = r.Counter(pair, "theirs_ms");
+  if (ratio <= 0 || a <= 0 || b <= 0) return;
+  const double mb = double(Bytes().size()) / 1e3;  // MB/s from milliseconds
+  std::printf("compression, %s / %s: %.2f", ours, theirs, ratio);
   if (goal > 0) std::printf(" (goal >= %.1f)", goal);
-  std::printf(", %.1f / %.1f MB/s\n", a / 1e6, b / 1e6);
+  std::printf(", %.1f / %.1f MB/s, median of %d pairs\n", mb / a, mb / b, int(r.Find(pair)->Iterations));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args = WithRandomInterleaving(argc, argv);
-  int count = int(args.size()) - 1;
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const TBytes compressed = CompressStringBytes(Text());
   std::printf("text: %zu bytes, compressed: %zu bytes\n", Bytes().size(), compressed.size());
 
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  PrintComparison(reporter, "BM_CompressString", "BM_ZlibCompress2", 0.9);
-  PrintComparison(reporter, "BM_DecompressString", "BM_ZlibUncompress", 0.9);
-  PrintComparison(reporter, "BM_ZCompressBytes", "BM_ZlibCompress2", 0);
-  PrintComparison(reporter, "BM_ZDecompressBytes", "BM_ZlibUncompress", 0);
+  PrintComparison(reporter, "BM_PairCompress", "CompressString", "compress2", 0.9);
+  PrintComparison(reporter, "BM_PairDecompress", "DecompressString", "uncompress", 0.9);
+  PrintComparison(reporter, "BM_PairStringCeiling", "uncompress and a String of the result's length", "uncompress", 0);
+  PrintComparison(reporter, "BM_PairZCompressBytes", "ZCompressBytes", "compress2", 0);
+  PrintComparison(reporter, "BM_PairZDecompressBytes", "ZDecompressBytes", "uncompress", 0);
   return 0;
 }
