@@ -47,6 +47,7 @@ struct TProbe {
 
 // Reads "bounds" and "at" lines (and "field" lines) up to the line `last`.
 std::optional<TProbe> ReadProbe(xvfb::TChild& app, const std::string& last, TProbe probe = {}) {
+  const xvfb::TClock::time_point started = xvfb::TClock::now();
   while (std::optional<std::string> line = app.ReadLine(xvfb::In(30000))) {
     char name[64];
     TPoint p;
@@ -61,8 +62,12 @@ std::optional<TProbe> ReadProbe(xvfb::TChild& app, const std::string& last, TPro
       probe.Fields[line->substr(6, eq - 6)] = line->substr(eq + 1);
       continue;
     }
-    if (*line == last) return probe;
+    if (*line == last) {
+      app.Answered();
+      return probe;
+    }
   }
+  app.Unanswered("the line \"" + last + "\"", started);
   return std::nullopt;
 }
 

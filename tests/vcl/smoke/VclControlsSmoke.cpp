@@ -245,23 +245,12 @@ TVcsRect VcsRowCentre(const TVcsDrop& d, int i) {
   return {r.X + 12, r.Y + r.H / 2, 0, 0};
 }
 
-// Reads lines until each of `lines` came, in any order.
-bool VcsWaitForLines(TVcsRun& run, std::vector<std::string> lines) {
-  const xvfb::TDeadline deadline = xvfb::In(15000);
-  while (!lines.empty()) {
-    const std::optional<std::string> line = run.App->ReadLine(deadline);
-    if (!line) return false;
-    std::erase(lines, *line);
-  }
-  return true;
-}
-
 // The list closes and, for a pick, the row's first cell goes into the combo (in either order:
 // the list puts the text in before it closes, the combo's Enter after).
 bool VcsClosed(TVcsRun& run, const std::string& how, const std::string& picked = {}) {
   std::vector<std::string> lines{"dropdown closed"};
   if (!picked.empty()) lines.push_back("text 3 " + picked);
-  if (VcsWaitForLines(run, lines)) return true;
+  if (run.App->WaitForLines(lines, xvfb::In(15000))) return true;
   Fail(how + " did not close the list" + (picked.empty() ? "" : " with \"" + picked + "\" in the combo"));
   return false;
 }

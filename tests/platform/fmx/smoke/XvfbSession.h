@@ -49,6 +49,16 @@ inline std::string FindProgram(const std::string& name) {
   return {};
 }
 
+// The last wait for a child's output that ran out: what it waited for, how long, why it came
+// back empty and the last line read before. Fail prints it beside a failure, so a run that fails
+// on a slow machine says whether the program was still busy, had ended or said something else.
+struct TUnansweredWait {
+  std::string What, Why, LastLine;
+  long long WaitedMs = 0;
+  TClock::time_point At;
+};
+inline std::optional<TUnansweredWait> gUnansweredWait;
+
 // A child process; killed and reaped when the object goes.
 class TChild {
  public:
@@ -111,9 +121,9 @@ class TChild {
   std::optional<std::string> ReadLine(TDeadline deadline) {
     for (;;) {
       if (const size_t nl = fBuffer.find('\n'); nl != std::string::npos) {
-        std::string line = fBuffer.substr(0, nl);
+        fLastLine = fBuffer.substr(0, nl);
         fBuffer.erase(0, nl + 1);
-        return line;
+        return fLastLine;
       }
       if (fOut < 0) return std::nullopt;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
@@ -126,9 +136,9 @@ class TChild {
         ::close(fOut);
         fOut = -1;
         if (!fBuffer.empty()) {
-          std::string rest = fBuffer;
+          fLastLine = fBuffer;
           fBuffer.clear();
-          return rest;
+          return fLastLine;
         }
         return std::nullopt;
       }
@@ -137,9 +147,56 @@ class TChild {
   }
   // Reads until a line equal to `line`; false at the end of the output or the deadline.
   bool WaitForLine(const std::string& line, TDeadline deadline) {
+    const TClock::time_point started = TClock::now();
     while (std::optional<std::string> l = ReadLine(deadline))
-      if (*l == line) return true;
+      if (*l == line) return Answered();
+    Unanswered("the line \"" + line + "\"", started);
     return false;
+  }
+
+  // Reads until each of `lines` came, in any order; false at the end of the output or the deadline.
+  bool WaitForLines(std::vector<std::string> lines, TDeadline deadline) {
+    const TClock::time_point started = TClock::now();
+    std::string all;
+    for (const std::string& l : lines) all += (all.empty() ? "\"" : ", \"") + l + "\"";
+    while (!lines.empty()) {
+      const std::optional<std::string> line = ReadLine(deadline);
+      if (!line) {
+        Unanswered("the lines " + all + " (still missing: \"" + lines.front() + "\")", started);
+        return false;
+      }
+      std::erase(lines, *line);
+    }
+    return Answered();
+  }
+
+  // Records the outcome of a wait for `what` that began at `started` (see gUnansweredWait).
+  bool Answered() {
+    gUnansweredWait.reset();
+    return true;
+  }
+  void Unanswered(const std::string& what, TClock::time_point started) {
+    TUnansweredWait wait;
+    wait.What = what;
+    wait.WaitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - started).count();
+    wait.LastLine = fLastLine;
+    if (fOut >= 0) {
+      wait.Why = "the deadline passed";
+    } else {
+      // Looked at without reaping it, so Wait still gets its status; a program whose output has
+      // just closed is given a moment to finish ending.
+      siginfo_t info{};
+      bool ended = false;
+      for (int tries = 0; fPid > 0 && !ended && tries < 100; ++tries) {
+        ended = ::waitid(P_PID, id_t(fPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == fPid;
+        if (!ended) ::usleep(10 * 1000);
+      }
+      wait.Why = !ended ? "its output ended while it ran on"
+                 : info.si_code == CLD_EXITED ? "it ended with exit status " + std::to_string(info.si_status)
+                                              : "it was killed by signal " + std::to_string(info.si_status);
+    }
+    wait.At = TClock::now();
+    gUnansweredWait = wait;
   }
 
   void Signal(int sig) {
@@ -168,7 +225,7 @@ class TChild {
  private:
   pid_t fPid = -1;
   int fOut = -1;
-  std::string fBuffer;
+  std::string fBuffer, fLastLine;
 };
 
 // Xvfb on a display of its choosing; stopped, with its files removed, when the object goes.
@@ -307,8 +364,13 @@ inline bool ClickAt(const std::string& xdotool, const TXvfb& server, TPoint p) {
 
 // The next line of `app` that starts with `prefix` (without it); nullopt at the deadline.
 inline std::optional<std::string> WaitForPrefix(TChild& app, const std::string& prefix, TDeadline deadline) {
+  const TClock::time_point started = TClock::now();
   while (std::optional<std::string> line = app.ReadLine(deadline))
-    if (line->compare(0, prefix.size(), prefix) == 0) return line->substr(prefix.size());
+    if (line->compare(0, prefix.size(), prefix) == 0) {
+      app.Answered();
+      return line->substr(prefix.size());
+    }
+  app.Unanswered("a line starting \"" + prefix + "\"", started);
   return std::nullopt;
 }
 
@@ -346,6 +408,13 @@ inline int gFailures = 0;
 
 inline void Fail(const std::string& what) {
   std::printf("FAILED: %s\n", what.c_str());
+  if (gUnansweredWait) {
+    const TUnansweredWait& w = *gUnansweredWait;
+    const long long ago = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - w.At).count();
+    std::printf("  the last wait that ran out (%lld ms before): %lld ms for %s, until %s; the last line read: \"%s\"\n",
+                ago, w.WaitedMs, w.What.c_str(), w.Why.c_str(), w.LastLine.c_str());
+    gUnansweredWait.reset();
+  }
   ++gFailures;
 }
 

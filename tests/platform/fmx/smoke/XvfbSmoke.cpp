@@ -247,16 +247,6 @@ const TVclBox kVclBoxes[] = {{"vclFirst", 20, 20, 0xFF0000}, {"vclSecond", 160, 
 constexpr int kVclBoxW = 120, kVclBoxH = 60;
 constexpr std::uint32_t kVclFace = 0xF0F0F0;
 
-// Reads lines until each of `lines` came, in any order.
-bool WaitForLines(xvfb::TChild& app, std::vector<std::string> lines, xvfb::TDeadline deadline) {
-  while (!lines.empty()) {
-    const std::optional<std::string> line = app.ReadLine(deadline);
-    if (!line) return false;
-    std::erase(lines, *line);
-  }
-  return true;
-}
-
 // The screen once the ring shows on `ringed` alone (within a few frames), or the last screen.
 std::optional<TXwdImage> VclScreenWithRing(const xvfb::TXvfb& server, const std::string& xwd, const std::string& dir,
                                            const TVclBox& ringed, int tolerance, bool& ringShows) {
@@ -290,7 +280,7 @@ void CheckVclForm(const xvfb::TXvfb& server, xvfb::TChild& app, const std::strin
                   const std::string& dir, int tolerance, const std::string& depth) {
   if (!Xdotool(xdotool, server, {"search", "--sync", "--name", kFormName, "windowfocus", "--sync", "key", "F4"}))
     return Fail(depth + ": xdotool could not press F4");
-  if (!WaitForLines(app, {"vcl-active", "vcl-focus=vclFirst", "vcl-frame"}, xvfb::In(20000)))
+  if (!app.WaitForLines({"vcl-active", "vcl-focus=vclFirst", "vcl-frame"}, xvfb::In(20000)))
     return Fail(depth + ": the VCL form did not come up with the keyboard on its first box");
   bool ringShows = false;
   std::optional<TXwdImage> screen = VclScreenWithRing(server, xwd, dir, kVclBoxes[0], tolerance, ringShows);
@@ -311,7 +301,7 @@ void CheckVclForm(const xvfb::TXvfb& server, xvfb::TChild& app, const std::strin
   // and from the VCL form.
   if (!Xdotool(xdotool, server,
                {"mousemove", "--sync", std::to_string(kFormX + 300), std::to_string(kFormY + 400), "click", "1"}) ||
-      !WaitForLines(app, {"vcl-inactive", "active"}, xvfb::In(15000)))
+      !app.WaitForLines({"vcl-inactive", "active"}, xvfb::In(15000)))
     return Fail(depth + ": a click in the FMX form did not move the keyboard there");
   bool fmxFocus = false;
   for (int i = 0; i < 3 && !fmxFocus; ++i)
@@ -321,7 +311,7 @@ void CheckVclForm(const xvfb::TXvfb& server, xvfb::TChild& app, const std::strin
   // The VCL form's face below its boxes.
   if (!Xdotool(xdotool, server,
                {"mousemove", "--sync", std::to_string(kVclX + 150), std::to_string(kVclY + 130), "click", "1"}) ||
-      !WaitForLines(app, {"vcl-active", "vcl-focus=vclSecond"}, xvfb::In(15000)))
+      !app.WaitForLines({"vcl-active", "vcl-focus=vclSecond"}, xvfb::In(15000)))
     return Fail(depth + ": a click in the VCL form did not give the keyboard back to its box");
   if (!Xdotool(xdotool, server, {"key", "Tab"}) || !app.WaitForLine("vcl-focus=vclFirst", xvfb::In(15000)))
     Fail(depth + ": Tab after the click did not move the focus in the VCL form");
