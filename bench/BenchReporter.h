@@ -104,7 +104,7 @@ void MeasureMedian(benchmark::State& state, F body) {
 }
 
 // Runs `ours` and `theirs` one right after the other once per iteration, in turns of which goes
-// first, and reports the median over the pairs of theirs' time over ours as the counter "ratio"
+// first, and reports the median over the pairs of theirs' time over ours as the counter "relative"
 // (ours' speed against theirs), with the median times as "ours_ms" and "theirs_ms". A machine
 // whose speed drifts, as a shared one does, slows both of a pair alike, so the ratio moves far
 // less than one of two benchmarks measured apart.
@@ -131,7 +131,7 @@ void MeasurePaired(benchmark::State& state, Ours ours, Theirs theirs) {
     oursMs.push_back(a);
     theirsMs.push_back(b);
   }
-  state.counters["ratio"] = Median(ratios);
+  state.counters["relative"] = Median(ratios);
   state.counters["ours_ms"] = MedianMs(oursMs);
   state.counters["theirs_ms"] = MedianMs(theirsMs);
 }

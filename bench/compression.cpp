@@ -112,13 +112,15 @@ void BM_PairZDecompressBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_PairZDecompressBytes)->Iterations(61)->Unit(benchmark::kMillisecond);
 
-// A goal of 0 prints none.
-void PrintComparison(const TCollectingReporter& r, const char* pair, const char* ours, const char* theirs, double goal) {
-  const double ratio = r.Counter(pair, "ratio"), a = r.Counter(pair, "ours_ms"), b = r.Counter(pair, "theirs_ms");
+// A goal of 0 prints none; a note goes in brackets after the ratio.
+void PrintComparison(const TCollectingReporter& r, const char* pair, const char* ours, const char* theirs, double goal,
+                     const char* note = nullptr) {
+  const double ratio = r.Counter(pair, "relative"), a = r.Counter(pair, "ours_ms"), b = r.Counter(pair, "theirs_ms");
   if (ratio <= 0 || a <= 0 || b <= 0) return;
   const double mb = double(Bytes().size()) / 1e3;  // MB/s from milliseconds
   std::printf("compression, %s / %s: %.2f", ours, theirs, ratio);
   if (goal > 0) std::printf(" (goal >= %.1f)", goal);
+  if (note) std::printf(" (%s)", note);
   std::printf(", %.1f / %.1f MB/s, median of %d pairs\n", mb / a, mb / b, int(r.Find(pair)->Iterations));
 }
 
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   PrintComparison(reporter, "BM_PairCompress", "CompressString", "compress2", 0.9);
   PrintComparison(reporter, "BM_PairDecompress", "DecompressString", "uncompress", 0.9);
-  PrintComparison(reporter, "BM_PairStringCeiling", "uncompress and a String of the result's length", "uncompress", 0);
+  PrintComparison(reporter, "BM_PairStringCeiling", "uncompress and a String of the result's length", "uncompress", 0,
+                  "the most the ratio of DecompressString can reach");
   PrintComparison(reporter, "BM_PairZCompressBytes", "ZCompressBytes", "compress2", 0);
   PrintComparison(reporter, "BM_PairZDecompressBytes", "ZDecompressBytes", "uncompress", 0);
   return 0;
