@@ -1,6 +1,7 @@
 #include "platform/fmx/FmxEdit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/fmx/FmxPlatform.h"
 #include "platform/fmx/FmxStyledEdit.h"
@@ -298,6 +299,11 @@ void TCustomEditModel::SetSelLength(int selLength) {
 void TCustomEditModel::CaretKey(TCaretKey key, bool word, bool extend) {
   const String& text = Text();
   const int caret = CaretPosition();
+  // Where a step (or a word) before or after the caret ends.
+  const auto step = [&](bool forward) {
+    if (forward) return word ? textedit::NextWordStart(text, caret) : textedit::NextPos(text, caret);
+    return word ? textedit::PrevWordStart(text, caret) : textedit::PrevPos(text, caret);
+  };
   const auto moveTo = [&](int position) {
     if (extend)
       SetSelection(SelectionAnchor(), position);
@@ -306,39 +312,28 @@ void TCustomEditModel::CaretKey(TCaretKey key, bool word, bool extend) {
   };
   switch (key) {
     case TCaretKey::Left:
+    case TCaretKey::Right: {
+      const bool forward = key == TCaretKey::Right;
       if (HasSelection() && !extend && !word)
-        moveTo(SelStart());
+        moveTo(forward ? SelStart() + SelLength() : SelStart());
       else
-        moveTo(word ? textedit::PrevWordStart(text, caret) : textedit::PrevPos(text, caret));
+        moveTo(step(forward));
       return;
-    case TCaretKey::Right:
-      if (HasSelection() && !extend && !word)
-        moveTo(SelStart() + SelLength());
-      else
-        moveTo(word ? textedit::NextWordStart(text, caret) : textedit::NextPos(text, caret));
-      return;
+    }
     case TCaretKey::Home:
       moveTo(0);
       return;
     case TCaretKey::End:
       moveTo(int(text.size()));
       return;
-    case TCaretKey::Back: {
-      if (HasSelection()) {
-        DeleteText(SelStart(), SelLength());
-        return;
-      }
-      const int from = word ? textedit::PrevWordStart(text, caret) : textedit::PrevPos(text, caret);
-      DeleteText(from, caret - from);
-      return;
-    }
+    case TCaretKey::Back:
     case TCaretKey::Delete: {
       if (HasSelection()) {
         DeleteText(SelStart(), SelLength());
         return;
       }
-      const int to = word ? textedit::NextWordStart(text, caret) : textedit::NextPos(text, caret);
-      DeleteText(caret, to - caret);
+      const int end = step(key == TCaretKey::Delete);
+      DeleteText(std::min(caret, end), std::abs(end - caret));
       return;
     }
   }
