@@ -1,7 +1,6 @@
 #include "base/utils/uTiAutotracking.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <exception>
 
@@ -13,90 +12,38 @@ std::uint64_t LogMaskAutotracking = 0;
 
 namespace {
 
-// The tags read since the outermost frame began, each with the frame current at its last read
-// (none for a read noted outside any frame). Every autorun's pass records its reads here and
-// clears them again, so this is an open-addressing table over the tag's identity that keeps its
-// storage: once it has grown to the reads of one autorun, recording allocates nothing. A tag read
-// through Consume is held by the frame that read it (through it, its subtags too) until the
-// record is cleared, so only tags noted otherwise are counted here; the frames the record names
-// stay alive as open frames or as kept ones.
-class TReadRecord {
- public:
-  // False when the tag has no entry.
-  bool Find(IiTag* aTag, IiAutotrackingFrame*& aFrame) const {
-    if (FSlots.empty()) return false;
-    for (std::size_t slot = Home(aTag);; slot = (slot + 1) & Mask()) {
-      if (FSlots[slot] == 0) return false;
-      const TEntry& entry = FEntries[FSlots[slot] - 1];
-      if (entry.Tag == aTag) {
-        aFrame = entry.Frame;
-        return true;
-      }
-    }
-  }
+// The read record: the tags read since the outermost frame began, each with the frame current at
+// its last read (none for a read noted outside any frame). Each tag keeps its own entry (the
+// epoch of the record it was read in, and that frame), so noting a read is two stores and
+// clearing the record is moving to a new epoch. Epochs are never reused, not even across the
+// unit's lifetimes, so a tag read in an earlier record never counts as read in a later one. The
+// frames the record names stay alive as open frames or as kept ones while it is current.
+std::uint64_t GLastReadEpoch = 0;
+std::uint64_t GReadEpoch = 0;
 
-  // Maps the tag to the frame, replacing an earlier entry; aHeld: something else keeps the tag
-  // alive until the record is cleared.
-  void Note(IiTag* aTag, IiAutotrackingFrame* aFrame, bool aHeld) {
-    if ((FEntries.size() + 1) * 2 > FSlots.size()) Grow();
-    std::size_t slot = Home(aTag);
-    for (; FSlots[slot] != 0; slot = (slot + 1) & Mask()) {
-      TEntry& entry = FEntries[FSlots[slot] - 1];
-      if (entry.Tag == aTag) {
-        entry.Frame = aFrame;
-        return;
-      }
-    }
-    FEntries.push_back({aTag, aHeld ? IPtr<IiTag>() : IPtr<IiTag>(aTag), aFrame, slot});
-    FSlots[slot] = std::uint32_t(FEntries.size());
-  }
+// A tag's entry in an outer read record, kept while a section with tracking disabled uses the tag
+// for its own record; the section puts the entries back when it ends.
+struct TOuterRead {
+  IPtr<IiTag> Tag;
+  std::uint64_t Epoch;
+  IiAutotrackingFrame* Frame;
+};
+// The open section's kept entries; none outside any section.
+std::vector<TOuterRead>* GOuterReads = nullptr;
 
-  void Clear() {
-    for (const TEntry& entry : FEntries) FSlots[entry.Slot] = 0;
-    FEntries.clear();
-  }
-
-  void Swap(TReadRecord& aOther) {
-    FEntries.swap(aOther.FEntries);
-    FSlots.swap(aOther.FSlots);
-    std::swap(FShift, aOther.FShift);
-  }
-
- private:
-  struct TEntry {
-    IiTag* Tag;
-    IPtr<IiTag> Counted;  // for a tag nothing else is known to hold
-    IiAutotrackingFrame* Frame;
-    std::size_t Slot;
-  };
-
-  std::size_t Mask() const { return FSlots.size() - 1; }
-  // Fibonacci hashing of the address: its high bits pick the slot.
-  std::size_t Home(const IiTag* aTag) const {
-    return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(aTag)) * 0x9E3779B97F4A7C15ull) >> FShift);
-  }
-  void Grow() {
-    const std::size_t size = FSlots.empty() ? 16 : FSlots.size() * 2;
-    FSlots.assign(size, 0);
-    FShift = 64 - std::countr_zero(size);
-    for (std::size_t i = 0; i < FEntries.size(); ++i) {
-      std::size_t slot = Home(FEntries[i].Tag);
-      while (FSlots[slot] != 0) slot = (slot + 1) & Mask();
-      FSlots[slot] = std::uint32_t(i + 1);
-      FEntries[i].Slot = slot;
-    }
-  }
-
-  std::vector<TEntry> FEntries;
-  std::vector<std::uint32_t> FSlots;  // 0 free, else the entry's index + 1; a power of two in size
-  int FShift = 64;
+// A live autorun as a pass walks it: the calculation and the serial beside the token, so a pass
+// over autoruns that are all still live never touches the tokens. A live token keeps its
+// calculation, so the pointer is good for as long as the token is live.
+struct TLiveEntry {
+  TiAutorunTokenImpl* Token;
+  IiCalculated<TiEmpty>* Calculated;
+  std::uint64_t Serial;
 };
 
 // What the unit's start-up creates; absent before it and after the finalisation.
 struct TState {
   IPtr<IiTag> ConstantTag;
   std::vector<IPtr<IiAutotrackingFrame>> FrameStack;  // frames enclosing the current one
-  TReadRecord ReadRecord;
   // The frames that ended inside the outermost one: the read record may name them until it ends.
   std::vector<IPtr<IiAutotrackingFrame>> KeptFrames;
   // Ended frames nobody else holds, for BeginFrame to reuse: a frame then allocates nothing.
@@ -105,21 +52,21 @@ struct TState {
   // a token, perhaps dead by then, is still live; the list is what a pass walks, in one stretch
   // of memory (registration order, but a removal moves the last token into the gap).
   TiHashSet<TiAutorunTokenImpl*> LiveAutoruns;
-  std::vector<TiAutorunTokenImpl*> LiveList;
+  std::vector<TLiveEntry> LiveList;
 };
 
 void AddLive(TState& aState, TiAutorunTokenImpl* aToken) {
   aState.LiveAutoruns.Add(aToken);
   aToken->FLiveIndex = aState.LiveList.size();
-  aState.LiveList.push_back(aToken);
+  aState.LiveList.push_back({aToken, aToken->FCalculated.get(), aToken->FSerial});
 }
 
 void RemoveLive(TState& aState, TiAutorunTokenImpl* aToken) {
-  if (aToken->FLiveIndex >= aState.LiveList.size() || aState.LiveList[aToken->FLiveIndex] != aToken) return;
+  if (aToken->FLiveIndex >= aState.LiveList.size() || aState.LiveList[aToken->FLiveIndex].Token != aToken) return;
   aState.LiveAutoruns.Remove(aToken);
-  TiAutorunTokenImpl* last = aState.LiveList.back();
+  const TLiveEntry last = aState.LiveList.back();
   aState.LiveList[aToken->FLiveIndex] = last;
-  last->FLiveIndex = aToken->FLiveIndex;
+  last.Token->FLiveIndex = aToken->FLiveIndex;
   aState.LiveList.pop_back();
   aToken->FLiveIndex = SIZE_MAX;
 }
@@ -127,19 +74,14 @@ void RemoveLive(TState& aState, TiAutorunTokenImpl* aToken) {
 // More would only hold memory: frames nest a few deep.
 constexpr std::size_t kMaxSpareFrames = 16;
 
-struct TLiveEntry {
-  TiAutorunTokenImpl* Token;
-  std::uint64_t Serial;
-};
-
 TState* GState = nullptr;
 IPtr<IiAutotrackingFrame> GCurrentFrame;
 TiRevision GRevision = 1;
 bool GRevalidationPending = false;
 bool GAutorunsRunning = false;
 std::uint64_t GNextSerial = 1;
-// The tokens of the pass being run (empty outside a pass); the vector keeps its storage between
-// passes so a pass allocates nothing. The serials are taken at the first cancellation of a pass.
+// The autoruns of the pass being run (empty outside a pass); the vector keeps its storage between
+// passes so a pass allocates nothing.
 std::vector<TLiveEntry> GPassTokens;
 bool GPassChecksLiveness = false;
 // The autorun whose calculation the pass runs right now. The pass does not count the calculation
@@ -148,8 +90,6 @@ bool GPassChecksLiveness = false;
 const TiAutorunTokenImpl* GRunningToken = nullptr;
 std::uint64_t GRunningSerial = 0;
 IPtr<IiCalculated<TiEmpty>> GCancelledWhileRunning;
-// Set while Consume notes the reads of a tag its frame has just taken.
-bool GNotingFrameHeldReads = false;
 
 // Raising out of line keeps the exception's set-up out of the few instructions a pass runs for
 // every autorun.
@@ -166,7 +106,8 @@ TState& State() {
 TiAutotracking& AsFrame(const IPtr<IiAutotrackingFrame>& aFrame) { return static_cast<TiAutotracking&>(*aFrame); }
 
 // Keeps an ended frame for reuse when nothing else holds it; otherwise it is released as usual.
-void RecycleFrame(TState& aState, IPtr<IiAutotrackingFrame>& aFrame) {
+// Inlined, as the few helpers below: a pass opens and ends a frame for every autorun.
+[[gnu::always_inline]] inline void RecycleFrame(TState& aState, IPtr<IiAutotrackingFrame>& aFrame) {
   TiAutotracking& frame = AsFrame(aFrame);
   if (frame.RefCount() != 1 || aState.SpareFrames.size() >= kMaxSpareFrames) {
     aFrame = nullptr;
@@ -189,7 +130,8 @@ void OwnDebugName(TiAutotracking& aFrame) {
 
 // BeginFrame: the name is copied, or (aNameOf) read from the calculation while the frame is open;
 // a calculation hands over its previous tag (aPreviousTag).
-void OpenFrame(const String& aDebugName, const String* aNameOf, IPtr<IiTag>* aPreviousTag = nullptr) {
+[[gnu::always_inline]] inline void OpenFrame(const String& aDebugName, const String* aNameOf,
+                                             IPtr<IiTag>* aPreviousTag = nullptr) {
   TState& state = State();
   IPtr<IiAutotrackingFrame> frame;
   if (!state.SpareFrames.empty()) {
@@ -208,9 +150,61 @@ void OpenFrame(const String& aDebugName, const String* aNameOf, IPtr<IiTag>* aPr
 
 // The combination of an ended outermost frame about to be recycled: its only tag is handed
 // over rather than copied.
-IPtr<IiTag> TakeCombined(TiAutotracking& aFrame) {
+[[gnu::always_inline]] inline IPtr<IiTag> TakeCombined(TiAutotracking& aFrame) {
   if (!aFrame.FTags && aFrame.FOnlyTag) return std::move(aFrame.FOnlyTag);
   return aFrame.Combine();
+}
+
+// EndFrame, also for a calculation's own frame.
+[[gnu::always_inline]] inline IPtr<IiTag> EndCurrentFrame() {
+  TState& state = State();
+  if (!GCurrentFrame) [[unlikely]] RaiseMisuse(u"EndFrame without a tracking frame");
+  IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
+  // Not read again: the previous computation's tag is no longer wanted.
+  AsFrame(ended).FPreviousTag = nullptr;
+  if (!state.FrameStack.empty()) {
+    GCurrentFrame = std::move(state.FrameStack.back());
+    state.FrameStack.pop_back();
+    IPtr<IiTag> combined = ended->Combine();
+    OwnDebugName(AsFrame(ended));
+    state.KeptFrames.push_back(std::move(ended));
+    return combined;
+  }
+  GReadEpoch = ++GLastReadEpoch;
+  // Inner frames ended before the ones around them, so each is let go before its parent.
+  for (IPtr<IiAutotrackingFrame>& kept : state.KeptFrames) RecycleFrame(state, kept);
+  state.KeptFrames.clear();
+  IPtr<IiTag> combined;
+  if (AsFrame(ended).RefCount() == 1) {
+    combined = TakeCombined(AsFrame(ended));
+  } else {
+    combined = ended->Combine();
+    OwnDebugName(AsFrame(ended));
+  }
+  RecycleFrame(state, ended);
+  return combined;
+}
+
+// The second read of a frame, even of the same tag, moves its reads to a set.
+[[gnu::noinline]] void AddToSet(TiAutotracking& aFrame, const IPtr<IiTag>& aTag) {
+  if (!aFrame.FTags) {
+    aFrame.FTags = std::make_unique<TiHashSet<IPtr<IiTag>>>(0);
+    aFrame.FTags->Add(aFrame.FOnlyTag);
+    aFrame.FOnlyTag = nullptr;
+  }
+  aFrame.FTags->Add(aTag);
+}
+
+// Add, inlined also where Consume records a read.
+[[gnu::always_inline]] inline void AddRead(TiAutotracking& aFrame, const IPtr<IiTag>& aTag) {
+  if (aTag->GetTagType() == TiTagType::Constant) return;
+  if (aFrame.FTags || aFrame.FOnlyTag) {
+    AddToSet(aFrame, aTag);
+  } else if (aFrame.FPreviousTag && aTag.get() == aFrame.FPreviousTag.get()) {
+    aFrame.FOnlyTag = std::move(aFrame.FPreviousTag);
+  } else {
+    aFrame.FOnlyTag = aTag;
+  }
 }
 
 // "  1: inner" CR LF "  2: outer" ...: the frame and its parents, innermost first.
@@ -239,14 +233,11 @@ void LogAutorunFailure(const String& aDebugName, std::exception_ptr aError) {
   DefaultLogger().Error(LogMaskAutotracking, u"Autorun %s raised %s: %s", {aDebugName, className, message});
 }
 
-// Called by Cancel during a pass, before the token leaves the set. Until the first cancellation
-// every token of the walk is alive and live, so the walk checks nothing; from then on a token may
-// have left or died (and its address been reused), so each is looked up and its serial compared,
-// the serials taken now, while every token of the walk still lives.
+// Called by Cancel during a pass. Until the first cancellation every token of the walk is alive
+// and live, so the walk checks nothing; from then on a token may have left or died (and its
+// address been reused), so each is looked up and its serial compared.
 void NoteCancelDuringPass() {
-  if (GPassChecksLiveness || GPassTokens.empty()) return;
-  for (TLiveEntry& entry : GPassTokens) entry.Serial = entry.Token->FSerial;
-  GPassChecksLiveness = true;
+  if (!GPassTokens.empty()) GPassChecksLiveness = true;
 }
 
 // One pass over the live autoruns. It walks a copy: an autorun may register or cancel autoruns.
@@ -257,7 +248,7 @@ void RunPass(std::exception_ptr& aFirstError) {
     TWalk() {
       GPassTokens.clear();
       GPassChecksLiveness = false;
-      for (TiAutorunTokenImpl* token : GState->LiveList) GPassTokens.push_back({token, 0});
+      GPassTokens.assign(GState->LiveList.begin(), GState->LiveList.end());
     }
     ~TWalk() {
       GPassTokens.clear();
@@ -269,18 +260,17 @@ void RunPass(std::exception_ptr& aFirstError) {
     if (!GState) break;
     if (GPassChecksLiveness && (!GState->LiveAutoruns.Contains(entry.Token) || entry.Token->FSerial != entry.Serial))
       continue;
-    IiCalculated<TiEmpty>* calculated = entry.Token->FCalculated.get();
-    if (!calculated) continue;
+    IiCalculated<TiEmpty>* const calculated = entry.Calculated;
     struct TRunningCall {
-      explicit TRunningCall(const TiAutorunTokenImpl* aToken) {
-        GRunningToken = aToken;
-        GRunningSerial = aToken->FSerial;
+      explicit TRunningCall(const TLiveEntry& aEntry) {
+        GRunningToken = aEntry.Token;
+        GRunningSerial = aEntry.Serial;
       }
       ~TRunningCall() {
         GRunningToken = nullptr;
         GCancelledWhileRunning = nullptr;
       }
-    } running(entry.Token);
+    } running(entry);
     try {
       calculated->GetValue();
     } catch (...) {
@@ -303,12 +293,11 @@ TiTagImpl::TiTagImpl(TiTagType aType, std::vector<IPtr<IiTag>> aSubtags)
 void TiTagImpl::Dirty() {
   if (FType == TiTagType::Combinator || FType == TiTagType::Constant)
     throw TiAutotrackingDebugException(u"Can't dirty a tag that's not dirtyable");
-  IiAutotrackingFrame* readIn = nullptr;
-  if (GCurrentFrame && GState && GState->ReadRecord.Find(this, readIn))
+  if (GCurrentFrame && GState && FReadEpoch == GReadEpoch)
     throw TiAutotrackingDebugException(
         Format(u"Attempting to write to an autotracked value that has already been read in this autorun.\r\n"
                u"Originally read at:\r\n%s\r\nCurrent tracking frames:\r\n%s",
-               {FrameChainText(IPtr<IiAutotrackingFrame>(readIn)), FrameChainText(GCurrentFrame)}));
+               {FrameChainText(IPtr<IiAutotrackingFrame>(FReadFrame)), FrameChainText(GCurrentFrame)}));
   FRevision = ++GRevision;
   ScheduleRevalidation();
 }
@@ -340,7 +329,10 @@ TiRevision TiTagImpl::CombinedRevision() {
 void TiTagImpl::Consume() { TiAutotracking::Consume(IPtr<IiTag>(this)); }
 
 void TiTagImpl::NoteRead() {
-  State().ReadRecord.Note(this, GCurrentFrame.get(), GNotingFrameHeldReads);
+  if (!GState) [[unlikely]] RaiseMisuse(u"Autotracking is used outside its unit's lifetime");
+  if (GOuterReads && FReadEpoch != GReadEpoch) GOuterReads->push_back({IPtr<IiTag>(this), FReadEpoch, FReadFrame});
+  FReadEpoch = GReadEpoch;
+  FReadFrame = GCurrentFrame.get();
   for (const IPtr<IiTag>& subtag : FSubtags) subtag->NoteRead();
 }
 
@@ -351,23 +343,7 @@ IPtr<IiTag> CreateTag() { return MakeInterfaced<IiTag, TiTagImpl>(TiTagType::Upd
 TiAutotracking::TiAutotracking(String aDebugName, IPtr<IiAutotrackingFrame> aParent)
     : FParent(std::move(aParent)), FDebugName(std::move(aDebugName)) {}
 
-void TiAutotracking::Add(const IPtr<IiTag>& aTag) {
-  if (aTag->GetTagType() == TiTagType::Constant) return;
-  if (FTags) {
-    FTags->Add(aTag);
-  } else if (!FOnlyTag) {
-    if (FPreviousTag && aTag.get() == FPreviousTag.get())
-      FOnlyTag = std::move(FPreviousTag);
-    else
-      FOnlyTag = aTag;
-  } else {
-    // The second read, even of the same tag, moves to a set.
-    FTags = std::make_unique<TiHashSet<IPtr<IiTag>>>(0);
-    FTags->Add(FOnlyTag);
-    FTags->Add(aTag);
-    FOnlyTag = nullptr;
-  }
-}
+void TiAutotracking::Add(const IPtr<IiTag>& aTag) { AddRead(*this, aTag); }
 
 IPtr<IiTag> TiAutotracking::Combine() {
   if (FTags) return MakeInterfaced<IiTag, TiTagImpl>(TiTagType::Combinator, FTags->ToArray());
@@ -377,44 +353,13 @@ IPtr<IiTag> TiAutotracking::Combine() {
 
 void TiAutotracking::BeginFrame(const String& aDebugName) { OpenFrame(aDebugName, nullptr); }
 
-IPtr<IiTag> TiAutotracking::EndFrame() {
-  TState& state = State();
-  if (!GCurrentFrame) [[unlikely]] RaiseMisuse(u"EndFrame without a tracking frame");
-  IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
-  // Not read again: the previous computation's tag is no longer wanted.
-  AsFrame(ended).FPreviousTag = nullptr;
-  if (!state.FrameStack.empty()) {
-    GCurrentFrame = std::move(state.FrameStack.back());
-    state.FrameStack.pop_back();
-    IPtr<IiTag> combined = ended->Combine();
-    OwnDebugName(AsFrame(ended));
-    state.KeptFrames.push_back(std::move(ended));
-    return combined;
-  }
-  state.ReadRecord.Clear();
-  // Inner frames ended before the ones around them, so each is let go before its parent.
-  for (IPtr<IiAutotrackingFrame>& kept : state.KeptFrames) RecycleFrame(state, kept);
-  state.KeptFrames.clear();
-  IPtr<IiTag> combined;
-  if (AsFrame(ended).RefCount() == 1) {
-    combined = TakeCombined(AsFrame(ended));
-  } else {
-    combined = ended->Combine();
-    OwnDebugName(AsFrame(ended));
-  }
-  RecycleFrame(state, ended);
-  return combined;
-}
+IPtr<IiTag> TiAutotracking::EndFrame() { return EndCurrentFrame(); }
 
 bool TiAutotracking::InTrackingFrame() { return bool(GCurrentFrame); }
 
 void TiAutotracking::Consume(const IPtr<IiTag>& aTag) {
   if (!GCurrentFrame) return;
-  AsFrame(GCurrentFrame).Add(aTag);
-  struct TFrameHeld {
-    TFrameHeld() { GNotingFrameHeldReads = true; }
-    ~TFrameHeld() { GNotingFrameHeldReads = false; }
-  } held;
+  AddRead(AsFrame(GCurrentFrame), aTag);
   aTag->NoteRead();
 }
 
@@ -425,22 +370,35 @@ void TiAutotracking::WithTrackingDisabled(const std::function<void()>& aProc) {
   struct TSaved {
     IPtr<IiAutotrackingFrame> Frame;
     std::vector<IPtr<IiAutotrackingFrame>> Stack;
-    TReadRecord ReadRecord;
     std::vector<IPtr<IiAutotrackingFrame>> KeptFrames;
+    std::uint64_t ReadEpoch = GReadEpoch;
+    std::vector<TOuterRead>* EnclosingOuterReads = GOuterReads;
+    std::vector<TOuterRead> OuterReads;  // the entries this section's reads replaced
     void Swap() {
       std::swap(Frame, GCurrentFrame);
       if (GState) {
         Stack.swap(GState->FrameStack);
-        ReadRecord.Swap(GState->ReadRecord);
         KeptFrames.swap(GState->KeptFrames);
       }
+    }
+    TSaved() {
+      Swap();
+      GReadEpoch = ++GLastReadEpoch;
+      GOuterReads = &OuterReads;
     }
     ~TSaved() {
       GCurrentFrame = nullptr;
       Swap();
+      // Latest first, so a tag replaced more than once gets its first entry back.
+      for (auto read = OuterReads.rbegin(); read != OuterReads.rend(); ++read) {
+        TiTagImpl& tag = static_cast<TiTagImpl&>(*read->Tag);
+        tag.FReadEpoch = read->Epoch;
+        tag.FReadFrame = read->Frame;
+      }
+      GReadEpoch = ReadEpoch;
+      GOuterReads = EnclosingOuterReads;
     }
   } saved;
-  saved.Swap();
   aProc();
 }
 
@@ -469,19 +427,16 @@ void TiAutotracking::RunAutoruns() {
 
 namespace AutotrackingDetail {
 
-void LogCalculation(const String& aDebugName) {
+void BeginCalculation(const String& aDebugName, IPtr<IiTag>& aPreviousTag) {
   // Asked first: building the message text and arguments costs more than most calculations.
   TiLoggerDefault& logger = DefaultLogger();
-  if (logger.GetAnyEnabled(TiLogLevel::Debug, LogMaskAutotracking))
+  if (logger.GetAnyEnabled(TiLogLevel::Debug, LogMaskAutotracking)) [[unlikely]]
     logger.Debug(LogMaskAutotracking, u"Autorun: %s", {aDebugName});
-}
-
-void BeginCalculationFrame(const String& aDebugName, IPtr<IiTag>& aPreviousTag) {
   OpenFrame(aDebugName, &aDebugName, &aPreviousTag);
 }
 
 void FinishCalculation(IPtr<IiTag>& aTag, TiRevision& aSnapshot) {
-  aTag = TiAutotracking::EndFrame();
+  aTag = EndCurrentFrame();
   aSnapshot = aTag->GetRevision();
   TiAutotracking::Consume(aTag);
 }
@@ -505,18 +460,15 @@ void TiAutorunTokenImpl::Cancel() {
 
 namespace {
 
-// An autorun's calculation keeps the procedure in itself, and its function only points back at
-// it: a pass calls a thousand of them, and each closure apart from the object is one more piece
-// of memory to fetch.
+// An autorun's calculation runs the procedure itself, with no function around it: a pass calls a
+// thousand of them.
 class TiAutorunCalculation : public TiCalculated<TiEmpty> {
  public:
   TiAutorunCalculation(String aDebugName, std::function<void()> aProc)
-      : TiCalculated<TiEmpty>(std::move(aDebugName), nullptr), FProc(std::move(aProc)) {
-    FFunc = [this] {
-      FProc();
-      return TiEmpty::Empty;
-    };
-  }
+      : TiCalculated<TiEmpty>(std::move(aDebugName), nullptr), FProc(std::move(aProc)) {}
+
+ protected:
+  void Compute() override { FProc(); }
 
  private:
   std::function<void()> FProc;
@@ -549,6 +501,7 @@ void uTiAutotracking_Initialize() {
   LogTagAutotracking = TiLogTag::RegisterTag(u"Autotracking");
   LogMaskAutotracking = LogTagMask(LogTagAutotracking);
   GRevision = 1;
+  GReadEpoch = ++GLastReadEpoch;
   GRevalidationPending = false;
   GAutorunsRunning = false;
 }

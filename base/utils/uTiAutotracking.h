@@ -46,6 +46,8 @@ extern std::uint64_t LogMaskAutotracking;
 
 // --- Tags --------------------------------------------------------------------------------------
 
+struct IiAutotrackingFrame;
+
 struct IiTag : virtual IInterface {
   // Marks the tag changed: raises TiAutotrackingDebugException for a tag that cannot be dirtied
   // and for a write to a tag read since the outermost tracking frame began.
@@ -84,6 +86,10 @@ class TiTagImpl final : public TInterfacedObject, public IiTag {
   std::vector<IPtr<IiTag>> FSubtags;
   TiTagType FType;
   bool FIsUpdating = false;  // guards against a tag among its own subtags
+  // The tag's entry in the read record: the record's epoch at the last read, and the frame
+  // current then. It counts only while that epoch is the record's current one.
+  std::uint64_t FReadEpoch = 0;
+  IiAutotrackingFrame* FReadFrame = nullptr;
 
  private:
   // GetRevision of a tag with subtags, apart so that the common case stays small.
@@ -162,12 +168,11 @@ struct TInterfaceTraits<IiCalculated<T>> {
 };
 
 namespace AutotrackingDetail {
-// The parts of a calculation that do not depend on its type.
-void LogCalculation(const String& aDebugName);
-// BeginFrame for a calculation, whose name outlives the frame's time open; the frame takes over
-// the calculation's previous tag (aPreviousTag is left empty).
-void BeginCalculationFrame(const String& aDebugName, IPtr<IiTag>& aPreviousTag);
-// Closes the calculation's frame: its tag, its snapshot, and the read in the enclosing frame.
+// The parts of a calculation that do not depend on its type. BeginCalculation logs the run and
+// opens the calculation's frame, handing it the previous tag (aPreviousTag is left empty);
+// FinishCalculation closes the frame into the tag and the snapshot and records the read in the
+// enclosing frame.
+void BeginCalculation(const String& aDebugName, IPtr<IiTag>& aPreviousTag);
 void FinishCalculation(IPtr<IiTag>& aTag, TiRevision& aSnapshot);
 }  // namespace AutotrackingDetail
 
@@ -192,10 +197,9 @@ class TiCalculated : public TInterfacedObject, public IiCalculated<T> {
       TiAutotracking::Consume(FTag);
       return FLastValue;
     }
-    AutotrackingDetail::LogCalculation(FDebugName);
-    AutotrackingDetail::BeginCalculationFrame(FDebugName, FTag);
+    AutotrackingDetail::BeginCalculation(FDebugName, FTag);
     try {
-      FLastValue = FFunc();
+      Compute();
     } catch (...) {
       AutotrackingDetail::FinishCalculation(FTag, FSnapshot);
       throw;
@@ -213,6 +217,11 @@ class TiCalculated : public TInterfacedObject, public IiCalculated<T> {
   String FDebugName;
   TiRevision FSnapshot = -1;  // the revision of FTag right after the last computation
   T FLastValue{};
+
+ protected:
+  // One computation, in the calculation's frame: stores the function's result. An autorun runs
+  // its procedure instead.
+  virtual void Compute() { FLastValue = FFunc(); }
 };
 
 // --- Autoruns ----------------------------------------------------------------------------------

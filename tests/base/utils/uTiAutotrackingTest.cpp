@@ -413,6 +413,39 @@ TEST_F(AutotrackingTest, TrackingDisabledHidesReadsAndRestoresTheFrameEvenWhenIt
   EXPECT_FALSE(TiAutotracking::InTrackingFrame());
 }
 
+// A tag read both before and inside a section: the section's own reads (cleared when its frame
+// ends) must not erase the enclosing frame's record of it, at any depth of sections.
+TEST_F(AutotrackingTest, ReadInsideTrackingDisabledKeepsTheEnclosingReadOfTheSameTag) {
+  IPtr<IiTag> shared = CreateTag();
+  TiAutotracking::BeginFrame(u"outer");
+  shared->Consume();
+  TiAutotracking::WithTrackingDisabled([&] {
+    TiAutotracking::BeginFrame(u"island");
+    shared->Consume();
+    TiAutotracking::WithTrackingDisabled([&] {
+      TiAutotracking::BeginFrame(u"inner island");
+      shared->Consume();
+      TiAutotracking::EndFrame();
+      // The inner section's read ended with its frame.
+      TiAutotracking::BeginFrame(u"later");
+      EXPECT_NO_THROW(shared->Dirty());
+      TiAutotracking::EndFrame();
+    });
+    // The island's read still holds.
+    EXPECT_THROW(shared->Dirty(), TiAutotrackingDebugException);
+    TiAutotracking::EndFrame();
+  });
+  try {
+    shared->Dirty();
+    ADD_FAILURE() << "the write after the outer read was allowed";
+  } catch (const TiAutotrackingDebugException& e) {
+    // Still named as read in the outer frame, not in a section's.
+    EXPECT_NE(e.Message().find(u"Originally read at:\r\n   1: outer"), String::npos) << ToUtf8(e.Message());
+  }
+  TiAutotracking::EndFrame();
+  EXPECT_NO_THROW(shared->Dirty());
+}
+
 // --- Calculated values -------------------------------------------------------------------------
 
 TEST_F(AutotrackingTest, CalculatedValueRecomputesOnlyAfterWhatItReadChanged) {
