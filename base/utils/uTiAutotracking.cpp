@@ -458,28 +458,10 @@ void TiAutorunTokenImpl::Cancel() {
   if (calculated && this == GRunningToken && FSerial == GRunningSerial) GCancelledWhileRunning = std::move(calculated);
 }
 
-namespace {
-
-// An autorun's calculation runs the procedure itself, with no function around it: a pass calls a
-// thousand of them.
-class TiAutorunCalculation : public TiCalculated<TiEmpty> {
- public:
-  TiAutorunCalculation(String aDebugName, std::function<void()> aProc)
-      : TiCalculated<TiEmpty>(std::move(aDebugName), nullptr), FProc(std::move(aProc)) {}
-
- protected:
-  void Compute() override { FProc(); }
-
- private:
-  std::function<void()> FProc;
-};
-
-}  // namespace
-
-IPtr<IiAutorunToken> Autorun(const String& aDebugName, std::function<void()> aProc) {
+IPtr<IiAutorunToken> AutotrackingDetail::RegisterAutorun(const String& aDebugName,
+                                                         IPtr<IiCalculated<TiEmpty>> aCalculation) {
   TState& state = State();
-  IPtr<IiCalculated<TiEmpty>> calculated(Create<TiAutorunCalculation>(aDebugName, std::move(aProc)));
-  TiAutorunTokenImpl* token = Create<TiAutorunTokenImpl>(aDebugName, calculated);
+  TiAutorunTokenImpl* token = Create<TiAutorunTokenImpl>(aDebugName, std::move(aCalculation));
   IPtr<IiAutorunToken> result(token);
   AddLive(state, token);
   return result;

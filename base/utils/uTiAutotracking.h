@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -248,11 +249,39 @@ class TiAutorunTokenImpl : public TInterfacedObject, public IiAutorunToken {
   std::size_t FLiveIndex = SIZE_MAX;
 };
 
-// Registers aProc as a live autorun and returns its token; keep the token for as long as the
-// autorun should live. The procedure does not run here: it first runs in the next revalidation
-// pass, after some tag has been dirtied. Its closure must not hold raw pointers to objects that
-// may die before the token is cancelled.
-IPtr<IiAutorunToken> Autorun(const String& aDebugName, std::function<void()> aProc);
+namespace AutotrackingDetail {
+// An autorun's calculation keeps its procedure in itself and runs it with no function around it:
+// a pass calls a thousand of them, and each closure apart from its calculation would be one more
+// piece of memory to fetch.
+template <class P>
+class TiAutorunCalculation final : public TiCalculated<TiEmpty> {
+ public:
+  TiAutorunCalculation(String aDebugName, P aProc)
+      : TiCalculated<TiEmpty>(std::move(aDebugName), nullptr), FProc(std::move(aProc)) {}
+
+ protected:
+  void Compute() override { FProc(); }
+
+ private:
+  P FProc;
+};
+
+// Makes aCalculation a live autorun and returns its token (Autorun's work apart from its type).
+IPtr<IiAutorunToken> RegisterAutorun(const String& aDebugName, IPtr<IiCalculated<TiEmpty>> aCalculation);
+}  // namespace AutotrackingDetail
+
+// Registers aProc (a procedure without arguments: a closure or a std::function<void()>) as a live
+// autorun and returns its token; keep the token for as long as the autorun should live. The
+// procedure does not run here: it first runs in the next revalidation pass, after some tag has
+// been dirtied. Its closure must not hold raw pointers to objects that may die before the token
+// is cancelled.
+template <class P>
+  requires std::is_invocable_v<P&>
+IPtr<IiAutorunToken> Autorun(const String& aDebugName, P aProc) {
+  using TCalculation = AutotrackingDetail::TiAutorunCalculation<P>;
+  return AutotrackingDetail::RegisterAutorun(
+      aDebugName, IPtr<IiCalculated<TiEmpty>>(::Create<TCalculation>(aDebugName, std::move(aProc))));
+}
 
 // Queues one revalidation on the main thread unless one is pending already (called by Dirty).
 void ScheduleRevalidation();
