@@ -128,6 +128,11 @@ void OwnDebugName(TiAutotracking& aFrame) {
   aFrame.FDebugNameOf = nullptr;
 }
 
+// A frame when there is none to reuse (rarely: only the first time frames nest this deep).
+[[gnu::noinline]] IPtr<IiAutotrackingFrame> NewFrame(const String& aDebugName) {
+  return MakeInterfaced<IiAutotrackingFrame, TiAutotracking>(aDebugName, GCurrentFrame);
+}
+
 // BeginFrame: the name is copied, or (aNameOf) read from the calculation while the frame is open;
 // a calculation hands over its previous tag (aPreviousTag).
 [[gnu::always_inline]] inline void OpenFrame(const String& aDebugName, const String* aNameOf,
@@ -140,7 +145,7 @@ void OwnDebugName(TiAutotracking& aFrame) {
     if (!aNameOf) AsFrame(frame).FDebugName = aDebugName;
     AsFrame(frame).FParent = GCurrentFrame;
   } else {
-    frame = MakeInterfaced<IiAutotrackingFrame, TiAutotracking>(aNameOf ? String() : aDebugName, GCurrentFrame);
+    frame = NewFrame(aNameOf ? String() : aDebugName);
   }
   AsFrame(frame).FDebugNameOf = aNameOf;
   if (aPreviousTag) AsFrame(frame).FPreviousTag = std::move(*aPreviousTag);
@@ -155,25 +160,30 @@ void OwnDebugName(TiAutotracking& aFrame) {
   return aFrame.Combine();
 }
 
-// EndFrame, also for a calculation's own frame.
-[[gnu::always_inline]] inline IPtr<IiTag> EndCurrentFrame() {
-  TState& state = State();
-  if (!GCurrentFrame) [[unlikely]] RaiseMisuse(u"EndFrame without a tracking frame");
+// EndFrame of a frame inside another: it is kept until the outermost one ends, since the read
+// record may name it.
+[[gnu::noinline]] IPtr<IiTag> EndNestedFrame(TState& aState) {
   IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
-  // Not read again: the previous computation's tag is no longer wanted.
   AsFrame(ended).FPreviousTag = nullptr;
-  if (!state.FrameStack.empty()) {
-    GCurrentFrame = std::move(state.FrameStack.back());
-    state.FrameStack.pop_back();
-    IPtr<IiTag> combined = ended->Combine();
-    OwnDebugName(AsFrame(ended));
-    state.KeptFrames.push_back(std::move(ended));
-    return combined;
-  }
-  GReadEpoch = ++GLastReadEpoch;
-  // Inner frames ended before the ones around them, so each is let go before its parent.
-  for (IPtr<IiAutotrackingFrame>& kept : state.KeptFrames) RecycleFrame(state, kept);
-  state.KeptFrames.clear();
+  GCurrentFrame = std::move(aState.FrameStack.back());
+  aState.FrameStack.pop_back();
+  IPtr<IiTag> combined = ended->Combine();
+  OwnDebugName(AsFrame(ended));
+  aState.KeptFrames.push_back(std::move(ended));
+  return combined;
+}
+
+// The outermost frame has ended, so the frames kept inside it may go. Inner frames ended before
+// the ones around them, so each is let go before its parent.
+[[gnu::noinline]] void ReleaseKeptFrames(TState& aState) {
+  for (IPtr<IiAutotrackingFrame>& kept : aState.KeptFrames) RecycleFrame(aState, kept);
+  aState.KeptFrames.clear();
+}
+
+// EndFrame of an outermost frame in general: one that read several tags or none, or that
+// something else still holds (it then keeps its name).
+[[gnu::noinline]] IPtr<IiTag> EndOutermostFrame(TState& aState) {
+  IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
   IPtr<IiTag> combined;
   if (AsFrame(ended).RefCount() == 1) {
     combined = TakeCombined(AsFrame(ended));
@@ -181,7 +191,28 @@ void OwnDebugName(TiAutotracking& aFrame) {
     combined = ended->Combine();
     OwnDebugName(AsFrame(ended));
   }
-  RecycleFrame(state, ended);
+  RecycleFrame(aState, ended);
+  return combined;
+}
+
+// EndFrame, also for a calculation's own frame.
+[[gnu::always_inline]] inline IPtr<IiTag> EndCurrentFrame() {
+  TState& state = State();
+  if (!GCurrentFrame) [[unlikely]] RaiseMisuse(u"EndFrame without a tracking frame");
+  if (!state.FrameStack.empty()) return EndNestedFrame(state);
+  GReadEpoch = ++GLastReadEpoch;
+  if (!state.KeptFrames.empty()) ReleaseKeptFrames(state);
+  TiAutotracking& frame = AsFrame(GCurrentFrame);
+  // Not read again: the previous computation's tag is no longer wanted.
+  frame.FPreviousTag = nullptr;
+  if (frame.RefCount() != 1 || frame.FTags || !frame.FOnlyTag || state.SpareFrames.size() >= kMaxSpareFrames)
+    [[unlikely]] return EndOutermostFrame(state);
+  // What nearly every autorun's frame ends as: one tag read, and nobody else holds the frame. The
+  // tag is handed over and the frame kept for reuse, as RecycleFrame leaves it.
+  IPtr<IiTag> combined = std::move(frame.FOnlyTag);
+  frame.FParent = nullptr;
+  frame.FDebugNameOf = nullptr;
+  state.SpareFrames.push_back(std::move(GCurrentFrame));
   return combined;
 }
 
@@ -205,6 +236,15 @@ void OwnDebugName(TiAutotracking& aFrame) {
   } else {
     aFrame.FOnlyTag = aTag;
   }
+}
+
+// A section's read of a tag is about to replace the tag's entry in an enclosing record.
+[[gnu::cold, gnu::noinline]] void KeepOuterRead(TiTagImpl& aTag) {
+  GOuterReads->push_back({IPtr<IiTag>(&aTag), aTag.FReadEpoch, aTag.FReadFrame});
+}
+
+[[gnu::cold, gnu::noinline]] void LogCalculationRun(const String& aDebugName) {
+  DefaultLogger().Debug(LogMaskAutotracking, u"Autorun: %s", {aDebugName});
 }
 
 // "  1: inner" CR LF "  2: outer" ...: the frame and its parents, innermost first.
@@ -330,9 +370,13 @@ void TiTagImpl::Consume() { TiAutotracking::Consume(IPtr<IiTag>(this)); }
 
 void TiTagImpl::NoteRead() {
   if (!GState) [[unlikely]] RaiseMisuse(u"Autotracking is used outside its unit's lifetime");
-  if (GOuterReads && FReadEpoch != GReadEpoch) GOuterReads->push_back({IPtr<IiTag>(this), FReadEpoch, FReadFrame});
+  if (GOuterReads && FReadEpoch != GReadEpoch) [[unlikely]] KeepOuterRead(*this);
   FReadEpoch = GReadEpoch;
   FReadFrame = GCurrentFrame.get();
+  if (!FSubtags.empty()) NoteSubtagReads();
+}
+
+void TiTagImpl::NoteSubtagReads() {
   for (const IPtr<IiTag>& subtag : FSubtags) subtag->NoteRead();
 }
 
@@ -429,16 +473,15 @@ namespace AutotrackingDetail {
 
 void BeginCalculation(const String& aDebugName, IPtr<IiTag>& aPreviousTag) {
   // Asked first: building the message text and arguments costs more than most calculations.
-  TiLoggerDefault& logger = DefaultLogger();
-  if (logger.GetAnyEnabled(TiLogLevel::Debug, LogMaskAutotracking)) [[unlikely]]
-    logger.Debug(LogMaskAutotracking, u"Autorun: %s", {aDebugName});
+  if (DefaultLogger().GetAnyEnabled(TiLogLevel::Debug, LogMaskAutotracking)) [[unlikely]]
+    LogCalculationRun(aDebugName);
   OpenFrame(aDebugName, &aDebugName, &aPreviousTag);
 }
 
 void FinishCalculation(IPtr<IiTag>& aTag, TiRevision& aSnapshot) {
   aTag = EndCurrentFrame();
   aSnapshot = aTag->GetRevision();
-  TiAutotracking::Consume(aTag);
+  if (GCurrentFrame) TiAutotracking::Consume(aTag);
 }
 
 }  // namespace AutotrackingDetail

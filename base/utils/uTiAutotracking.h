@@ -95,6 +95,8 @@ class TiTagImpl final : public TInterfacedObject, public IiTag {
  private:
   // GetRevision of a tag with subtags, apart so that the common case stays small.
   [[gnu::noinline]] TiRevision CombinedRevision();
+  // NoteRead for the subtags, apart for the same reason.
+  [[gnu::noinline]] void NoteSubtagReads();
 };
 
 // A new Updatable tag at revision 1.
