@@ -103,21 +103,29 @@ void MeasureMedian(benchmark::State& state, F body) {
   state.counters["median_ms"] = MedianMs(ms);
 }
 
+// Nothing to settle between the halves of a pair.
+struct TNoSettle {
+  void operator()() const {}
+};
+
 // Runs `ours` and `theirs` one right after the other once per iteration, in turns of which goes
 // first, and reports the median over the pairs of theirs' time over ours as the counter "relative"
 // (ours' speed against theirs), with the median times as "ours_ms" and "theirs_ms". A machine
 // whose speed drifts, as a shared one does, slows both of a pair alike, so the ratio moves far
-// less than one of two benchmarks measured apart.
-template <class Ours, class Theirs>
-void MeasurePaired(benchmark::State& state, Ours ours, Theirs theirs) {
+// less than one of two benchmarks measured apart. `settle` runs untimed after each half (work a
+// half leaves behind, such as a queue to drain, then weighs on neither).
+template <class Ours, class Theirs, class Settle = TNoSettle>
+void MeasurePaired(benchmark::State& state, Ours ours, Theirs theirs, Settle settle = {}) {
   std::vector<double> ratios, oursMs, theirsMs;
   bool oursFirst = true;
   for (auto _ : state) {
     double a = 0, b = 0;
-    const auto timed = [](auto& body) {
+    const auto timed = [&settle](auto& body) {
       const auto start = std::chrono::steady_clock::now();
       body();
-      return ElapsedMs(start);
+      const double ms = ElapsedMs(start);
+      settle();
+      return ms;
     };
     if (oursFirst) {
       a = timed(ours);

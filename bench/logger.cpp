@@ -1,12 +1,15 @@
 // The default logger (ring buffer output) against spdlog's asynchronous logger writing to a null
 // sink, in the same run: messages per second and time per call with 1 and with 8 producers, and
-// the cost of a call whose level is disabled. The ratios (ours / spdlog) are printed at the end,
-// each median of three repetitions. Goals: at least 0.5 of spdlog's messages per second with one
-// producer and 0.8 with eight; a disabled call at most 2 times spdlog's.
+// the cost of a call whose level is disabled. The throughput is measured in pairs: the same
+// messages through ours and then through spdlog (or the other way round, in turns), each side's
+// queue drained untimed afterwards; the ratio printed is the median over the pairs, since a shared
+// machine's speed drifts by more than the goals' margins between two benchmarks measured apart.
+// The disabled calls are medians of three repetitions. Goals: at least 0.5 of spdlog's messages
+// per second with one producer and 0.8 with eight; a disabled call at most 2 times spdlog's.
 //
 // The two differ in design, which the numbers reflect: ours queues at most 10 messages and
 // formats the whole line on its worker; spdlog formats the text in the caller and queues up to
-// 8192 messages. After each run (untimed) its worker drains before the next one starts.
+// 8192 messages.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchReporter.h"
@@ -14,6 +17,7 @@
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -33,8 +37,11 @@ std::shared_ptr<spdlog::async_logger>& Spdlog() {
   return logger;
 }
 
+// Messages sent in each half of a pair, shared among the producers: about a tenth of a second.
+constexpr int kPairMessages = 64000;
+
 // The ring buffer's last line is the marker once the worker has passed everything before it.
-void DrainDefaultLogger(const benchmark::State&) {
+void DrainDefaultLogger() {
   TiLoggerDefault& logger = DefaultLogger();
   logger.Warning(LogMaskQuery, u"drained");
   std::vector<String> logs;
@@ -43,39 +50,45 @@ void DrainDefaultLogger(const benchmark::State&) {
     std::this_thread::yield();
 }
 
-void DrainSpdlog(const benchmark::State&) {
+void DrainSpdlog() {
   while (spdlog::thread_pool()->queue_size() != 0) std::this_thread::yield();
 }
 
-void BM_DefaultLogger(benchmark::State& state) {
-  TiLoggerDefault& logger = DefaultLogger();
-  const String table = u"customers";
-  int row = 0;
-  for (auto _ : state) logger.Info(LogMaskQuery, u"Row %d of %s", {row++, table});
-  state.SetItemsProcessed(state.iterations());
+// aProducers threads that start together and each call aSend(row) aMessages / aProducers times;
+// returns once all have sent.
+template <class Send>
+void Produce(int aProducers, int aMessages, const Send& aSend) {
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> producers;
+  for (int p = 0; p < aProducers; ++p)
+    producers.emplace_back([&] {
+      ready.fetch_add(1);
+      while (!go.load()) std::this_thread::yield();
+      for (int row = 0; row < aMessages / aProducers; ++row) aSend(row);
+    });
+  while (ready.load() < aProducers) std::this_thread::yield();
+  go.store(true);
+  for (std::thread& producer : producers) producer.join();
 }
-BENCHMARK(BM_DefaultLogger)
-    ->Threads(1)
-    ->Threads(8)
-    ->UseRealTime()
-    ->Teardown(DrainDefaultLogger)
-    ->Repetitions(3)
-    ->DisplayAggregatesOnly();
 
-void BM_Spdlog(benchmark::State& state) {
-  spdlog::async_logger& logger = *Spdlog();
-  const std::string table = "customers";
-  int row = 0;
-  for (auto _ : state) logger.info("Row {} of {}", row++, table);
-  state.SetItemsProcessed(state.iterations());
+void BM_PairThroughput(benchmark::State& state) {
+  const int producers = int(state.range(0));
+  TiLoggerDefault& ours = DefaultLogger();
+  spdlog::async_logger& theirs = *Spdlog();
+  const String table = u"customers";
+  const std::string tableText = "customers";
+  MeasurePaired(
+      state,
+      [&] { Produce(producers, kPairMessages, [&](int row) { ours.Info(LogMaskQuery, u"Row %d of %s", {row, table}); }); },
+      [&] { Produce(producers, kPairMessages, [&](int row) { theirs.info("Row {} of {}", row, tableText); }); },
+      [] {
+        DrainDefaultLogger();
+        DrainSpdlog();
+      });
+  state.counters["producers"] = producers;
 }
-BENCHMARK(BM_Spdlog)
-    ->Threads(1)
-    ->Threads(8)
-    ->UseRealTime()
-    ->Teardown(DrainSpdlog)
-    ->Repetitions(3)
-    ->DisplayAggregatesOnly();
+BENCHMARK(BM_PairThroughput)->Arg(1)->Arg(8)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DefaultLoggerDisabled(benchmark::State& state) {
   TiLoggerDefault& logger = DefaultLogger();
@@ -108,14 +121,16 @@ void BM_SpdlogDisabled(benchmark::State& state) {
 BENCHMARK(BM_SpdlogDisabled)->Repetitions(3)->DisplayAggregatesOnly();
 
 // Throughput: ours / spdlog's messages per second, against the least ratio wanted.
-void PrintThroughput(const TCollectingReporter& r, int threads, double goal) {
-  const double a = r.Counter("BM_DefaultLogger", "items_per_second", threads);
-  const double b = r.Counter("BM_Spdlog", "items_per_second", threads);
-  if (a <= 0 || b <= 0) return;
+void PrintThroughput(const TCollectingReporter& r, int producers, double goal) {
+  const std::string pair = "BM_PairThroughput/" + std::to_string(producers);
+  const double ratio = r.Counter(pair, "relative"), a = r.Counter(pair, "ours_ms"), b = r.Counter(pair, "theirs_ms");
+  if (ratio <= 0 || a <= 0 || b <= 0) return;
+  const double perSecondA = kPairMessages * 1e3 / a, perSecondB = kPairMessages * 1e3 / b;
   std::printf(
       "logger, %d producer(s): default logger / spdlog async %.2f (goal >= %.1f), %.0f / %.0f messages "
-      "per second, %.1f / %.1f ns per call\n",
-      threads, a / b, goal, a, b, threads * 1e9 / a, threads * 1e9 / b);
+      "per second, %.1f / %.1f ns per call, median of %d pairs\n",
+      producers, ratio, goal, perSecondA, perSecondB, producers * 1e9 / perSecondA, producers * 1e9 / perSecondB,
+      int(r.Find(pair)->Iterations));
 }
 
 // A disabled call: our time / spdlog's, against the most wanted.

@@ -252,27 +252,29 @@ class TiLogger {
            std::initializer_list<TiLogArg> aArgs);
   // The message is still a format: a "%" in it must be written "%%".
   void Log(TiLogLevel aLevel, std::uint64_t aTags, std::u16string_view aMessage);
-  // Log at that level. The level is tested here, inline, so a disabled call costs a load and a test.
-  void Debug(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
-    if (GetAnyEnabled(TiLogLevel::Debug, aTags)) Log(TiLogLevel::Debug, aTags, aFormat, aArgs);
+  // Log at that level (aFormat: anything a std::u16string_view is made from). The level is tested
+  // here, inline, before the format is looked at, so a disabled call costs a load and a test; not
+  // even a literal format's length is counted for it.
+  template <class F>
+  void Debug(std::uint64_t aTags, const F& aFormat, std::initializer_list<TiLogArg> aArgs = {}) {
+    LogIfEnabled(TiLogLevel::Debug, aTags, aFormat, aArgs);
   }
-  void Debug(std::uint64_t aTags, std::u16string_view aMessage) { Debug(aTags, aMessage, {}); }
-  void Info(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
-    if (GetAnyEnabled(TiLogLevel::Info, aTags)) Log(TiLogLevel::Info, aTags, aFormat, aArgs);
+  template <class F>
+  void Info(std::uint64_t aTags, const F& aFormat, std::initializer_list<TiLogArg> aArgs = {}) {
+    LogIfEnabled(TiLogLevel::Info, aTags, aFormat, aArgs);
   }
-  void Info(std::uint64_t aTags, std::u16string_view aMessage) { Info(aTags, aMessage, {}); }
-  void Warning(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
-    if (GetAnyEnabled(TiLogLevel::Warning, aTags)) Log(TiLogLevel::Warning, aTags, aFormat, aArgs);
+  template <class F>
+  void Warning(std::uint64_t aTags, const F& aFormat, std::initializer_list<TiLogArg> aArgs = {}) {
+    LogIfEnabled(TiLogLevel::Warning, aTags, aFormat, aArgs);
   }
-  void Warning(std::uint64_t aTags, std::u16string_view aMessage) { Warning(aTags, aMessage, {}); }
-  void Error(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
-    if (GetAnyEnabled(TiLogLevel::Error, aTags)) Log(TiLogLevel::Error, aTags, aFormat, aArgs);
+  template <class F>
+  void Error(std::uint64_t aTags, const F& aFormat, std::initializer_list<TiLogArg> aArgs = {}) {
+    LogIfEnabled(TiLogLevel::Error, aTags, aFormat, aArgs);
   }
-  void Error(std::uint64_t aTags, std::u16string_view aMessage) { Error(aTags, aMessage, {}); }
-  void Fatal(std::uint64_t aTags, std::u16string_view aFormat, std::initializer_list<TiLogArg> aArgs) {
-    if (GetAnyEnabled(TiLogLevel::Fatal, aTags)) Log(TiLogLevel::Fatal, aTags, aFormat, aArgs);
+  template <class F>
+  void Fatal(std::uint64_t aTags, const F& aFormat, std::initializer_list<TiLogArg> aArgs = {}) {
+    LogIfEnabled(TiLogLevel::Fatal, aTags, aFormat, aArgs);
   }
-  void Fatal(std::uint64_t aTags, std::u16string_view aMessage) { Fatal(aTags, aMessage, {}); }
 
   // The output starts with the default levels (every tag at Warning and above). Adding and
   // removing bring the enabled union up to date at once.
@@ -301,6 +303,11 @@ class TiLogger {
   TiLoggerThread& Thread() { return *FThread; }
 
  private:
+  template <class F>
+  void LogIfEnabled(TiLogLevel aLevel, std::uint64_t aTags, const F& aFormat, std::initializer_list<TiLogArg> aArgs) {
+    if (GetAnyEnabled(aLevel, aTags)) Log(aLevel, aTags, std::u16string_view(aFormat), aArgs);
+  }
+
   TiLoggerThread* FThread;
 };
 

@@ -392,6 +392,25 @@ TEST_F(LoggerTest, DisabledMessagesAreNotExamined) {
   EXPECT_TRUE(TextsAfterMarker().empty());
 }
 
+// Nor is the format read (not even for a literal's length) unless the message is wanted.
+TEST_F(LoggerTest, DisabledMessagesDoNotReadTheFormat) {
+  fLogger.SetLevel(fHandle, LogTagNetwork, Some(TiLogLevel::Error));
+  struct TCountedFormat {
+    int* Reads;
+    operator std::u16string_view() const {
+      ++*Reads;
+      return u"counted %d";
+    }
+  };
+  int reads = 0;
+  fLogger.Debug(LogMaskNetwork, TCountedFormat{&reads}, {1});
+  fLogger.Warning(LogMaskNetwork, TCountedFormat{&reads});
+  EXPECT_EQ(reads, 0);
+  fLogger.Error(LogMaskNetwork, TCountedFormat{&reads}, {2});
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(TextsAfterMarker(), std::vector<String>{u"counted 2"});
+}
+
 TEST_F(LoggerTest, NewOutputStartsAtWarningForEveryTag) {
   auto second = New<TCapturingOutput>();
   const TiLoggerOutputHandle h = fLogger.AddOutput(second);
