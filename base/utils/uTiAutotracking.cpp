@@ -180,18 +180,11 @@ void OwnDebugName(TiAutotracking& aFrame) {
   aState.KeptFrames.clear();
 }
 
-// EndFrame of an outermost frame in general: one that read several tags or none, or that
-// something else still holds (it then keeps its name).
-[[gnu::noinline]] IPtr<IiTag> EndOutermostFrame(TState& aState) {
+// EndFrame of an outermost frame that something else still holds: it keeps its name.
+[[gnu::noinline]] IPtr<IiTag> EndHeldFrame() {
   IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
-  IPtr<IiTag> combined;
-  if (AsFrame(ended).RefCount() == 1) {
-    combined = TakeCombined(AsFrame(ended));
-  } else {
-    combined = ended->Combine();
-    OwnDebugName(AsFrame(ended));
-  }
-  RecycleFrame(aState, ended);
+  IPtr<IiTag> combined = ended->Combine();
+  OwnDebugName(AsFrame(ended));
   return combined;
 }
 
@@ -205,14 +198,10 @@ void OwnDebugName(TiAutotracking& aFrame) {
   TiAutotracking& frame = AsFrame(GCurrentFrame);
   // Not read again: the previous computation's tag is no longer wanted.
   frame.FPreviousTag = nullptr;
-  if (frame.RefCount() != 1 || frame.FTags || !frame.FOnlyTag || state.SpareFrames.size() >= kMaxSpareFrames)
-    [[unlikely]] return EndOutermostFrame(state);
-  // What nearly every autorun's frame ends as: one tag read, and nobody else holds the frame. The
-  // tag is handed over and the frame kept for reuse, as RecycleFrame leaves it.
-  IPtr<IiTag> combined = std::move(frame.FOnlyTag);
-  frame.FParent = nullptr;
-  frame.FDebugNameOf = nullptr;
-  state.SpareFrames.push_back(std::move(GCurrentFrame));
+  if (frame.RefCount() != 1) [[unlikely]] return EndHeldFrame();
+  IPtr<IiTag> combined = TakeCombined(frame);
+  IPtr<IiAutotrackingFrame> ended = std::move(GCurrentFrame);
+  RecycleFrame(state, ended);
   return combined;
 }
 
