@@ -17,15 +17,16 @@
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
-  // The printer query of the foundation's start loads the print system's library, dependencies
-  // and all; it loads meanwhile, while the window system is being reached.
-  OsPreloadLibrary(PrintSystemLibrary);
   String whyNot;
   std::unique_ptr<fmx::TSdlPlatform> platform = fmx::TSdlPlatform::Create(whyNot);
   if (!platform) {
     std::fprintf(stderr, "Lumetrix: %s\n", ToUtf8(whyNot).c_str());
     return 1;
   }
+  // The printer query of the foundation's start loads the print system's library, dependencies
+  // and all; it loads meanwhile, while the units start. Not before the platform: the window
+  // system's start may fork, and no thread may be loading a library then.
+  OsPreloadLibrary(PrintSystemLibrary);
   fmx::SetPlatform(std::move(platform));
   TUnitList units;
   units.Add(FoundationUnits());

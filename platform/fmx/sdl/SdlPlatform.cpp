@@ -19,8 +19,6 @@ namespace fmx {
 
 namespace {
 
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-
 SDL_SystemCursor SystemCursorOf(TCursor cursor) {
   switch (cursor) {
     case TCursor::crIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
@@ -79,14 +77,27 @@ std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // A close button asks the form (OnCloseQuery may refuse); SDL must not quit on its own.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A click that activates a window is still a click (Windows' default): SDL drops a press that
+  // comes within 10 ms of the window taking the keyboard, which is every click on an inactive
+  // window under a click-to-focus window manager, and a click on a busy program's window just
+  // after it took the keyboard.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SDL's first start connects to the session bus, which without one forks to launch it. A child
+  // forked while another thread holds a lock (the allocator's, the loader's) can hang for good,
+  // and its parent waits for it; so that start comes before any thread of ours.
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    whyNot = u"SDL cannot start its events (" + FromUtf8(SDL_GetError()) + u")";
+    return nullptr;
+  }
   std::thread warmUp = StartTextWarmUp();
-  auto fail = [&](String reason, bool quit) {
-    if (quit) SDL_QuitSubSystem(kSubsystems);
+  auto fail = [&](String reason, bool quitVideo) {
+    if (quitVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
     warmUp.join();
     whyNot = std::move(reason);
     return nullptr;
   };
-  if (SDL_InitSubSystem(kSubsystems) != 0)
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(u"No display: SDL cannot start its video (" + FromUtf8(SDL_GetError()) + u")", false);
   if (SDL_GetNumVideoDisplays() < 1)
     return fail(u"No display: the video driver \"" + FromUtf8(SDL_GetCurrentVideoDriver()) + u"\" finds none", true);
@@ -112,7 +123,8 @@ TSdlPlatform::~TSdlPlatform() {
   for (TSdlWindow* w : fWindows) w->PlatformGone();
   for (SDL_Cursor*& c : fCursors)
     if (c) SDL_FreeCursor(c);
-  SDL_QuitSubSystem(kSubsystems);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
   if (fTextWarmUp.joinable()) fTextWarmUp.join();
 }
 

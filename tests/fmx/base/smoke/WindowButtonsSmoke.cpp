@@ -2,7 +2,8 @@
 // xdotool, maximise maximises the form and, now showing "Restore", restores it; minimise
 // minimises it (the form's state and its window record; with no window manager on the private
 // server the X window itself stays mapped, which is only reported); close ends the program,
-// cleanly and at once. Exits 77 (skipped) when Xvfb or xdotool is missing.
+// cleanly and at once; and, under openbox, one click on an inactive window's maximise both
+// activates and maximises it. Exits 77 (skipped) when Xvfb or xdotool is missing.
 //
 // Usage: fmxbase_window_buttons_runner <fmxbase_window_buttons_form> [fonts.conf]
 #include <cstdio>
@@ -92,6 +93,34 @@ void CheckClose(const xvfb::TXvfb& server, const std::string& form, const std::v
     Fail(run + ": the close button did not end the program (exit code " + std::to_string(code) + ")");
 }
 
+// Under a click-to-focus window manager a click on an inactive window's button gives it the
+// keyboard and presses the button, both at once: one click maximises. (SDL on its own drops a
+// press that comes within 10 ms of the window taking the keyboard.)
+void CheckClickOnInactiveWindow(const xvfb::TXvfb& server, const std::string& form, const std::vector<std::string>& env,
+                                const std::string& xdotool, const std::string& logFolder) {
+  const std::string run = "a click on an inactive window";
+  xvfb::TChild manager;
+  std::string whyNot;
+  if (!xvfb::StartWindowManager(manager, server, logFolder + "/openbox.log", whyNot)) {
+    std::printf("%s: skipped (%s)\n", run.c_str(), whyNot.c_str());
+    return;
+  }
+  xvfb::TChild first, second;
+  const std::optional<TButtons> b = StartForm(first, form, env, run + " (first window)");
+  if (!b || !StartForm(second, form, env, run + " (second window)")) return;
+  // The second window takes the keyboard on its own; then it moves off the first.
+  const std::string secondWindow = xvfb::WindowOfProcess(xdotool, server, second.Pid(), xvfb::In(15000));
+  if (secondWindow.empty() || !xvfb::WaitUntilActive(xdotool, server, secondWindow, xvfb::In(15000)))
+    return Fail(run + ": the window manager did not make the second window active");
+  if (!Xdotool(xdotool, server, {"windowmove", "--sync", secondWindow, "600", "500"}))
+    return Fail(run + ": xdotool could not move the second window");
+  if (!ClickAt(xdotool, server, b->Maximize)) return Fail(run + ": xdotool could not click maximise");
+  if (!first.WaitForLine("state=maximized iconic=0", xvfb::In(15000)))
+    return Fail(run + ": one click on the inactive window's maximise did not maximise it");
+  Stop(first, run + " (first window)");
+  Stop(second, run + " (second window)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +135,9 @@ int main(int argc, char** argv) {
   const std::string xdotool = xvfb::FindProgram("xdotool");
   CheckStates(server, argv[1], env, xdotool);
   CheckClose(server, argv[1], env, xdotool);
-  if (gFailures == 0) std::printf("window buttons: maximise, restore, minimise and close as expected\n");
+  // Last: the others run without a window manager.
+  CheckClickOnInactiveWindow(server, argv[1], env, xdotool, server.Folder());
+  if (gFailures == 0)
+    std::printf("window buttons: maximise, restore, minimise, close and a click on an inactive window as expected\n");
   return gFailures == 0 ? 0 : 1;
 }

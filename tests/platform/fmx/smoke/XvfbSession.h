@@ -299,6 +299,8 @@ class TXvfb {
   }
 
   const std::string& Display() const { return fDisplay; }
+  // The server's own temporary folder (removed with it): a place for its clients' logs.
+  const std::string& Folder() const { return fDir; }
   // The environment of a client of this server.
   std::vector<std::string> ClientEnv() const { return {"DISPLAY=" + fDisplay, "XAUTHORITY=" + fAuth}; }
   // Writes what the screen shows (xwd -root, the program at `xwd`) to `path`.
@@ -380,6 +382,50 @@ inline bool StartScreen(TXvfb& server, int depth = 24) {
   if (server.Start(1280, 1024, depth, whyNot)) return true;
   std::printf("FAILED: %s\n", whyNot.c_str());
   return false;
+}
+
+// The X window of the process `pid` (by its _NET_WM_PID), as xdotool names it; empty when none
+// shows by the deadline.
+inline std::string WindowOfProcess(const std::string& xdotool, const TXvfb& server, pid_t pid, TDeadline deadline) {
+  std::string found;
+  while (TClock::now() < deadline) {
+    if (Xdotool(xdotool, server, {"search", "--onlyvisible", "--pid", std::to_string(pid)}, &found) && !found.empty())
+      return found.substr(0, found.find('\n'));
+    ::usleep(50 * 1000);
+  }
+  return {};
+}
+
+// The window that the window manager says is active (_NET_ACTIVE_WINDOW); empty when none.
+inline std::string ActiveWindow(const std::string& xdotool, const TXvfb& server) {
+  std::string active;
+  if (!Xdotool(xdotool, server, {"getactivewindow"}, &active)) return {};
+  return active.substr(0, active.find('\n'));
+}
+
+// Waits until the window manager makes `window` the active one; false at the deadline.
+inline bool WaitUntilActive(const std::string& xdotool, const TXvfb& server, const std::string& window,
+                            TDeadline deadline) {
+  while (TClock::now() < deadline) {
+    if (ActiveWindow(xdotool, server) == window) return true;
+    ::usleep(50 * 1000);
+  }
+  return false;
+}
+
+// openbox, the window manager from Debian's packages, on `server` with its default settings; it
+// runs until `manager` goes. False with the reason when it is not installed or cannot start.
+inline bool StartWindowManager(TChild& manager, const TXvfb& server, const std::string& logFile, std::string& whyNot) {
+  const std::string openbox = FindProgram("openbox");
+  if (openbox.empty()) {
+    whyNot = "openbox not installed";
+    return false;
+  }
+  if (!manager.Start({openbox, "--sm-disable"}, server.ClientEnv(), false, -1, logFile)) {
+    whyNot = "cannot start " + openbox;
+    return false;
+  }
+  return true;
 }
 
 // The environment of an SDL program on `server`: its display and cookie, SDL's X11 driver, leak
