@@ -1,5 +1,7 @@
 // The calculator window's design: the component tree, in the order the window's form keeps it,
 // built inside the layer's loading bracket.
+#include <cmath>
+
 #include "app/uLumetrixProduct.h"
 #include "app/uxfrmLumetrixMain.h"
 #include "fmx/base/uTifmxIcon.h"
@@ -86,11 +88,28 @@ TifmxEdit* AddEdit(TxfrmLumetrixMain* aForm, TFmxObject* aParent, const TFieldSp
   return edit;
 }
 
-// A group of fields framed as one: aColumns equal columns in one row unless the caller changes
-// the grid. An editable group makes its fields editable; a result group leaves them read-only.
-TifmxMultiControl* AddGroup(TComponent* aOwner, TFmxObject* aParent, const char16_t* aName, const String& aPrompt,
+// The row of a group follows the group's height, and its section the row's: a validation line
+// adds its own height under the fields, which keep theirs.
+void FollowGroupHeight(TControl& aGroup, TControl& aRow) {
+  const float grow = aGroup.Height() - aRow.Height();
+  if (std::fabs(grow) < 0.5f) return;
+  aRow.SetHeight(aGroup.Height());
+  for (TFmxObject* p = aRow.Parent(); p; p = p->Parent())
+    if (auto* section = dynamic_cast<TifmxExpander*>(p)) {
+      if (section->IsExpanded()) section->SetHeight(section->ExpandedHeight() + grow);
+      return;
+    }
+}
+
+// A group of fields framed as one, in its row: aColumns equal columns in one row unless the
+// caller changes the grid. An editable group makes its fields editable; a result group leaves
+// them read-only.
+TifmxMultiControl* AddGroup(TComponent* aOwner, TLayout* aRow, const char16_t* aName, const String& aPrompt,
                             bool aEditable, int aColumns = 3, int aRows = 1) {
-  auto* group = AddDesigned<TifmxMultiControl>(aOwner, aParent, aName);
+  auto* group = AddDesigned<TifmxMultiControl>(aOwner, aRow, aName);
+  group->SetAlign(TAlignLayout::Top);
+  group->SetHeight(aRow->Height());
+  group->OnResized = [aRow](TObject* aSender) { FollowGroupHeight(*static_cast<TControl*>(aSender), *aRow); };
   group->SetTextPrompt(aPrompt);
   group->SetReadOnly(!aEditable);
   auto* columns = group->ColumnCollection();
@@ -211,6 +230,8 @@ TFmxObject* MakeSectionStyle(TComponent* aOwner, TAlphaColor aHeaderColor) {
   text->TextSettings().SetHorzAlign(TTextAlign::Leading);
   text->TextSettings().SetVertAlign(TTextAlign::Center);
   text->TextSettings().SetWordWrap(false);
+  // The scroll bar's strip narrows the page: a title that no longer fits ends with "…".
+  text->TextSettings().SetTrimming(TTextTrimming::Character);
   return root;
 }
 
@@ -258,6 +279,8 @@ void TxfrmLumetrixMain::DesignForm() {
   ifmxLabel7->SetAlign(TAlignLayout::Bottom);
   ifmxLabel7->Margins().SetRect({4, 8, 4, 4});
   ifmxLabel7->SetHeight(34);
+  // Two lines at the design width, three beside the scroll bar.
+  ifmxLabel7->SetAutoSize(true);
   ifmxLabel7->TextSettings().SetHorzAlign(TTextAlign::Center);
   ifmxLabel7->TextSettings().SetFontColor(kNoteColor);
   ifmxLabel7->TextSettings().Font().SetSize(11);
@@ -319,7 +342,8 @@ void TxfrmLumetrixMain::DesignHeader() {
     label->Margins().SetRight(8);
     label->SetOpacity(0.75f);
   }
-  lblPhone->Margins().SetTop(28);
+  // The first line starts under the window buttons (32 high, with the column's padding of 2).
+  lblPhone->Margins().SetTop(30);
   lblWebsite->SetHitTest(true);
   lblWebsite->SetCursor(TCursor::crHandPoint);
   lblWebsite->OnClick = [this](TObject* aSender) { lblWebsiteClick(aSender); };
@@ -339,7 +363,8 @@ void TxfrmLumetrixMain::DesignHeader() {
   // The bare header drags the window: only what lies on it takes clicks.
   layoutHeaderLeft->SetHitTest(false);
   lblScreenTitle = AddWhiteLabel(this, layoutHeaderLeft, u"lblScreenTitle", u"Lumetrix", 26);
-  lblScreenTitle->SetWidth(160);
+  // What the header leaves at the design width beside the logo and the contact column.
+  lblScreenTitle->SetWidth(120);
   lblScreenTitle->TextSettings().SetVertAlign(TTextAlign::Trailing);
   lblScreenTitle->Margins().SetBottom(8);
 }
@@ -360,11 +385,9 @@ void TxfrmLumetrixMain::DesignKToRadius() {
 void TxfrmLumetrixMain::DesignPlusAndMinusCyl() {
   exp_PlusandMinusCyl = AddSection(this, lytScrollContent, u"exp_PlusandMinusCyl", u"Positive/Negative Cyl", 112);
   mcRxPlus = AddGroup(this, AddRow(this, exp_PlusandMinusCyl), u"mcRxPlus", u"Positive Cylinder Form", true);
-  mcRxPlus->SetAlign(TAlignLayout::Client);
   AddRxFields(this, mcRxPlus, RxSpecs(u"edtSphPlus", u"edtCylPlus", u"edtAxisPlus", fmtF2, true), true,
               {&edtSphPlus, &edtCylPlus, &edtAxisPlus});
   mcRxMinus = AddGroup(this, AddRow(this, exp_PlusandMinusCyl), u"mcRxMinus", u"Negative Cylinder Form", true);
-  mcRxMinus->SetAlign(TAlignLayout::Client);
   AddRxFields(this, mcRxMinus, RxSpecs(u"edtSphMinus", u"edtCylMinus", u"edtAxisMinus", fmtF2, true), true,
               {&edtSphMinus, &edtCylMinus, &edtAxisMinus});
   for (TifmxEdit* e : {edtSphPlus, edtCylPlus, edtAxisPlus})
@@ -406,7 +429,6 @@ void TxfrmLumetrixMain::DesignVertexCalculator() {
                       u"To convert from the 'Corneal Plane' to the 'Spectacle Plane' enter a NEGATIVE vertex distance.",
                       80, u"cbVC", cbVC);
   mcRxSP = AddGroup(this, AddRow(this, exp_vertexCalculator), u"mcRxSP", u"Spectacle Plane", true);
-  mcRxSP->SetAlign(TAlignLayout::Client);
   AddRxFields(this, mcRxSP, RxSpecs(u"edtSphSP", u"edtCylSP", u"edtAxisSP", fmtCYLNEG), true,
               {&edtSphSP, &edtCylSP, &edtAxisSP});
   TLayout* row = AddRow(this, exp_vertexCalculator);
@@ -414,7 +436,6 @@ void TxfrmLumetrixMain::DesignVertexCalculator() {
   edtVertexDistance->SetText(u"12");
   Columns({edtVertexDistance, AddDesigned<TLayout>(this, row, nullptr)});
   mcRxCP = AddGroup(this, AddRow(this, exp_vertexCalculator), u"mcRxCP", u"Corneal Plane", false);
-  mcRxCP->SetAlign(TAlignLayout::Client);
   AddRxFields(this, mcRxCP, RxSpecs(u"edtSphCP", u"edtCylCP", u"edtAxisCP", fmtCYL), false,
               {&edtSphCP, &edtCylCP, &edtAxisCP});
   for (TifmxEdit* e : {edtSphSP, edtCylSP, edtAxisSP, edtVertexDistance})
@@ -432,11 +453,9 @@ void TxfrmLumetrixMain::DesignSpectacleVertexCalculator() {
                        u"to the corneal plane at zero.",
                        80, u"cbSVC", cbSVC);
   ifmxMultiControl2 = AddGroup(this, AddRow(this, section), u"ifmxMultiControl2", u"Spectacle Plane", true);
-  ifmxMultiControl2->SetAlign(TAlignLayout::Client);
   AddRxFields(this, ifmxMultiControl2, RxSpecs(u"edtSVCSphSP", u"edtSVCCylSP", u"edtSVCAxisSP", fmtCYLNEG), true,
               {&edtSVCSphSP, &edtSVCCylSP, &edtSVCAxisSP});
   ifmxMultiControl3 = AddGroup(this, AddRow(this, section), u"ifmxMultiControl3", u"Corneal Plane", false);
-  ifmxMultiControl3->SetAlign(TAlignLayout::Client);
   AddRxFields(this, ifmxMultiControl3, RxSpecs(u"edtSVCSphCP", u"edtSVCCylCP", u"edtSVCAxisCP", fmtCYLNEG), false,
               {&edtSVCSphCP, &edtSVCCylCP, &edtSVCAxisCP});
 
@@ -511,11 +530,9 @@ void TxfrmLumetrixMain::DesignBicentricGrind() {
                       u"(slab-off). Here you can calculate the vertical prismatic difference between lenses.",
                       65, u"cbBC", cbBC);
   mcBCRxOD = AddGroup(this, AddRow(this, section), u"mcBCRxOD", u"RX OD", true);
-  mcBCRxOD->SetAlign(TAlignLayout::Client);
   AddRxFields(this, mcBCRxOD, RxSpecs(u"edtSphOD", u"edtCylOD", u"edtAxisOD", fmtCYL), true,
               {&edtSphOD, &edtCylOD, &edtAxisOD});
   mcBCRxOS = AddGroup(this, AddRow(this, section), u"mcBCRxOS", u"RX OS", true);
-  mcBCRxOS->SetAlign(TAlignLayout::Client);
   AddRxFields(this, mcBCRxOS, RxSpecs(u"edtSphOS", u"edtCylOS", u"edtAxisOS", fmtCYL), true,
               {&edtSphOS, &edtCylOS, &edtAxisOS});
   TLayout* eyes = AddRow(this, section);
@@ -559,8 +576,8 @@ void TxfrmLumetrixMain::DesignSpectacleMagnification() {
                       u"of the front surface of the lens",
                       150, u"cbSMNote", cbSMNote);
   ifmxMultiControl1 = AddGroup(this, AddRow(this, section, 76), u"ifmxMultiControl1", u"RX", true, 5, 2);
-  ifmxMultiControl1->SetAlign(TAlignLayout::Client);
-  const int ratios[] = {45, 50, 50, 30, 30};
+  // Each column holds its widest value whole at the design width ("-12.75", "1.498").
+  const int ratios[] = {45, 45, 45, 40, 35};
   for (int c = 0; c < 5; ++c) ifmxMultiControl1->ColumnCollection()->Items(c)->SetRatio(ratios[c]);
   for (int r = 0; r < 2; ++r) ifmxMultiControl1->RowCollection()->Items(r)->SetMinSize(30);
   const struct {
@@ -624,9 +641,10 @@ void TxfrmLumetrixMain::DesignOverRx() {
   };
   for (const auto& g : groups) {
     TLayout* row = AddRow(this, section);
-    AddCaptionLabel(this, row, g.Caption, TAlignLayout::Left)->SetWidth(56);
+    // The caption stays beside the fields when a validation line makes the row taller.
+    AddCaptionLabel(this, row, g.Caption, TAlignLayout::None)->SetBounds(0, 0, 56, kFieldHeight);
     g.Control = AddGroup(this, row, g.Group, g.Prompt, g.Input);
-    g.Control->SetAlign(TAlignLayout::Client);
+    g.Control->Margins().SetLeft(56);
     AddRxFields(this, g.Control, g.Specs, g.Input, g.Fields);
   }
   for (TifmxEdit* e : {edtSphORL1, edtCylORL1, edtAxisORL1, edtSphORL2, edtCylORL2, edtAxisORL2})

@@ -1,5 +1,8 @@
 #include "app/uxfrmLumetrixMain.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/uLumetrixProduct.h"
 #include "base/utils/bUtils.h"
 #include "base/utils/iGLOBAL.h"
@@ -58,19 +61,41 @@ void TxfrmLumetrixMain::SelectOnClick(TObject* Sender) {
   edit->SelectAll();
 }
 
+// The note's height: its design's, or what its text needs at the note's width when that is more
+// (a narrower page, the scroll bar's strip, the fonts of this system).
+float TxfrmLumetrixMain::FittedNoteHeight(TifmxLabel* aNote, float aNoteHeight) {
+  return std::max(aNoteHeight, std::ceil(aNote->fmx::TLabel::SizeThatFits(aNote->Width()).cy));
+}
+
 void TxfrmLumetrixMain::ToggleDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander,
                                           float aNoteHeight) {
   if (aBox->IsChecked()) {
-    aNote->SetHeight(aNoteHeight);
+    const float height = FittedNoteHeight(aNote, aNoteHeight);
+    aNote->SetHeight(height);
     aNote->Margins().SetBottom(0);
     aBox->SetText(u"");
-    aExpander->SetHeight(aExpander->ExpandedHeight() + aNoteHeight - CollapsedNoteMargin);
+    aExpander->SetHeight(aExpander->ExpandedHeight() + height - CollapsedNoteMargin);
+    // A new width wraps the note anew; the section grows or shrinks with it.
+    aNote->OnResized = [this, aBox, aNote, aExpander, aNoteHeight](TObject*) {
+      RefitDetailsNote(aBox, aNote, aExpander, aNoteHeight);
+    };
   } else {
-    aExpander->SetHeight(aExpander->ExpandedHeight() - aNoteHeight + CollapsedNoteMargin);
+    aNote->OnResized = nullptr;
+    aExpander->SetHeight(aExpander->ExpandedHeight() - aNote->Height() + CollapsedNoteMargin);
     aNote->SetHeight(0);
     aNote->Margins().SetBottom(CollapsedNoteMargin);
     aBox->SetText(u"Details");
   }
+}
+
+void TxfrmLumetrixMain::RefitDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander,
+                                         float aNoteHeight) {
+  if (!aBox->IsChecked() || !aExpander->IsExpanded()) return;
+  const float height = FittedNoteHeight(aNote, aNoteHeight);
+  const float grow = height - aNote->Height();
+  if (std::fabs(grow) < 0.5f) return;
+  aNote->SetHeight(height);
+  aExpander->SetHeight(aExpander->ExpandedHeight() + grow);
 }
 
 void TxfrmLumetrixMain::cbLensClockChange(TObject*) { ToggleDetailsNote(cbLensClock, lblLensClockNote, exp_LensClock, 120); }

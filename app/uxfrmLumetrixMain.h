@@ -237,6 +237,8 @@ class TxfrmLumetrixMain : public TxfrmBase {
 
   // Shows or hides a section's note and resizes the section by what the note takes.
   void ToggleDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander, float aNoteHeight);
+  void RefitDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander, float aNoteHeight);
+  static float FittedNoteHeight(TifmxLabel* aNote, float aNoteHeight);
   // Runs aAction unless a guarded computation runs already; FUpdating is set meanwhile and
   // cleared afterwards, also when aAction raises.
   template <class F>

@@ -5,7 +5,8 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uFMXUtilsTest.cpp
     fmx/base/uTiExtraInfoUtilsTest.cpp
     fmx/base/uTiFormAdapterTest.cpp
-    # On its own so the batches around it stay as they are (their using-directives).
+    # On their own so the batches around them stay as they are (their using-directives).
+    fmx/base/LayoutCheck.cpp
     fmx/base/uTiFormAdapterVclTest.cpp
     fmx/base/uTifmxButtonTest.cpp
     fmx/base/uTifmxCheckBoxTest.cpp

@@ -372,6 +372,9 @@ void TifmxEditStyleCommon::CopyTextSettings() {
   if (!label || !FDelegate) return;
   label->SetStyledSettings({});
   label->TextSettings().Assign(FDelegate->GetTextSettings());
+  // A prompt wider than its field ends with "…", never cut off at the border.
+  label->TextSettings().SetTrimming(fmx::TTextTrimming::Character);
+  label->TextSettings().SetWordWrap(false);
 }
 
 float TifmxEditStyleCommon::InfoHeight() const {

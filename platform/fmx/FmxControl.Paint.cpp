@@ -22,6 +22,7 @@ struct TPaintContext {
 };
 
 TPaintContext* gPaint = nullptr;
+TControl* gNowPainting = nullptr;
 
 // The canvas state and the temporary canvas of one control, put back however its painting ends.
 class TControlPaintState {
@@ -53,6 +54,8 @@ bool HasEnabledEffect(const TFmxObject& object) {
 }
 
 }  // namespace
+
+TControl* TControl::NowPainting() { return gNowPainting; }
 
 void TControl::PaintTo(TCanvas& canvas, const TRectF& clip) {
   if (!fVisible) return;
@@ -87,6 +90,7 @@ void TControl::PaintSubtree(TCanvas& canvas, const TRectF& clip, float /*parentO
   const TControlPaintState state(canvas, fTempCanvas);
   const TMatrix matrix = AbsoluteMatrix() * context.Base;
   canvas.SetMatrix(matrix);
+  TValueScope<TControl*> painting(gNowPainting, this);
   Painting();
   if (context.Effects && HasEnabledEffect(*this)) {
     // Built only for controls with effects: the walk allocates nothing for the others.
@@ -100,8 +104,10 @@ void TControl::PaintSubtree(TCanvas& canvas, const TRectF& clip, float /*parentO
     canvas.SetMatrix(matrix);
   }
   DoPaint();
+  gNowPainting = nullptr;
   PaintChildren();
   canvas.SetMatrix(matrix);
+  gNowPainting = this;
   AfterPaint();
 }
 

@@ -127,6 +127,9 @@ void TControl::SetBounds(float x, float y, float w, float h) {
 
 void TControl::SizeChanged(TSizeF /*oldSize*/) {
   Resize();
+  // A size that comes while this control's own pass runs (the pass grew it, and its parent
+  // answered with another width) is laid out by the pass once more when it ends.
+  if (fInAlign) fResizedInAlign = true;
   Realign();
 }
 
@@ -401,7 +404,13 @@ void TControl::Realign() {
   fNeedAlign = false;
   fInAlign = true;
   try {
-    DoRealign();
+    // A size settles within a few passes; more would be controls that resize each other.
+    constexpr int kMaxPasses = 4;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+      fResizedInAlign = false;
+      DoRealign();
+      if (!fResizedInAlign) break;
+    }
   } catch (...) {
     fInAlign = false;
     throw;

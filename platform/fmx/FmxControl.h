@@ -181,6 +181,9 @@ class TControl : public TFmxObject, public IControl {
   // Paints this control and its visible descendants on `canvas` (absolute units), limited to
   // `clip` (absolute): the root's frame and offscreen renderings both come here.
   void PaintTo(TCanvas& canvas, const TRectF& clip);
+  // The control whose own drawing (Painting, Paint, AfterPaint) runs now, on the main thread;
+  // nullptr between them. What a drawing belongs to, for checks of a laid-out window.
+  static TControl* NowPainting();
   // Builds the looks of the visible controls below `parent`, parents first, as a paint would
   // (also where no paint reaches).
   static void PrepareVisibleTree(TFmxObject& parent);
@@ -320,6 +323,7 @@ class TControl : public TFmxObject, public IControl {
   bool fDisableAlign = false;
   bool fNeedAlign = false;
   bool fInAlign = false;
+  bool fResizedInAlign = false;  // given a new size while its own pass ran
   mutable bool fAbsoluteMatrixValid = false;
   mutable TMatrix fAbsoluteMatrix;
   TCanvas* fTempCanvas = nullptr;

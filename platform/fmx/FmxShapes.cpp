@@ -331,7 +331,13 @@ TRectF TText::TextRect() { return PreparedLayout().TextRect(); }
 void TText::Paint() {
   TTextLayout& layout = PreparedLayout();
   layout.SetOpacity(AbsoluteOpacity());
-  layout.RenderLayout(*Canvas());
+  // A text shows only inside its control: one that is too small (a collapsed note of height 0)
+  // shows what fits, never text over its neighbours.
+  TCanvas& canvas = *Canvas();
+  const std::unique_ptr<TCanvasSaveState> state = canvas.SaveState();
+  canvas.IntersectClipRect(LocalRect());
+  layout.RenderLayout(canvas);
+  canvas.RestoreState(*state);
 }
 
 TSizeF TText::MeasureText(float maxWidth) {

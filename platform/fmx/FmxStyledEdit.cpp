@@ -106,6 +106,7 @@ TTextLayout& TStyledEdit::PreparedLayout() {
   fLayout.SetColor(settings.FontColor());
   fLayout.SetWordWrap(false);
   fLayout.SetTrimming(TTextTrimming::None);
+  fLayout.SetShowsValue(true);
   // Placed sideways here (alignment, scrolling); pango lays out one unbounded line.
   fLayout.SetHorizontalAlign(TTextAlign::Leading);
   fLayout.SetVerticalAlign(settings.VertAlign());

@@ -382,8 +382,28 @@ TRectF TTextLayout::TextRect() {
   return r;
 }
 
+namespace {
+TTextLayout::TDrawObserver& DrawObserver() {
+  static TTextLayout::TDrawObserver observer;
+  return observer;
+}
+}  // namespace
+
+void TTextLayout::SetDrawObserver(TDrawObserver observer) { DrawObserver() = std::move(observer); }
+
 void TTextLayout::RenderLayout(TCanvas& canvas) {
   Update();
+  if (DrawObserver() && !fText.empty()) {
+    TTextDrawn drawn;
+    drawn.Layout = this;
+    drawn.Text = fText;
+    drawn.Box = canvas.Matrix().Transform(TRectF(fTopLeft.X, fTopLeft.Y, fTopLeft.X + fMaxSize.cx, fTopLeft.Y + fMaxSize.cy));
+    drawn.Extent = canvas.Matrix().Transform(TextRect());
+    drawn.Clip = canvas.ClipBounds();
+    drawn.Ellipsized = fLayout && pango_layout_is_ellipsized(fLayout);
+    drawn.ShowsValue = fShowsValue;
+    DrawObserver()(drawn);
+  }
   // A flattened matrix shows nothing (the canvas cannot hold it in cairo).
   const float det = canvas.Matrix().Determinant() * canvas.Scale() * canvas.Scale();
   if (fText.empty() || !(std::fabs(det) >= 1e-12f)) return;

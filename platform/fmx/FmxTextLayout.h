@@ -3,6 +3,7 @@
 // lengths are UTF-16 units of Text; pango's UTF-8 byte offsets stay inside.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,20 @@ class TUtf8Offsets {
  private:
   std::string fUtf8;
   std::vector<int> fByteOf;  // byte offset of each UTF-16 index, and of the end
+};
+
+class TTextLayout;
+
+// What one drawing of a layout put on the canvas, in the canvas's surface units: for checks that
+// read a laid-out window as a user sees it (text cut, spilling out, or shortened).
+struct TTextDrawn {
+  const TTextLayout* Layout = nullptr;
+  String Text;
+  TRectF Box;      // the layout's box (TopLeft and MaxSize)
+  TRectF Extent;   // what the text takes after alignment (past the box when it does not fit)
+  TRectF Clip;     // the canvas's clip while it was drawn
+  bool Ellipsized = false;  // trimming ended it with "…"
+  bool ShowsValue = false;  // see TTextLayout::SetShowsValue
 };
 
 class TTextLayout {
@@ -87,6 +102,9 @@ class TTextLayout {
   // Character and Word trimming both end the last line that fits with an ellipsis ("…").
   TTextTrimming Trimming() const { return fTrimming; }
   void SetTrimming(TTextTrimming trimming);
+  // The text is a value (an edit's text), which a reader must never see in part.
+  bool ShowsValue() const { return fShowsValue; }
+  void SetShowsValue(bool value) { fShowsValue = value; }
   // Right-to-left reading order; Leading then means the right edge.
   bool RightToLeft() const { return fRightToLeft; }
   void SetRightToLeft(bool rtl);
@@ -114,6 +132,11 @@ class TTextLayout {
   int LayoutCount() const { return fLayoutCount; }
   // How many pieces the text is laid out in now (0: one layout, not in pieces).
   int PieceCount();
+
+  // Called after every drawing of any layout, on the drawing thread; an empty function (the
+  // default) stops it. For tests of laid-out windows.
+  using TDrawObserver = std::function<void(const TTextDrawn&)>;
+  static void SetDrawObserver(TDrawObserver observer);
 
   // The family text in `family` is drawn with: the installed family of that name (matched
   // case-insensitively, once listed from the font map) or TFont::FallbackFamily().
@@ -151,6 +174,7 @@ class TTextLayout {
   float fOpacity = 1;
   TTextTrimming fTrimming = TTextTrimming::None;
   bool fRightToLeft = false;
+  bool fShowsValue = false;
   std::vector<std::pair<TTextRange, TTextAttribute>> fAttributes;
 
   int fUpdating = 0;

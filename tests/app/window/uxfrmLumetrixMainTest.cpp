@@ -3,6 +3,8 @@
 // keeping the focused control in view, the header that drags the window).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -287,9 +289,11 @@ TEST_F(LumetrixWindowTest, ADetailsBoxShowsAndHidesItsNote) {
     ui->Click(box, fmx::TPointF{8, 12});
     EXPECT_TRUE(box.IsChecked());
     EXPECT_EQ(ToUtf8(box.Text()), "");
-    EXPECT_EQ(note.Height(), n.NoteHeight);
+    // The design's height, or more where this system's fonts wrap the note onto more lines.
+    EXPECT_GE(note.Height(), n.NoteHeight);
+    EXPECT_EQ(note.Height(), std::max(n.NoteHeight, std::ceil(note.fmx::TLabel::SizeThatFits(note.Width()).cy)));
     EXPECT_EQ(note.Margins().Bottom(), 0);
-    EXPECT_EQ(section.Height(), folded + n.NoteHeight - 21);
+    EXPECT_EQ(section.Height(), folded + note.Height() - 21);
     ui->Click(box, fmx::TPointF{8, 12});
     EXPECT_FALSE(box.IsChecked());
     EXPECT_EQ(ToUtf8(box.Text()), "Details");
@@ -417,9 +421,13 @@ TEST_F(LumetrixWindowTest, FocusingAFieldOutOfViewScrollsThePageToIt) {
 TEST_F(LumetrixWindowTest, TheContentSizeFollowsSectionsOpeningAfterTheLayoutPass) {
   fmx::TCustomPresentedScrollBox& box = *form->sbMain;
   const float closed = box.ContentSize().cy;
+  const float footer = form->ifmxLabel7->Height();
   form->exp_BicentricGrid->SetIsExpanded(true);
   ui->Settle();
-  EXPECT_EQ(box.ContentSize().cy, closed + form->exp_BicentricGrid->ExpandedHeight() - 32);
+  // The footer wraps onto more lines beside the scroll bar that the taller page brings.
+  EXPECT_GT(form->ifmxLabel7->Height(), footer);
+  EXPECT_EQ(box.ContentSize().cy,
+            closed + form->exp_BicentricGrid->ExpandedHeight() - 32 + form->ifmxLabel7->Height() - footer);
 }
 
 TEST_F(LumetrixWindowTest, AQueuedContentUpdateOutlivingTheWindowDoesNothing) {
