@@ -513,20 +513,10 @@ TEST(SilentServerTest, AServerThatNeverAnswersTimesOutOnConnecting) {
 }
 
 TEST_F(RemoteTargetTest, FetchesAndPostsThroughTheServer) {
-  auto q = std::make_unique<TqarnBaseQuery>(nullptr);
-  q->SetName(u"Remote");
-  q->SetDatabase(u"Clinic");
-  q->SetConnectionPool(&Pool);
-  q->SetiLoadFieldDefs(true);
-  q->SetiTableName(u"PATIENT");
-  q->SetiKeyFields(u"PATIENTID");
-  q->SetSQLText(u"select PATIENTID, NAME from PATIENT");
+  auto q = RemoteQuery();
   q->Open();
   EXPECT_TRUE(q->IsEmpty());
-  q->Append();
-  q->FieldByName(u"PATIENTID").SetAsInteger(1);
-  q->FieldByName(u"NAME").SetAsString(u"Zo\u00eb");
-  q->Post();
+  AddPatient(*q, 1, u"Zo\u00eb");
   EXPECT_TRUE(iMWPostClient->MultiPost({q.get()}, false));
   q->Close();
   q->Open();
