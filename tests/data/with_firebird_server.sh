@@ -48,16 +48,18 @@ cat > "$D/control" <<CONTROL
 #!/usr/bin/env bash
 set -euo pipefail
 pid=\$(cat "$D/fb.pid" 2>/dev/null || true)
-gone() { for _ in \$(seq 500); do kill -0 "\$pid" 2>/dev/null || return 0; sleep 0.01; done; return 1; }
+# Gone, or a zombie no one has reaped yet (the server's parent, this script, has exited).
+dead() { ! kill -0 "\$pid" 2>/dev/null || [ "\$(cut -d' ' -f3 "/proc/\$pid/stat" 2>/dev/null)" = Z ]; }
+gone() { for _ in \$(seq 500); do dead && return 0; sleep 0.01; done; return 1; }
 case "\${1:-}" in
   start)
-    [ -n "\$pid" ] && kill -0 "\$pid" 2>/dev/null && exit 0
+    [ -n "\$pid" ] && ! dead && exit 0
     FIREBIRD="$D/root" FIREBIRD_LOCK="$D/lock" /usr/sbin/firebird </dev/null >/dev/null 2>&1 &
     pid=\$!
     echo "\$pid" > "$D/fb.pid"
     for _ in \$(seq 500); do
       fbsvcmgr "127.0.0.1/$PORT:service_mgr" user SYSDBA password "$PW" info_server_version >/dev/null 2>&1 && break
-      kill -0 "\$pid" 2>/dev/null || { echo "the Firebird server did not start" >&2; exit 1; }
+      ! dead || { echo "the Firebird server did not start" >&2; exit 1; }
       sleep 0.01
     done
     ss -Hltnp "sport = :$PORT" | grep -q "pid=\$pid," || { echo "port $PORT is not our server's" >&2; exit 1; }
