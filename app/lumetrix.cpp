@@ -6,12 +6,14 @@
 #include "app/LumetrixProbe.h"
 #include "base/utils/FoundationUnits.h"
 #include "base/utils/iPrintUtils.h"
+#include "base/utils/iUtils.h"
 #include "data/DataUnits.h"
 #include "fmx/base/FrameworkUnits.h"
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/os/OsLibrary.h"
 #include "platform/rtl/SysExceptions.h"
+#include "platform/rtl/SysIniFiles.h"
 #include "platform/rtl/SysInit.h"
 #include "vcl/VclUnits.h"
 
@@ -38,6 +40,10 @@ int main(int argc, char** argv) {
     units.InitializeAll();
     fmx::Application->Initialize();
     CreateMainForm();
+    // Start-up has read every settings file it needs by now; one it could not read is said here
+    // as well as in the log, since the program then runs with defaults.
+    for (const TIniReadFailure& failure : IniReadFailures())
+      std::fprintf(stderr, "Lumetrix: %s\n", ToUtf8(UnreadableSettingsText(failure)).c_str());
     fmx::Application->Run();
     ProbeLoopEnded();
     fmx::Application.Destroy();

@@ -462,7 +462,10 @@ bool TqarnMWMultiPost::MultiPost(const std::vector<TqarnBaseQuery*>& ADatasets, 
   const String function = BuildFunctionName(LogChanges ? QARN_POST : QARN_POSTNOLOG);
   Variant reply;
   try {
-    reply = SendRequest(function, args);
+    // Never sent twice by itself: whether a post on a connection that failed was run is not known.
+    reply = SendRequest(function, args, false);
+  } catch (const EMWConnectionLost& e) {
+    throw EMWConnectionLost(e.Code(), e.Message() + u"\r\nThe changes are kept; post them again once the server is back.");
   } catch (const EMWException& e) {
     if (e.Code() == MWDuplicateKeyErrorCode || PostIsDuplicateKeyMessage(e.Message()))
       throw ikbmMWException(e.Code(), e.Message() + u"\r\n" + script);

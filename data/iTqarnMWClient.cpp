@@ -253,27 +253,40 @@ TMWSimpleClient* TqarnBaseMWClient::ActiveClient() {
   return FInternalClient;
 }
 
-Variant TqarnBaseMWClient::RemoteRequest(const String& AFunction, const std::vector<Variant>& AArgs) {
+Variant TqarnBaseMWClient::RemoteRequest(const String& AFunction, const std::vector<Variant>& AArgs,
+                                         bool ARetryOnLostConnection) {
   if (!FConnectionPool) RaiseMWRequestError(u"Connection pool not specified.");
   TMWSimpleClient* client = ActiveClient();
-  TMWClientConnection* connection = FConnectionPool->GetBestConnection(FConnectionWaitTimeout);
-  if (!connection) RaiseMWRequestError(u"No connection could be obtained.");
-  // Put back in all cases: the connection unlocked, the client's own transport, no credentials.
-  struct TRestore {
-    TMWClientConnectionPool* Pool;
-    TMWClientConnection* Connection;
-    TMWSimpleClient* Client;
-    IMWRequestTarget* OwnTransport;
-    ~TRestore() {
-      Client->SetTransport(OwnTransport);
-      Client->ClearCredentials();
-      Pool->UnlockConnection(Connection);
+  for (bool retry = false;; retry = true) {
+    // The retry takes a new connection: others made before the failure may be as dead.
+    TMWConnectionLease lease = FConnectionPool->Lease(FConnectionWaitTimeout, retry);
+    if (!lease) RaiseMWRequestError(u"No connection could be obtained.");
+    // Put back in all cases: the client's own transport, no credentials (the lease unlocks).
+    struct TRestore {
+      TMWSimpleClient* Client;
+      IMWRequestTarget* OwnTransport;
+      ~TRestore() {
+        Client->SetTransport(OwnTransport);
+        Client->ClearCredentials();
+      }
+    };
+    try {
+      TRestore restore{client, client->Transport()};
+      client->SetTransport(lease.Transport());
+      client->SetUserName(iMWCredentials().UserName);
+      client->SetPassword(iMWCredentials().Password);
+      return client->Request(FQueryService, FQueryServiceVersion, AFunction, AArgs);
+    } catch (const EMWTimeout&) {
+      lease.Drop();
+      throw;
+    } catch (const EMWConnectionLost&) {
+      // A failed connection never serves again. Only a connection that had served before may
+      // have died unseen since, so only then is a fresh one worth a try.
+      const bool wasPooled = !lease.Made();
+      lease.Drop();
+      if (!ARetryOnLostConnection || retry || !wasPooled) throw;
     }
-  } restore{FConnectionPool, connection, client, client->Transport()};
-  client->SetTransport(connection->Transport());
-  client->SetUserName(iMWCredentials().UserName);
-  client->SetPassword(iMWCredentials().Password);
-  return client->Request(FQueryService, FQueryServiceVersion, AFunction, AArgs);
+  }
 }
 
 // --- TqarnCustomMWClient ------------------------------------------------------------------------
@@ -295,10 +308,11 @@ void TqarnCustomMWClient::TakeSettingsFrom(TqarnBaseQuery& ADataSet) {
   SetClient(ADataSet.Client());
 }
 
-Variant TqarnCustomMWClient::SendRequest(const String& AFunction, const std::vector<Variant>& AArgs) {
+Variant TqarnCustomMWClient::SendRequest(const String& AFunction, const std::vector<Variant>& AArgs,
+                                         bool ARetryOnLostConnection) {
   if (ServedLocally())
     return iMWLocalServer->Request(TMWRequestContext{}, QueryService(), QueryServiceVersion(), AFunction, AArgs);
-  return RemoteRequest(AFunction, AArgs);
+  return RemoteRequest(AFunction, AArgs, ARetryOnLostConnection);
 }
 
 // --- TqarnMWMultiFetch --------------------------------------------------------------------------
@@ -403,7 +417,8 @@ bool TqarnMWMultiFetch::MultiFetch(const std::vector<TqarnBaseQuery*>& ADatasets
         args.push_back(FetchItem(*query));
         loadDefs.push_back(args.back().Items()[0].ToBoolean());
       }
-      const Variant reply = SendRequest(BuildMWFunctionName(ADatasets.front()->Database(), QARN_FETCH), args);
+      // A fetch changes nothing, so it may run again on a fresh connection.
+      const Variant reply = SendRequest(BuildMWFunctionName(ADatasets.front()->Database(), QARN_FETCH), args, true);
       // The reply comes from another process or machine: its shape is checked before any of it is used.
       if (!reply.IsArray() || reply.IsByteArray() || reply.ArrayCount() != int(fetchList.size()))
         RaiseMWRequestError(u"The fetch reply does not hold one result set for each of the " +

@@ -168,8 +168,12 @@ class TqarnBaseMWClient : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // One request through a pooled connection: the connection's transport stands in for the active
   // client's own during the call, with the unit's credentials; the connection is unlocked, the
-  // client's transport put back and its credentials wiped afterwards, also on failure.
-  Variant RemoteRequest(const String& AFunction, const std::vector<Variant>& AArgs);
+  // client's transport put back and its credentials wiped afterwards, also on failure. A
+  // connection that fails (EMWConnectionLost) is dropped from the pool; with
+  // ARetryOnLostConnection a request that failed so on a connection that had served before is
+  // sent once more on a fresh one, unless the server did not answer in time (EMWTimeout). Only a
+  // request that changes nothing may be sent twice.
+  Variant RemoteRequest(const String& AFunction, const std::vector<Variant>& AArgs, bool ARetryOnLostConnection);
 
  private:
   String FQueryService, FQueryServiceVersion;
@@ -192,8 +196,8 @@ class TqarnCustomMWClient : public TqarnBaseMWClient {
   // FDataBase, ConnectionPool and Client from the dataset; raises "No Session Or Connection Pool
   // Defined" when it has no pool of its own or of its session.
   void TakeSettingsFrom(TqarnBaseQuery& ADataSet);
-  // To the local server when it serves the database, else through the pool.
-  Variant SendRequest(const String& AFunction, const std::vector<Variant>& AArgs);
+  // To the local server when it serves the database, else through the pool (RemoteRequest).
+  Variant SendRequest(const String& AFunction, const std::vector<Variant>& AArgs, bool ARetryOnLostConnection);
 
   String FDataBase;
 };

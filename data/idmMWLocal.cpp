@@ -1,14 +1,42 @@
 #include "data/idmMWLocal.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "base/utils/uTiLoggerDefault.h"
 #include "platform/middleware/MWParamText.h"
 
 namespace {
 
 const String CRLF = u"\r\n";
 
+const EFBError* AsLostConnection(const Exception& error) {
+  const auto* fb = dynamic_cast<const EFBError*>(&error);
+  return fb && IsConnectionLost(*fb) ? fb : nullptr;
+}
+
+[[noreturn]] void RaiseConnectionLost(const Exception& error) {
+  throw EMWConnectionLost(MWRequestErrorCode, u"The connection to the database server was lost." + CRLF + error.Message());
+}
+
 // A failure of one statement: its message and the SQL that failed, as the client shows them.
+// A connection that failed under the statement is the transport's failure, not the statement's.
 [[noreturn]] void RaiseWithSQL(const Exception& error, const String& sql) {
+  if (AsLostConnection(error)) RaiseConnectionLost(error);
   throw EMWServerException(MWRequestErrorCode, error.Message() + CRLF + sql);
+}
+
+// After a failure: on a connection that is gone the server rolls back by itself, and a failing
+// roll-back must not hide the failure that led to it.
+void RollBackAfterFailure(TFBTransaction& transaction) {
+  if (!transaction.InTransaction()) return;
+  try {
+    transaction.RollBack();
+  } catch (const EFBError& e) {
+    if (!IsConnectionLost(e)) throw;
+  }
 }
 
 bool MayFetch(TFBStatementType type) { return type == fbstSelect; }
@@ -216,11 +244,11 @@ Variant TdmMWLocal::Post(TTarget& ATarget, const std::vector<Variant>& AArgs) {
     }
     transaction.Commit();
   } catch (const EFBError& e) {
-    transaction.RollBack();
+    RollBackAfterFailure(transaction);
     if (IsUniqueViolation(e)) throw EMWServerException(MWDuplicateKeyErrorCode, e.Message() + CRLF + sql);
     RaiseWithSQL(e, sql);
   } catch (const Exception& e) {
-    if (transaction.InTransaction()) transaction.RollBack();
+    RollBackAfterFailure(transaction);
     RaiseWithSQL(e, sql);
   }
   return Variant(String());
@@ -250,22 +278,95 @@ TiMWFirebirdTarget::~TiMWFirebirdTarget() {
   FServer.reset();  // its queries and statements go before the attachment
 }
 
+void TiMWFirebirdTarget::SetConnectTimeout(int ASeconds) { FConnectTimeout = std::max(ASeconds, 1); }
+
+void TiMWFirebirdTarget::SetRequestTimeout(int ASeconds) { FRequestTimeout = std::max(ASeconds, 1); }
+
+namespace {
+
+String SecondsText(int seconds) { return IntToStr(seconds) + (seconds == 1 ? u" second" : u" seconds"); }
+
+// Cuts the attachment's connection when the request under way takes longer than its time-out:
+// the call waiting for the server then fails at once.
+class TRequestWatchdog {
+ public:
+  TRequestWatchdog(TFBDatabase& attachment, int seconds)
+      : fThread([this, &attachment, seconds] {
+          std::unique_lock<std::mutex> lock(fMutex);
+          if (fDone.wait_for(lock, std::chrono::seconds(seconds), [this] { return fFinished; })) return;
+          fExpired = true;
+          attachment.Abort();
+        }) {}
+  ~TRequestWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(fMutex);
+      fFinished = true;
+    }
+    fDone.notify_one();
+    fThread.join();
+  }
+  bool Expired() {
+    std::lock_guard<std::mutex> lock(fMutex);
+    return fExpired;
+  }
+
+ private:
+  std::mutex fMutex;
+  std::condition_variable fDone;
+  bool fFinished = false, fExpired = false;
+  std::thread fThread;  // last: it starts once the fields above are made
+};
+
+}  // namespace
+
+void TiMWFirebirdTarget::Attach(const TMWRequestContext& AContext) {
+  FServer.reset();
+  FAttachment.Close();
+  TFBAttachOptions options;
+  options.Database = FRemote;
+  options.Embedded = false;
+  options.User = AContext.UserName;
+  options.ConnectTimeout = FConnectTimeout;
+  if (AContext.Password) options.Password = *AContext.Password;
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    FAttachment.Open(options);
+  } catch (const EFBError& e) {
+    if (IsDatabaseUnavailable(e)) {
+      // The server's message names its own path of the file: that is for the log, not the client.
+      DefaultLogger().Error(LogMaskQuery, u"The database %s is not available at %s: %s",
+                            {FDatabaseName, FRemote, e.Message()});
+      throw EMWServerException(MWRequestErrorCode, u"The database \"" + FDatabaseName + u"\" is not available.");
+    }
+    if (IsConnectionLost(e) && std::chrono::steady_clock::now() - started >= std::chrono::seconds(FConnectTimeout))
+      throw EMWTimeout(MWRequestErrorCode, u"The database server did not answer within " +
+                                               SecondsText(FConnectTimeout) + u"." + CRLF + e.Message());
+    if (IsConnectionLost(e))
+      throw EMWConnectionLost(MWRequestErrorCode, u"The database server cannot be reached." + CRLF + e.Message());
+    throw;
+  }
+  FUserName = AContext.UserName;
+  FServer = std::make_unique<TdmMWLocal>(nullptr);
+  FServer->RegisterDatabase(FDatabaseName, FAttachment);
+}
+
 Variant TiMWFirebirdTarget::Request(const TMWRequestContext& AContext, const String& AService, const String& AVersion,
                                     const String& AFunction, const std::vector<Variant>& AArgs) {
-  if (!FServer || !FAttachment.Connected() || !SameText(FUserName, AContext.UserName)) {
-    FServer.reset();
-    FAttachment.Close();
-    TFBAttachOptions options;
-    options.Database = FRemote;
-    options.Embedded = false;
-    options.User = AContext.UserName;
-    if (AContext.Password) options.Password = *AContext.Password;
-    FAttachment.Open(options);
-    FUserName = AContext.UserName;
-    FServer = std::make_unique<TdmMWLocal>(nullptr);
-    FServer->RegisterDatabase(FDatabaseName, FAttachment);
+  if (!FServer || !FAttachment.Connected() || !SameText(FUserName, AContext.UserName)) Attach(AContext);
+  TRequestWatchdog watchdog(FAttachment, FRequestTimeout);
+  try {
+    try {
+      return FServer->Request(AContext, AService, AVersion, AFunction, AArgs);
+    } catch (const EFBError& e) {
+      // Failures outside a statement (starting a transaction, a cursor's end) come as they are.
+      if (!IsConnectionLost(e)) throw;
+      RaiseConnectionLost(e);
+    }
+  } catch (const EMWConnectionLost&) {
+    if (!watchdog.Expired()) throw;
+    throw EMWTimeout(MWRequestErrorCode, u"The database server did not answer within " +
+                                             SecondsText(FRequestTimeout) + u"; the connection was closed.");
   }
-  return FServer->Request(AContext, AService, AVersion, AFunction, AArgs);
 }
 
 void idmMWLocal_Initialize() { iMWParamMode = 0; }

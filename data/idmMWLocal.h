@@ -73,8 +73,20 @@ std::int64_t iMWBindPackedParams(TFBStatement& AStatement, const String& AText);
 // A remote target: one pooled connection's attachment to a database on a Firebird server, made on
 // the first request with the request's user name and password, and made again when another user
 // asks. Requests for other databases than the one it is for are refused.
+//
+// Failures of the connection raise EMWConnectionLost (the pool then drops the target): the server
+// cannot be reached or the connection broke; or EMWTimeout: the server did not answer the
+// connection within ConnectTimeout or a request within RequestTimeout (the connection is then cut). A database the server
+// cannot open is "The database "<name>" is not available."; the server's path of it is logged.
 class TiMWFirebirdTarget : public IMWRequestTarget {
  public:
+  // A server on the same network answers in milliseconds; 10 s allow for a slow link or a busy
+  // server, and no longer than that should a window wait for a server that is not there.
+  static constexpr int DefaultConnectTimeout = 10;
+  // Requests run on the main thread, so the window waits with them; the largest fetch and post
+  // take a few seconds, and 30 s is about as long as a user waits before taking it for a hang.
+  static constexpr int DefaultRequestTimeout = 30;
+
   // ADatabaseName: the name requests use; ARemote: the server's address of the database
   // ("inet://host:port//path/file.fdb").
   TiMWFirebirdTarget(const String& ADatabaseName, const String& ARemote);
@@ -82,8 +94,18 @@ class TiMWFirebirdTarget : public IMWRequestTarget {
   Variant Request(const TMWRequestContext& AContext, const String& AService, const String& AVersion,
                   const String& AFunction, const std::vector<Variant>& AArgs) override;
 
+  // Seconds, at least 1; a change applies from the next connection or request.
+  int ConnectTimeout() const { return FConnectTimeout; }
+  void SetConnectTimeout(int ASeconds);
+  int RequestTimeout() const { return FRequestTimeout; }
+  void SetRequestTimeout(int ASeconds);
+
  private:
+  void Attach(const TMWRequestContext& AContext);
+
   String FDatabaseName, FRemote, FUserName;
+  int FConnectTimeout = DefaultConnectTimeout;
+  int FRequestTimeout = DefaultRequestTimeout;
   TFBDatabase FAttachment;
   std::unique_ptr<TdmMWLocal> FServer;
 };

@@ -15,7 +15,8 @@ log=build/setup.log
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev libpcre2-dev libspdlog-dev nettle-dev
           libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-liberation2 libsdl2-dev libx11-dev
-          xvfb xauth x11-apps xdotool openbox firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-server firebird3.0-utils)
+          xvfb xauth x11-apps xdotool openbox firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-server firebird3.0-utils
+          gsettings-desktop-schemas iproute2)
 
 start_log() {
   mkdir -p build
@@ -108,12 +109,46 @@ run_tests() {
   if (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") >"$out" 2>&1; then
     cat "$out" >>"$log"
     echo "$(grep -E 'tests passed|No tests were found' "$out" | tail -n 1) ($((SECONDS - started)) s)"
+    local skips
+    skips=$(list_skips "$dir/Testing/Temporary/LastTest.log" "$out")
     rm -f "$out"
+    report_skips "$skips"
   else
     cat "$out" >>"$log"
     echo "failed:"
     sed -n '/tests passed\|tests failed/,$p' "$out" | sed 's/^/  | /'
     rm -f "$out"
+    echo "The whole output is in $log."
+    exit 1
+  fi
+}
+
+# The skipped tests of the last CTest run, one "suite: test: reason" a line: whole suites that
+# exited 77 (their "skipped: ..." line is the reason) and GoogleTest cases that called GTEST_SKIP.
+# list_skips <LastTest.log> <ctest output>
+list_skips() {
+  awk '
+    FNR == NR { if (match($0, /^[ \t]*[0-9]+ - .* \(Skipped\)$/)) { n = $0; sub(/^[ \t]*[0-9]+ - /, "", n);
+                sub(/ \(Skipped\)$/, "", n); whole[n] = 1 } next }
+    /^[0-9]+\/[0-9]+ Test: / { suite = $3; reason = ""; inskip = 0; next }
+    suite in whole && /^skipped: / { print suite ": (the whole suite): " substr($0, 10); delete whole[suite]; next }
+    /^[^ ]*:[0-9]+: Skipped$/ { inskip = 1; reason = ""; next }
+    inskip && /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { print suite ": " $4 ": " reason; inskip = 0; next }
+    inskip { reason = reason (reason == "" ? "" : " ") $0 }
+    END { for (n in whole) print n ": (the whole suite): no reason given" }
+  ' "$2" "$1" 2>/dev/null
+}
+
+# Prints the count and every skip. On CI (CI=true) a skip for something not installed fails the
+# run: this command installs everything the tests need, so such a skip means a test did not run
+# that should have.
+report_skips() {
+  local skips=$1
+  [ -n "$skips" ] || return 0
+  echo "  skipped: $(printf '%s\n' "$skips" | wc -l)"
+  printf '%s\n' "$skips" | sed 's/^/    /'
+  if [ "${CI:-}" = true ] && printf '%s\n' "$skips" | grep -q 'not installed'; then
+    echo "  failed: on CI a test skipped for something not installed, which this command installs."
     echo "The whole output is in $log."
     exit 1
   fi

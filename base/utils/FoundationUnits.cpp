@@ -4,6 +4,7 @@
 #include "base/utils/iGLOBAL.h"
 #include "base/utils/iPrintUtils.h"
 #include "base/utils/iUtils.DBFormat.h"
+#include "base/utils/iUtils.h"
 #include "base/utils/ifrxStuff.h"
 #include "base/utils/uTiActivityManager.h"
 #include "base/utils/uTiAutotracking.h"
@@ -19,6 +20,7 @@ std::vector<TUnit> FoundationUnits() {
       {u"iGLOBAL", iGLOBAL_Initialize, iGLOBAL_Finalize},
       {u"uTiLogger", uTiLogger_Initialize, uTiLogger_Finalize},
       {u"uTiLoggerDefault", uTiLoggerDefault_Initialize, uTiLoggerDefault_Finalize},
+      {u"iUtils settings files", iUtils_InitializeSettingsFiles, iUtils_FinalizeSettingsFiles},
       {u"uTiAutotracking", uTiAutotracking_Initialize, uTiAutotracking_Finalize},
       {u"iGLOBAL tracked", iGLOBAL_InitializeTracked, iGLOBAL_FinalizeTracked},
       {u"iUtils DB formats", iUtils_InitializeDBFormat, iUtils_FinalizeDBFormat},

@@ -5,6 +5,7 @@
 
 #include "base/utils/iGLOBAL.h"
 #include "base/utils/iUtils.h"
+#include "base/utils/uTiLoggerDefault.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysIniFiles.h"
@@ -200,6 +201,27 @@ String ResolveConfigName(const String& name) {
 std::unique_ptr<TIniFile> OpenIniFile(const String& name) {
   return std::make_unique<TIniFile>(ResolveConfigName(name));
 }
+
+String UnreadableSettingsText(const TIniReadFailure& failure) {
+  return u"The settings file " + failure.FileName + u" cannot be read (" + failure.Reason +
+         u"); its settings are not used and the file is left as it is.";
+}
+
+namespace {
+
+void LogUnreadableSettings(const TIniReadFailure& failure) {
+  DefaultLogger().Error(LogMaskException, u"%s", {UnreadableSettingsText(failure)});
+}
+
+}  // namespace
+
+void iUtils_InitializeSettingsFiles() {
+  // Files read before the logger was there are logged now; the hook takes the later ones.
+  for (const TIniReadFailure& failure : IniReadFailures()) LogUnreadableSettings(failure);
+  SetIniReadFailureHook(LogUnreadableSettings);
+}
+
+void iUtils_FinalizeSettingsFiles() { SetIniReadFailureHook(nullptr); }
 
 String NormalizePath(const String& path) {
   if (path.empty()) return String();

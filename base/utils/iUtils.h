@@ -70,6 +70,13 @@ String ConfigFileByCode(Char code);
 String ResolveConfigName(const String& name);
 // A new INI file object on ResolveConfigName(name); a missing file reads as empty.
 std::unique_ptr<TIniFile> OpenIniFile(const String& name);
+// What the program says of a settings file it cannot read: "The settings file <name> cannot be
+// read (<reason>); its settings are not used and the file is left as it is."
+String UnreadableSettingsText(const TIniReadFailure& failure);
+// Start-up: every settings file found unreadable, before and from now on, is logged once as an
+// error (UnreadableSettingsText). Finalization stops it; run while the default logger exists.
+void iUtils_InitializeSettingsFiles();
+void iUtils_FinalizeSettingsFiles();
 // The absolute form: a relative path is taken from ExeFolder, ".." removes the folder before
 // it. Empty stays empty.
 String NormalizePath(const String& path);

@@ -1,5 +1,7 @@
 #include "fmx/base/uTifmxPlatformHooks.Win.h"
 
+#include "platform/vcl/VclControls.h"
+
 namespace {
 
 // SetWindowLongPtrW answers the slot's previous value, which may be 0: it failed only when it
@@ -71,4 +73,24 @@ fmx::TWindowState TiHwndWindowHandle::WindowState() const {
   if (IsIconic(FWnd)) return fmx::TWindowState::wsMinimized;
   if (IsZoomed(FWnd)) return fmx::TWindowState::wsMaximized;
   return fmx::TWindowState::wsNormal;
+}
+
+// --- TifmxVclFormAdapter ---------------------------------------------------------------------
+
+TifmxVclFormAdapter::TifmxVclFormAdapter(TComponent* aOwner) : TCommonCustomForm(aOwner, TForeignWindow{}) {
+  auto* form = dynamic_cast<vcl::TCustomForm*>(aOwner);
+  if (!form) throw EInvalidCast(u"Invalid class typecast");
+  UpdateHandle(form);
+}
+
+void TifmxVclFormAdapter::UpdateHandle(vcl::TCustomForm* aForm) { UpdateHandle(aForm->Handle()); }
+
+TifmxVclFormAdapter* TifmxVclFormAdapter::AdapterForForm(vcl::TCustomForm* aForm) {
+  TifmxVclFormAdapter* result = nullptr;
+  for (int i = aForm->ComponentCount() - 1; i >= 0; --i)
+    if (auto* adapter = dynamic_cast<TifmxVclFormAdapter*>(aForm->Components(i))) {
+      adapter->UpdateHandle(aForm);
+      result = adapter;
+    }
+  return result ? result : Create<TifmxVclFormAdapter>(aForm);
 }

@@ -12,6 +12,10 @@
 #include "platform/fmx/WinApi.h"
 #include "platform/rtl/SysInterfaces.h"
 
+namespace vcl {
+class TCustomForm;
+}
+
 using TiWndProc = WNDPROC;
 
 // One per hooked window; lives exactly as long as the hook.
@@ -78,12 +82,17 @@ class TiHwndWindowHandle : public fmx::IPlatformWindow {
 // An FMX form object that stands for a VCL form, as the parent form of an FMX form whose window
 // owner is that VCL form. It is never one of the screen's forms and has no window of its own:
 // its handle is a TiHwndWindowHandle over the VCL form's window, and freeing it frees only that
-// handle object. (Its construction from a VCL form and the per-form lookup come with the VCL
-// forms.)
+// handle object.
 class TifmxVclFormAdapter : public fmx::TCommonCustomForm {
  public:
-  explicit TifmxVclFormAdapter(TComponent* aOwner) : TCommonCustomForm(aOwner, TForeignWindow{}) {}
+  // Owned by aOwner (a VCL form; anything else raises EInvalidCast), whose window it names.
+  explicit TifmxVclFormAdapter(TComponent* aOwner);
 
   // Frees the previous handle object and names aWnd (the VCL form's window) with a new one.
   void UpdateHandle(HWND aWnd) { SetForeignHandle(std::make_unique<TiHwndWindowHandle>(aWnd)); }
+  // The same with aForm's window (made now when it has none).
+  void UpdateHandle(vcl::TCustomForm* aForm);
+  // The adapter aForm owns, every one it owns brought up to its window first (the first one is
+  // the result); a new one that aForm owns when it has none.
+  static TifmxVclFormAdapter* AdapterForForm(vcl::TCustomForm* aForm);
 };

@@ -14,9 +14,7 @@
 #include "platform/db/DBDataSource.h"
 #include "platform/rtl/SysContnrs.h"
 #include "platform/rtl/SysStringList.h"
-
-// The platform's component message that asks a data-aware component for its field data link.
-inline constexpr std::uint32_t CM_GETDATALINK = 0xB02D;
+#include "platform/vcl/VclControls.h"  // CM_GETDATALINK, which asks a data-aware component for its field data link
 
 class TqarnExtraInfo : public TComponent, public IqarnValue {
  public:

@@ -1,9 +1,13 @@
 #include "fmx/base/uxfrmBase.Win.h"
 
+#include <cmath>
+
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxUIAutomation.h"
+#include "fmx/base/uxfrmBase.h"
 #include "platform/fmx/FmxForms.h"
 #include "platform/rtl/SysCurrency.h"
+#include "platform/vcl/VclControls.h"
 
 namespace {
 
@@ -140,4 +144,31 @@ bool RemoveFormHook(fmx::TWindowHandle* aHandle) {
 
 void FormDpiChanged(fmx::TWindowHandle* aHandle, int aNewDpi) {
   if (aHandle) aHandle->DpiChanged(aNewDpi);
+}
+
+fmx::TModalResult ShowFormModalAboveVcl(TxfrmBase* aForm, TComponent* aWindowOwner) {
+  vcl::TCustomForm* owner = dynamic_cast<vcl::TCustomForm*>(aWindowOwner);
+  if (!owner) owner = dynamic_cast<vcl::TCustomForm*>(aForm->Owner());
+  if (!owner) owner = vcl::Screen().ActiveForm();
+  const TWeak<vcl::TCustomForm> ownerAlive(owner);
+  const fmx::TFormPosition position = aForm->Position();
+  if (owner && position == fmx::TFormPosition::OwnerFormCenter) {
+    aForm->SetPosition(fmx::TFormPosition::Designed);
+    const int w = aForm->Width(), h = aForm->Height();
+    aForm->SetBounds(int(std::lround(owner->Left() + (owner->Width() - w) / 2.0)),
+                     int(std::lround(owner->Top() + (owner->Height() - h) / 2.0)), w, h);
+  }
+  // The VCL form gets the keyboard back when the modal form is done, whatever ended it.
+  // A form freed while it ran is not touched again.
+  struct TAfter {
+    TWeak<TxfrmBase> Form;
+    fmx::TFormPosition Position;
+    const TWeak<vcl::TCustomForm>& Owner;
+    ~TAfter() {
+      if (TxfrmBase* f = Form.Get()) f->SetPosition(Position);
+      if (vcl::TCustomForm* o = Owner.Get(); o && o->HandleAllocated() && IsWindow(o->Handle()) && o->Showing())
+        o->BringToFront();
+    }
+  } after{TWeak<TxfrmBase>(aForm), position, ownerAlive};
+  return aForm->ShowModal();
 }

@@ -36,3 +36,11 @@ bool InstallFormHook(fmx::TWindowHandle* aHandle, const IPtr<IxfrmBaseWin>& aFor
 bool RemoveFormHook(fmx::TWindowHandle* aHandle);
 // The window handle's own DPI-change handling with the new DPI.
 void FormDpiChanged(fmx::TWindowHandle* aHandle, int aNewDpi);
+
+class TxfrmBase;
+// Shows aForm modally above a VCL form: aWindowOwner when it is one, else aForm's owner when that
+// is one, else the VCL screen's active form. A form placed OwnerFormCenter is centred on that VCL
+// form for this show (its position is put back afterwards); afterwards, also when the show
+// raised, the VCL form is brought to the front again while its window is there. Returns the
+// modal result.
+fmx::TModalResult ShowFormModalAboveVcl(TxfrmBase* aForm, TComponent* aWindowOwner);

@@ -20,6 +20,7 @@
 #include "platform/rtl/SysCurrency.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysThreads.h"
+#include "platform/vcl/VclControls.h"
 
 using namespace fmx;
 
@@ -209,6 +210,10 @@ void TxfrmBase::CreateHandle() {
   if (HandleAllocated()) return;
   if (TComponent* owner = FWindowOwner.Get(); owner && !ParentForm()) {
     auto* ownerForm = dynamic_cast<TCommonCustomForm*>(owner);
+    // A VCL form stands in through its adapter. The layer's parent form only names the window
+    // this one stays above, so the adapter stays the parent: clearing it would re-create the
+    // window, and a re-created window keeps above the VCL form as well.
+    if (auto* vclForm = dynamic_cast<vcl::TCustomForm*>(owner)) ownerForm = TifmxVclFormAdapter::AdapterForForm(vclForm);
     if (!ownerForm)
       throw EiDebugException(
           Format(u"%s: %s was created with CreateModal, but its window owner's class %s is not a form class",
@@ -303,9 +308,12 @@ void TxfrmBase::DoFocusChanged() {
 
 // --- Modal showing -----------------------------------------------------------------------------
 
-TModalResult TxfrmBase::ShowModalFromVcl() { return ShowModal(); }
+TModalResult TxfrmBase::ShowModalFromVcl() { return ShowFormModalAboveVcl(this, WindowOwner()); }
 
-TModalResult TxfrmBase::ShowModalFromVclOrFmx() { return ShowModal(); }
+TModalResult TxfrmBase::ShowModalFromVclOrFmx() {
+  const auto isVcl = [](TComponent* c) { return dynamic_cast<vcl::TCustomForm*>(c) != nullptr; };
+  return isVcl(WindowOwner()) || isVcl(Owner()) ? ShowModalFromVcl() : ShowModal();
+}
 
 void TxfrmBase::HardCloseModal() {
   if (OnCloseQuery) OnCloseQuery = [](TObject*, bool& aCanClose) { aCanClose = true; };

@@ -128,11 +128,10 @@ class TxfrmBase : public fmx::TForm,
   void ShowHelpHint(fmx::TControl* aControl);
 
   // --- Modal showing ---
-  // Shows the form modally above its window owner, as Windows programs that mix toolkits do.
-  // Without a second toolkit's forms in this program it is the layer's modal show.
+  // Shows the form modally above its window owner, a VCL form (ShowFormModalAboveVcl).
   fmx::TModalResult ShowModalFromVcl();
-  // ShowModalFromVcl when the window owner or the owner is a form of the other toolkit (none
-  // exists in this program), else the layer's modal show.
+  // ShowModalFromVcl when the window owner or the owner is a VCL form, else the layer's modal
+  // show.
   fmx::TModalResult ShowModalFromVclOrFmx();
   // Ends the modal loop whatever the close checks say: an OnCloseQuery handler is replaced by
   // one that allows closing, and the modal result becomes mrCancel.

@@ -195,6 +195,17 @@ bool IsUniqueViolation(const EFBError& error) {
   return error.HasGdsCode(isc_unique_key_violation) || error.HasGdsCode(isc_no_dup);
 }
 
+bool IsConnectionLost(const EFBError& error) {
+  for (const std::intptr_t code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_net_connect_err,
+                                   isc_connect_reject, isc_lost_db_connection, isc_conn_lost, isc_att_shutdown, isc_shutdown})
+    if (error.HasGdsCode(code)) return true;
+  return false;
+}
+
+bool IsDatabaseUnavailable(const EFBError& error) {
+  return error.HasGdsCode(isc_io_error) || error.HasGdsCode(isc_io_open_err);
+}
+
 // --- TFBDatabase ----------------------------------------------------------------------------------------
 
 TFBDatabase::~TFBDatabase() {
@@ -224,6 +235,7 @@ void TFBDatabase::Attach(const TFBAttachOptions& options, bool create) {
     dpb.String(isc_dpb_config, "Providers=Remote\nWireCrypt=Required\nAuthClient=Srp256,Srp");
     if (!options.Password.IsEmpty())
       options.Password.UseUtf8([&](const std::string& utf8) { dpb.String(isc_dpb_password, utf8); });
+    dpb.Int(isc_dpb_connect_timeout, std::max(options.ConnectTimeout, 1));
   }
   dpb.String(isc_dpb_lc_ctype, "UTF8");
   if (create) {
@@ -239,6 +251,11 @@ void TFBDatabase::Attach(const TFBAttachOptions& options, bool create) {
                   : provider->attachDatabase(st, name.c_str(), dpb.Length(), dpb.Data());
   });
   fName = options.Database;
+}
+
+void TFBDatabase::Abort() {
+  if (!fAttachment) return;
+  FBRunQuietly([&](ThrowStatusWrapper* st) { fAttachment->cancelOperation(st, fb_cancel_abort); });
 }
 
 void TFBDatabase::Create(const TFBAttachOptions& options) { Attach(options, true); }

@@ -54,6 +54,13 @@ class EFBError : public EDatabaseError {
 
 // A primary key or unique constraint refused a row.
 bool IsUniqueViolation(const EFBError& error);
+// The connection to the server failed or was never made (network errors, a server that went
+// away, refused the connection or shut the attachment down, a connection cut by Abort): the attachment can do nothing
+// more, and whether the server ran the call that failed is not known.
+bool IsConnectionLost(const EFBError& error);
+// The server could not open the database file (missing, or no access to it). The message names
+// the server's own path of the file.
+bool IsDatabaseUnavailable(const EFBError& error);
 
 struct TFBAttachOptions {
   // A file path for the embedded engine (absolute is best), or the server's address for a remote
@@ -72,6 +79,9 @@ struct TFBAttachOptions {
   // The engine in this process, never the network (a failed open does not fall back to a
   // server); else a remote server with wire encryption required and Srp logins.
   bool Embedded = true;
+  // Remote attachments: the seconds a server may take to accept the connection and answer the
+  // login before the open fails (at least 1). Firebird's own default is 180.
+  int ConnectTimeout = 10;
 };
 
 // An attachment. Not copyable or movable: transactions and statements point at it.
@@ -94,6 +104,10 @@ class TFBDatabase {
   // Closes and deletes the database file.
   void Drop();
   bool Connected() const { return fAttachment != nullptr; }
+  // Cuts a remote attachment's connection from another thread, while this one waits in a call
+  // on it: that call fails at once with a lost connection (IsConnectionLost). Not to be called
+  // while the attachment is being opened or closed; nothing when not connected.
+  void Abort();
   // The database of the last Create or Open.
   const String& DatabaseName() const { return fName; }
 

@@ -18,6 +18,8 @@ constexpr TAlphaColor TrackBarThumbHoverColor = 0xFF005A9Eu;
 // Room round the thumb for the focus ring, which frames the whole bar.
 constexpr float TrackBarThumbInset = 3;
 constexpr float TrackBarLineThickness = 4;
+constexpr TAlphaColor TrackBarTickColor = 0xFF8A8A8Au;
+constexpr float TrackBarTickLength = 10;  // across the line, which it passes on both sides
 
 TFmxObject* BuildTrackBarStyle(TComponent* owner, TOrientation orientation) {
   const bool vertical = orientation == TOrientation::Vertical;
@@ -70,6 +72,7 @@ void TTrackBar::SetFrequency(float value) {
   if (value == fFrequency) return;
   fFrequency = value;
   SetValue(Value());
+  Repaint();  // the ticks
 }
 
 float TTrackBar::Constrained(float value) const {
@@ -78,6 +81,38 @@ float TTrackBar::Constrained(float value) const {
   const float steps = std::floor((value - Min()) / fFrequency + 0.5f);
   const float lastStep = std::floor((Max() - Min()) / fFrequency);
   return Min() + std::min(steps, lastStep) * fFrequency;
+}
+
+std::vector<float> TTrackBar::TickPositions() {
+  std::vector<float> positions;
+  if (fFrequency <= 0 || Max() <= Min()) return positions;
+  const TRectF track = TrackRect();
+  const bool vertical = Orientation() == TOrientation::Vertical;
+  const float trackLength = std::max(0.f, vertical ? track.Height() : track.Width());
+  const float cross = vertical ? track.Width() : track.Height();
+  const float thumb = std::clamp(ThumbLength(trackLength, cross), 0.f, trackLength);
+  const float start = (vertical ? track.Top : track.Left) + thumb / 2;
+  const float steps = std::floor((Max() - Min()) / fFrequency);
+  for (float i = 0; i <= steps; ++i)
+    positions.push_back(start + (trackLength - thumb) * (i * fFrequency) / (Max() - Min()));
+  return positions;
+}
+
+void TTrackBar::Paint() {
+  TCanvas* canvas = Canvas();
+  if (!canvas) return;
+  const TRectF track = TrackRect();
+  const bool vertical = Orientation() == TOrientation::Vertical;
+  const float middle = vertical ? (track.Left + track.Right) / 2 : (track.Top + track.Bottom) / 2;
+  canvas->Fill().SetKind(TBrushKind::Solid);
+  canvas->Fill().SetColor(TrackBarTickColor);
+  for (const float at : TickPositions()) {
+    // Whole pixels: a one-unit mark between two would blur into two faint ones.
+    const float p = std::floor(at);
+    const TRectF mark = vertical ? TRectF{middle - TrackBarTickLength / 2, p, middle + TrackBarTickLength / 2, p + 1}
+                                 : TRectF{p, middle - TrackBarTickLength / 2, p + 1, middle + TrackBarTickLength / 2};
+    canvas->FillRect(mark, 0, 0, AllCorners, AbsoluteOpacity());
+  }
 }
 
 float TTrackBar::LineStep() const { return fFrequency > 0 ? fFrequency : 1; }

@@ -9,6 +9,8 @@
 // ring round the bar while it has the focus.
 #pragma once
 
+#include <vector>
+
 #include "platform/fmx/FmxTrack.h"
 
 namespace fmx {
@@ -32,6 +34,11 @@ class TTrackBar : public TCustomTrack {
   // Whether OnChange follows every move the user makes (true, the default) or only the end of one.
   bool Tracking() const { return fTracking; }
   void SetTracking(bool value) { fTracking = value; }
+
+  // Where the tick marks stand along the bar, in control-local units: one at every Frequency step
+  // from Min up to Max, where the thumb's centre stands for that value; none when continuous.
+  // They are drawn as short marks across the line, under the thumb.
+  std::vector<float> TickPositions();
 
   // What one arrow key moves the value by: Frequency, 1 when continuous.
   float LineStep() const;
@@ -58,6 +65,7 @@ class TTrackBar : public TCustomTrack {
   void KeyDown(Word& key, Char& keyChar, TShiftState shift) override;
   // Raises OnTracking.
   virtual void DoTracking();
+  void Paint() override;
 
  private:
   // A finished move of the user's: OnTracking, then OnChange, when the value moved.

@@ -44,6 +44,24 @@ struct TMWPoolState {
     connection->fLocked = false;
     return true;
   }
+
+  // Takes the connection out of the pool; the caller closes it without the lock held, since a
+  // transport may take its time to close.
+  std::unique_ptr<TMWClientConnection> Remove(const TMWClientConnection* connection) {
+    for (auto it = Connections.begin(); it != Connections.end(); ++it)
+      if (it->get() == connection) {
+        std::unique_ptr<TMWClientConnection> removed = std::move(*it);
+        Connections.erase(it);
+        return removed;
+      }
+    return nullptr;
+  }
+
+  const TMWClientConnection* FindIdle() const {
+    for (const auto& c : Connections)
+      if (!c->fLocked) return c.get();
+    return nullptr;
+  }
 };
 
 TMWClientConnectionPool::TMWClientConnectionPool(TComponent* owner)
@@ -94,18 +112,31 @@ namespace {
 
 // GetBestConnection, with the lock count of the connection taken (read under the same lock).
 // `state` is a copy of its own, so it outlives the call even if the pool goes while it waits.
+// With fresh, only a connection the factory makes now; `made` tells which kind was taken.
 TMWClientConnection* MWPoolTake(const std::shared_ptr<TMWPoolState> state, int waitTimeoutMs,
-                                std::uint64_t& lockCount) {
+                                std::uint64_t& lockCount, bool fresh, bool& made) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(waitTimeoutMs > 0 ? waitTimeoutMs : 0);
+  made = false;
   std::unique_lock<std::mutex> lock(state->Mutex);
+  if (fresh && !state->Factory) return nullptr;
   for (;;) {
     if (state->Closed) return nullptr;
-    if (TMWClientConnection* idle = state->LockIdle()) {
+    if (TMWClientConnection* idle = fresh ? nullptr : state->LockIdle()) {
       lockCount = TMWPoolState::LockCount(*idle);
       return idle;
     }
-    if (state->Factory && int(state->Connections.size()) + state->Making < state->MaxConnections) {
+    const bool room = int(state->Connections.size()) + state->Making < state->MaxConnections;
+    if (fresh && !room) {
+      if (const TMWClientConnection* idle = state->FindIdle()) {
+        std::unique_ptr<TMWClientConnection> closed = state->Remove(idle);
+        lock.unlock();
+        closed.reset();
+        lock.lock();
+        continue;
+      }
+    }
+    if (state->Factory && room) {
       const TMWConnectionFactory factory = state->Factory;
       ++state->Making;
       lock.unlock();
@@ -126,12 +157,13 @@ TMWClientConnection* MWPoolTake(const std::shared_ptr<TMWPoolState> state, int w
         state->Unlocked.notify_one();
         throw EMWException(MWRequestErrorCode, u"The connection factory made no transport.");
       }
-      TMWClientConnection* made = state->Add(std::move(transport), true);
-      lockCount = TMWPoolState::LockCount(*made);
-      return made;
+      TMWClientConnection* added = state->Add(std::move(transport), true);
+      lockCount = TMWPoolState::LockCount(*added);
+      made = true;
+      return added;
     }
     if (state->Unlocked.wait_until(lock, deadline) == std::cv_status::timeout) {
-      if (state->Closed) return nullptr;
+      if (state->Closed || fresh) return nullptr;
       TMWClientConnection* idle = state->LockIdle();  // one last look: an unlock may have come with the timeout
       if (idle) lockCount = TMWPoolState::LockCount(*idle);
       return idle;
@@ -143,7 +175,8 @@ TMWClientConnection* MWPoolTake(const std::shared_ptr<TMWPoolState> state, int w
 
 TMWClientConnection* TMWClientConnectionPool::GetBestConnection(int waitTimeoutMs) {
   std::uint64_t lockCount;
-  return MWPoolTake(fState, waitTimeoutMs, lockCount);
+  bool made;
+  return MWPoolTake(fState, waitTimeoutMs, lockCount, false, made);
 }
 
 void TMWClientConnectionPool::UnlockConnection(TMWClientConnection* connection) {
@@ -157,14 +190,15 @@ void TMWClientConnectionPool::UnlockConnection(TMWClientConnection* connection) 
   if (unlocked) fState->Unlocked.notify_one();
 }
 
-TMWConnectionLease TMWClientConnectionPool::Lease(int waitTimeoutMs) {
+TMWConnectionLease TMWClientConnectionPool::Lease(int waitTimeoutMs, bool fresh) {
   std::uint64_t lockCount = 0;
-  TMWClientConnection* connection = MWPoolTake(fState, waitTimeoutMs, lockCount);
-  return connection ? TMWConnectionLease(fState, connection, lockCount) : TMWConnectionLease();
+  bool made = false;
+  TMWClientConnection* connection = MWPoolTake(fState, waitTimeoutMs, lockCount, fresh, made);
+  return connection ? TMWConnectionLease(fState, connection, lockCount, made) : TMWConnectionLease();
 }
 
 TMWConnectionLease::TMWConnectionLease(TMWConnectionLease&& other) noexcept
-    : fState(std::move(other.fState)), fConnection(other.fConnection), fLock(other.fLock) {
+    : fState(std::move(other.fState)), fConnection(other.fConnection), fLock(other.fLock), fMade(other.fMade) {
   other.fConnection = nullptr;
 }
 
@@ -174,19 +208,27 @@ TMWConnectionLease& TMWConnectionLease::operator=(TMWConnectionLease&& other) no
     fState = std::move(other.fState);
     fConnection = other.fConnection;
     fLock = other.fLock;
+    fMade = other.fMade;
     other.fConnection = nullptr;
   }
   return *this;
 }
 
-void TMWConnectionLease::Release() noexcept {
+void TMWConnectionLease::Release() noexcept { End(false); }
+
+void TMWConnectionLease::Drop() noexcept { End(true); }
+
+void TMWConnectionLease::End(bool drop) noexcept {
   if (!fConnection) return;
   bool unlocked;
+  std::unique_ptr<TMWClientConnection> dropped;
   {
     std::lock_guard<std::mutex> lock(fState->Mutex);
     unlocked = TMWPoolState::LockCount(*fConnection) == fLock && fState->Unlock(fConnection);
+    if (unlocked && drop) dropped = fState->Remove(fConnection);
   }
   fConnection = nullptr;
-  if (unlocked) fState->Unlocked.notify_one();
+  dropped.reset();
+  if (unlocked) fState->Unlocked.notify_one();  // an idle connection, or room for a new one
   fState.reset();
 }

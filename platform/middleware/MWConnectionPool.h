@@ -68,8 +68,10 @@ class TMWClientConnectionPool : public TComponent {
   // Makes a locked connection idle again. Nil and an idle connection are ignored; a connection of
   // another pool raises EInvalidOperation.
   void UnlockConnection(TMWClientConnection* connection);
-  // GetBestConnection in a lease, which unlocks it when it ends; an empty lease when none.
-  TMWConnectionLease Lease(int waitTimeoutMs);
+  // GetBestConnection in a lease, which unlocks it when it ends; an empty lease when none. With
+  // fresh, the connection is one the factory makes for this lease, never an idle one (an idle
+  // one is closed when the pool has no room for another); without a factory the lease is empty.
+  TMWConnectionLease Lease(int waitTimeoutMs, bool fresh = false);
 
  private:
   std::shared_ptr<TMWPoolState> fState;
@@ -94,13 +96,21 @@ class TMWConnectionLease {
   // Unlocks now; the lease is empty afterwards. A connection unlocked meanwhile by
   // UnlockConnection, and perhaps locked again by another caller, is left as it is.
   void Release() noexcept;
+  // Removes the connection from the pool and closes it (one that failed); the lease is empty
+  // afterwards. A connection unlocked meanwhile is left as Release leaves it.
+  void Drop() noexcept;
+  // The factory made the connection for this lease; false for one that served before.
+  bool Made() const { return fMade; }
 
  private:
   friend class TMWClientConnectionPool;
-  TMWConnectionLease(std::shared_ptr<TMWPoolState> state, TMWClientConnection* connection, std::uint64_t lock)
-      : fState(std::move(state)), fConnection(connection), fLock(lock) {}
+  TMWConnectionLease(std::shared_ptr<TMWPoolState> state, TMWClientConnection* connection, std::uint64_t lock,
+                     bool made)
+      : fState(std::move(state)), fConnection(connection), fLock(lock), fMade(made) {}
+  void End(bool drop) noexcept;
 
   std::shared_ptr<TMWPoolState> fState;
   TMWClientConnection* fConnection = nullptr;
   std::uint64_t fLock = 0;  // the connection's lock count when leased
+  bool fMade = false;
 };

@@ -29,6 +29,22 @@ class EMWServerException : public EMWException {
   String ClassName() const override { return u"EMWServerException"; }
 };
 
+// A transport whose connection failed: it can serve no further request, and whether the server
+// ran the one that failed is not known. The connection is best dropped from its pool.
+class EMWConnectionLost : public EMWException {
+ public:
+  using EMWException::EMWException;
+  String ClassName() const override { return u"EMWConnectionLost"; }
+};
+
+// A server that did not answer in time: the connection was cut, and a second try would wait as
+// long again.
+class EMWTimeout : public EMWConnectionLost {
+ public:
+  using EMWConnectionLost::EMWConnectionLost;
+  String ClassName() const override { return u"EMWTimeout"; }
+};
+
 // The code of every failure of the request layer itself.
 inline constexpr int MWRequestErrorCode = 100000;
 

@@ -483,6 +483,17 @@ std::recursive_mutex gIniLock;
 // replaced twice within one tick of the file system's clock may keep its size and time; the
 // count makes the other objects in this process read it again all the same.
 std::uint64_t gIniWrites = 0;
+// Guarded by gIniLock.
+TIniReadFailureHook gIniReadFailureHook;
+std::vector<TIniReadFailure> gIniReadFailures;
+
+// Notes a read that failed, the first time for this file and reason; gIniLock is held.
+void NoteReadFailure(const String& fileName, const String& reason) {
+  for (const TIniReadFailure& known : gIniReadFailures)
+    if (known.FileName == fileName && known.Reason == reason) return;
+  gIniReadFailures.push_back({fileName, reason});
+  if (gIniReadFailureHook) gIniReadFailureHook(gIniReadFailures.back());
+}
 
 // What tells one version of the file from the next: the rename of an atomic write gives a new
 // inode, an edit in place a new size or time.
@@ -554,6 +565,16 @@ struct TIniFile::TCache {
   String ReadError;    // why the last read failed
 };
 
+void SetIniReadFailureHook(TIniReadFailureHook hook) {
+  std::lock_guard<std::recursive_mutex> lock(gIniLock);
+  gIniReadFailureHook = std::move(hook);
+}
+
+std::vector<TIniReadFailure> IniReadFailures() {
+  std::lock_guard<std::recursive_mutex> lock(gIniLock);
+  return gIniReadFailures;
+}
+
 TIniFile::TIniFile(const String& fileName) : TCustomIniFile(fileName), fCache(std::make_unique<TCache>()) {}
 
 TIniFile::~TIniFile() = default;
@@ -585,6 +606,7 @@ const TIniFile::TIniText& TIniFile::Current() const {
     c.Valid = false;
     c.ReadError = OutOfMemory();
   }
+  if (!c.Valid) NoteReadFailure(FileName(), c.ReadError);
   return c.Text;
 }
 

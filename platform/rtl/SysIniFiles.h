@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysObjects.h"
@@ -20,6 +22,19 @@ DECLARE_EXCEPTION(EIniFileException, Exception);
 
 // A settings file is small; a larger one is taken for damage or an attack rather than read.
 inline constexpr std::size_t IniFileSizeLimit = std::size_t(16) << 20;  // bytes
+
+// A file TIniFile could not read, which therefore reads as empty: its name as the program names
+// it and why (the system's reason, or that it is too large).
+struct TIniReadFailure {
+  String FileName;
+  String Reason;
+};
+// Told once per file and reason, at the read that met it, under the files' lock (so it must not
+// read or write settings files itself). The hook replaces any earlier one; nil removes it.
+using TIniReadFailureHook = std::function<void(const TIniReadFailure&)>;
+void SetIniReadFailureHook(TIniReadFailureHook hook);
+// Every such failure in this process so far, once each, in the order they were met.
+std::vector<TIniReadFailure> IniReadFailures();
 
 class TCustomIniFile : public TObject {
  public:
@@ -69,7 +84,8 @@ class TCustomIniFile : public TObject {
 // stay the same; every read checks them first.
 //
 // A missing or unreadable file reads as empty; the first write creates it (the folder must
-// exist). A file larger than IniFileSizeLimit counts as unreadable ("The file is larger than
+// exist). An unreadable one is also told to the read-failure hook and listed by IniReadFailures,
+// and no write touches it. A file larger than IniFileSizeLimit counts as unreadable ("The file is larger than
 // 16777216 bytes"), and a write whose result would be larger is refused ("The file would be
 // larger than 16777216 bytes"). A write that fails raises EIniFileException and leaves the file
 // as it was, running out of memory included ("Out of memory"); a write that changes nothing

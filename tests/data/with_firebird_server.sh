@@ -2,7 +2,10 @@
 # Runs a command next to a private Firebird server: its own config, lock folder, security
 # database, loopback port and database folder, all in a temporary folder that goes afterwards.
 # The command finds the server through LUMETRIX_FB_REMOTE (a database path prefix such as
-# "inet://127.0.0.1:3051//tmp/fb.x/db/") and LUMETRIX_FB_REMOTE_PASSWORD (SYSDBA's password).
+# "inet://127.0.0.1:3051//tmp/fb.x/db/") and LUMETRIX_FB_REMOTE_PASSWORD (SYSDBA's password), and
+# may stop and start it through LUMETRIX_FB_CONTROL, a script taking one word: kill (SIGKILL, as
+# a crash), start (again, on the same port and files, waiting until it answers; nothing while it
+# runs), pause (SIGSTOP: it keeps its connections and answers nothing) or resume.
 # Exits 77 (skipped) when the server or its tools are not installed.
 set -euo pipefail
 
@@ -12,16 +15,7 @@ done
 
 PW=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
 D=$(mktemp -d /tmp/lumetrix-fb.XXXXXX)
-FBPID=
-stop_fb() {  # SIGTERM is the clean stop; a server that started badly ignores it, so SIGKILL follows
-  [ -n "${FBPID:-}" ] || return 0
-  kill -TERM "$FBPID" 2>/dev/null || true
-  for _ in $(seq 100); do kill -0 "$FBPID" 2>/dev/null || break; sleep 0.01; done
-  if kill -0 "$FBPID" 2>/dev/null; then kill -KILL "$FBPID"; fi
-  wait "$FBPID" 2>/dev/null || true
-  FBPID=
-}
-trap 'stop_fb; rm -rf "$D"' EXIT
+trap '[ -x "$D/control" ] && "$D/control" stop; rm -rf "$D"' EXIT
 
 # A free loopback port: a busy one would not fail, the server would just retry quietly.
 PORT=
@@ -47,15 +41,47 @@ CONF
 printf 'security.db = %s/security3.fdb\n{\n  RemoteAccess = false\n}\n' "$D" > "$D/root/databases.conf"
 printf "create database '%s' user 'SYSDBA';\ncreate user SYSDBA password '%s';\ncommit;\n" "$D/security3.fdb" "$PW" |
   FIREBIRD="$D/root" FIREBIRD_LOCK="$D/lock" isql-fb -q >/dev/null
-FIREBIRD="$D/root" FIREBIRD_LOCK="$D/lock" /usr/sbin/firebird </dev/null >/dev/null 2>&1 &
-FBPID=$!
-for _ in $(seq 500); do
-  fbsvcmgr "127.0.0.1/$PORT:service_mgr" user SYSDBA password "$PW" info_server_version >/dev/null 2>&1 && break
-  kill -0 "$FBPID" 2>/dev/null || { echo "the Firebird server did not start" >&2; exit 1; }
-  sleep 0.01
-done
-ss -Hltnp "sport = :$PORT" | grep -q "pid=$FBPID," || { echo "port $PORT is not our server's" >&2; exit 1; }
+
+# The server's control, for this script and the command. The server's pid is in $D/fb.pid; the
+# server is not the control's child, so it is waited for by polling.
+cat > "$D/control" <<CONTROL
+#!/usr/bin/env bash
+set -euo pipefail
+pid=\$(cat "$D/fb.pid" 2>/dev/null || true)
+# Gone, or a zombie no one has reaped yet (the server's parent, this script, has exited).
+dead() { ! kill -0 "\$pid" 2>/dev/null || [ "\$(cut -d' ' -f3 "/proc/\$pid/stat" 2>/dev/null)" = Z ]; }
+gone() { for _ in \$(seq 500); do dead && return 0; sleep 0.01; done; return 1; }
+case "\${1:-}" in
+  start)
+    [ -n "\$pid" ] && ! dead && exit 0
+    FIREBIRD="$D/root" FIREBIRD_LOCK="$D/lock" /usr/sbin/firebird </dev/null >/dev/null 2>&1 &
+    pid=\$!
+    echo "\$pid" > "$D/fb.pid"
+    for _ in \$(seq 500); do
+      fbsvcmgr "127.0.0.1/$PORT:service_mgr" user SYSDBA password "$PW" info_server_version >/dev/null 2>&1 && break
+      ! dead || { echo "the Firebird server did not start" >&2; exit 1; }
+      sleep 0.01
+    done
+    ss -Hltnp "sport = :$PORT" | grep -q "pid=\$pid," || { echo "port $PORT is not our server's" >&2; exit 1; }
+    ;;
+  kill) [ -z "\$pid" ] || { kill -KILL "\$pid" 2>/dev/null || true; gone; rm -f "$D/fb.pid"; } ;;
+  # SIGTERM is the clean stop; a server that started badly ignores it, so SIGKILL follows.
+  stop)
+    [ -n "\$pid" ] || exit 0
+    kill -CONT "\$pid" 2>/dev/null || true
+    kill -TERM "\$pid" 2>/dev/null || true
+    gone || kill -KILL "\$pid" 2>/dev/null || true
+    rm -f "$D/fb.pid"
+    ;;
+  pause) kill -STOP "\$pid" ;;
+  resume) [ -z "\$pid" ] || kill -CONT "\$pid" 2>/dev/null || true ;;
+  *) echo "usage: control start|kill|stop|pause|resume" >&2; exit 2 ;;
+esac
+CONTROL
+chmod +x "$D/control"
+"$D/control" start
 
 status=0
-LUMETRIX_FB_REMOTE="inet://127.0.0.1:$PORT/$D/db/" LUMETRIX_FB_REMOTE_PASSWORD="$PW" "$@" || status=$?
+LUMETRIX_FB_REMOTE="inet://127.0.0.1:$PORT/$D/db/" LUMETRIX_FB_REMOTE_PASSWORD="$PW" LUMETRIX_FB_CONTROL="$D/control" \
+  "$@" || status=$?
 exit $status

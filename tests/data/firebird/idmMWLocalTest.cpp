@@ -1,8 +1,15 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "data/iTqarnMWQuery.h"
+#include "base/utils/uTiLoggerDefault.h"
 #include "data/idmMWLocal.h"
 #include "platform/rtl/SysDates.h"
 #include "tests/platform/firebird/FBTestDatabase.h"
@@ -314,7 +321,8 @@ class RemoteTargetTest : public ::testing::Test {
     const char* remote = std::getenv("LUMETRIX_FB_REMOTE");
     const char* password = std::getenv("LUMETRIX_FB_REMOTE_PASSWORD");
     if (!remote || !password) GTEST_SKIP() << "no Firebird server: run through data/with_firebird_server.sh";
-    Remote = FromUtf8(remote) + u"clinic.fdb";
+    // A database of each test's own: the server's folder outlives the tests.
+    Remote = FromUtf8(remote) + FromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) + u".fdb";
     iTqarnMWQuery_Initialize();
     iMWCredentials().UserName = u"SYSDBA";
     iMWCredentials().Password.Assign(FromUtf8(password));
@@ -334,9 +342,37 @@ class RemoteTargetTest : public ::testing::Test {
     iMWFetchClient->SetConnectionPool(&Pool);
   }
   void TearDown() override {
-    if (!Setup.Connected()) return;  // skipped
+    if (Remote.empty()) return;  // skipped
+    // A test that stopped the server leaves it running for the next one.
+    Server("resume");
+    Server("start");
     iTqarnMWQuery_Finalize();
     iTqarnMWClient_Finalize();
+  }
+
+  // The query of the remote tests over the pool.
+  std::unique_ptr<TqarnBaseQuery> RemoteQuery() {
+    auto q = std::make_unique<TqarnBaseQuery>(nullptr);
+    q->SetName(u"Remote");
+    q->SetDatabase(u"Clinic");
+    q->SetConnectionPool(&Pool);
+    q->SetiLoadFieldDefs(true);
+    q->SetiTableName(u"PATIENT");
+    q->SetiKeyFields(u"PATIENTID");
+    q->SetSQLText(u"select PATIENTID, NAME from PATIENT order by PATIENTID");
+    return q;
+  }
+  static void AddPatient(TqarnBaseQuery& q, int id, const String& name) {
+    q.Append();
+    q.FieldByName(u"PATIENTID").SetAsInteger(id);
+    q.FieldByName(u"NAME").SetAsString(name);
+    q.Post();
+  }
+  // Runs the script's control of the server (kill, start, pause, resume).
+  static void Server(const char* what) {
+    const char* control = std::getenv("LUMETRIX_FB_CONTROL");
+    ASSERT_NE(control, nullptr) << "run through data/with_firebird_server.sh";
+    ASSERT_EQ(std::system((std::string(control) + " " + what).c_str()), 0) << what;
   }
 
   String Remote;
@@ -344,21 +380,143 @@ class RemoteTargetTest : public ::testing::Test {
   TMWClientConnectionPool Pool{nullptr};
 };
 
-TEST_F(RemoteTargetTest, FetchesAndPostsThroughTheServer) {
-  auto q = std::make_unique<TqarnBaseQuery>(nullptr);
-  q->SetName(u"Remote");
-  q->SetDatabase(u"Clinic");
-  q->SetConnectionPool(&Pool);
-  q->SetiLoadFieldDefs(true);
-  q->SetiTableName(u"PATIENT");
-  q->SetiKeyFields(u"PATIENTID");
-  q->SetSQLText(u"select PATIENTID, NAME from PATIENT");
+// Kills the server in the middle of the session and starts it again: the post that meets the dead
+// connection fails clearly and keeps its changes, and once the server is back the same pool fetches
+// and posts again (a fetch on a dead pooled connection is sent once more on a fresh one).
+TEST_F(RemoteTargetTest, ThePoolRecoversAfterTheServerRestarts) {
+  Setup.Close();  // the server's restart would cut it anyway
+  auto q = RemoteQuery();
+  q->Open();
+  AddPatient(*q, 1, u"Ann");
+  ASSERT_TRUE(iMWPostClient->MultiPost({q.get()}, false));
+  ASSERT_EQ(Pool.ConnectionCount(), 1);
+
+  Server("kill");
+  AddPatient(*q, 2, u"Bob");
+  try {
+    iMWPostClient->MultiPost({q.get()}, false);
+    ADD_FAILURE() << "a post on a dead connection succeeded";
+  } catch (const EMWConnectionLost& e) {
+    EXPECT_NE(e.Message().find(u"The connection to the database server was lost."), String::npos) << ToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(u"The changes are kept"), String::npos) << ToUtf8(e.Message());
+  }
+  EXPECT_EQ(Pool.ConnectionCount(), 0);  // dropped
+  EXPECT_EQ(q->UpdateStatus(), usInserted);
+  // While the server is down, a fetch fails at once and clearly.
+  auto other = RemoteQuery();
+  EXPECT_THROW(other->Open(), EMWConnectionLost);
+
+  Server("start");
+  // The post is not sent again by itself; the next one goes through on a fresh connection.
+  ASSERT_TRUE(iMWPostClient->MultiPost({q.get()}, false));
+  EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+
+  // Another restart between requests: the fetch meets the dead pooled connection and is retried.
+  Server("kill");
+  Server("start");
+  q->Close();
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 2);
+  q->Last();
+  EXPECT_EQ(q->FieldByName(u"NAME").AsString(), u"Bob");
+  EXPECT_EQ(Pool.ConnectionCount(), 1);
+}
+
+// A server that takes longer than the request time-out: the connection is cut, the error says so,
+// and the next request, once the server answers again, works on a fresh connection.
+TEST_F(RemoteTargetTest, ARequestTheServerDoesNotAnswerTimesOut) {
+  Pool.SetConnectionFactory([this] {
+    auto target = std::make_unique<TiMWFirebirdTarget>(u"Clinic", Remote);
+    target->SetRequestTimeout(1);
+    return target;
+  });
+  auto q = RemoteQuery();
+  q->Open();
+  Server("pause");
+  q->Close();
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    q->Open();
+    ADD_FAILURE() << "a fetch from a paused server succeeded";
+  } catch (const EMWTimeout& e) {
+    EXPECT_EQ(e.Message(), u"The database server did not answer within 1 second; the connection was closed.");
+  }
+  Server("resume");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(Pool.ConnectionCount(), 0);
+  q->Close();
   q->Open();
   EXPECT_TRUE(q->IsEmpty());
-  q->Append();
-  q->FieldByName(u"PATIENTID").SetAsInteger(1);
-  q->FieldByName(u"NAME").SetAsString(u"Zo\u00eb");
-  q->Post();
+}
+
+// The client is told that the database is not there; the server's path of it goes to the log.
+TEST_F(RemoteTargetTest, AMissingDatabaseIsNotAvailableWithoutItsPath) {
+  uTiLogger_Initialize();
+  uTiLoggerDefault_Initialize();
+  TMWClientConnectionPool missing(nullptr);
+  const String path = Remote + u".missing.fdb";
+  missing.SetConnectionFactory([&] { return std::make_unique<TiMWFirebirdTarget>(u"Clinic", path); });
+  auto q = RemoteQuery();
+  q->SetConnectionPool(&missing);
+  try {
+    q->Open();
+    ADD_FAILURE() << "opened a missing database";
+  } catch (const EMWException& e) {
+    EXPECT_EQ(e.Message(), u"The database \"Clinic\" is not available.");
+  }
+  const String serverPath = Copy(path, Pos(u"/tmp/", path));
+  bool logged = false;
+  for (int i = 0; i < 200 && !logged; ++i) {  // the logger's worker writes a moment later
+    std::vector<String> lines;
+    if (DefaultLogger().TryGetRingBufferLogs(100, lines))
+      for (const String& line : lines) logged = logged || line.find(serverPath) != String::npos;
+    if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(logged) << ToUtf8(serverPath);
+  uTiLoggerDefault_Finalize();
+  uTiLogger_Finalize();
+}
+
+// A listener on loopback that takes connections and never answers: the connection attempt gives
+// up after the connect time-out with an error that says so.
+TEST(SilentServerTest, AServerThatNeverAnswersTimesOutOnConnecting) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const String remote = u"inet://127.0.0.1:" + IntToStr(ntohs(address.sin_port)) + u"//nowhere/clinic.fdb";
+
+  TiMWFirebirdTarget target(u"Clinic", remote);
+  EXPECT_EQ(target.ConnectTimeout(), TiMWFirebirdTarget::DefaultConnectTimeout);
+  target.SetConnectTimeout(1);
+  TSecret password;
+  password.Assign(u"x");
+  TMWRequestContext context;
+  context.UserName = u"SYSDBA";
+  context.Password = &password;
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    target.Request(context, u"KBMMW_QUERY", u"kbmMW_1.0", u"QARN-FETCH|CLINIC", {});
+    ADD_FAILURE() << "a silent server answered";
+  } catch (const EMWTimeout& e) {
+    EXPECT_EQ(e.Message().find(u"The database server did not answer within 1 second."), 0u) << ToUtf8(e.Message());
+  }
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(took, std::chrono::milliseconds(900));
+  EXPECT_LT(took, std::chrono::seconds(10));
+  ::close(listener);
+}
+
+TEST_F(RemoteTargetTest, FetchesAndPostsThroughTheServer) {
+  auto q = RemoteQuery();
+  q->Open();
+  EXPECT_TRUE(q->IsEmpty());
+  AddPatient(*q, 1, u"Zo\u00eb");
   EXPECT_TRUE(iMWPostClient->MultiPost({q.get()}, false));
   q->Close();
   q->Open();

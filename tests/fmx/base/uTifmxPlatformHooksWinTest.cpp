@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vcl/VclControls.h"
+
 #include "tests/fmx/base/HookTestSupport.h"
 #include "tests/support/ErrorText.h"
 
@@ -130,14 +132,18 @@ TEST_F(PlatformHookTest, TheWindowHandleOnlyNamesTheWindow) {
 
 TEST_F(PlatformHookTest, TheVclFormAdapterIsNoFormOfItsOwnAndLeavesTheWindowAlone) {
   SetWindowLongPtrW(fWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProc));
+  EXPECT_THROW(Create<TifmxVclFormAdapter>(&Application()), EInvalidCast) << "only a VCL form has one";
+  auto* vclForm = Create<vcl::TCustomForm>(nullptr);
+  const HWND vclWnd = vclForm->Handle();
   const int forms = Screen->FormCount();
   const int windows = WinWindowCount();
-  auto* adapter = Create<TifmxVclFormAdapter>(&Application());
+  auto* adapter = Create<TifmxVclFormAdapter>(vclForm);
   bool destroyed = false;
   adapter->OnDestroy = [&](TObject*) { destroyed = true; };
   EXPECT_EQ(Screen->FormCount(), forms);
   EXPECT_EQ(WinWindowCount(), windows);
-  EXPECT_FALSE(adapter->HandleAllocated());
+  EXPECT_EQ(adapter->Wnd(), vclWnd) << "it names its VCL form's window";
+  vclForm->RemoveComponent(adapter);  // so the VCL form does not free it below
 
   adapter->UpdateHandle(fWnd);
   ASSERT_TRUE(adapter->HandleAllocated());
@@ -157,6 +163,26 @@ TEST_F(PlatformHookTest, TheVclFormAdapterIsNoFormOfItsOwnAndLeavesTheWindowAlon
   EXPECT_TRUE(IsWindow(second));
   EXPECT_EQ(PassedOn(fWnd, WM_DESTROY), 0);
   DestroyWinWindow(second);
+  EXPECT_TRUE(IsWindow(vclWnd));
+  vclForm->Free();
+}
+
+// A VCL form keeps one adapter, which follows its window; the first it owns is the one used.
+TEST_F(PlatformHookTest, AVclFormKeepsOneAdapterThatFollowsItsWindow) {
+  auto* vclForm = Create<vcl::TCustomForm>(nullptr);
+  const int owned = vclForm->ComponentCount();
+  TifmxVclFormAdapter* adapter = TifmxVclFormAdapter::AdapterForForm(vclForm);
+  EXPECT_EQ(vclForm->ComponentCount(), owned + 1);
+  EXPECT_EQ(adapter->Owner(), vclForm);
+  EXPECT_EQ(TifmxVclFormAdapter::AdapterForForm(vclForm), adapter);
+  EXPECT_EQ(vclForm->ComponentCount(), owned + 1);
+  auto* second = Create<TifmxVclFormAdapter>(vclForm);
+  vclForm->DestroyHandle();
+  const HWND again = vclForm->Handle();
+  EXPECT_EQ(TifmxVclFormAdapter::AdapterForForm(vclForm), adapter);
+  EXPECT_EQ(adapter->Wnd(), again);
+  EXPECT_EQ(second->Wnd(), again) << "every adapter of the form is brought up to its window";
+  vclForm->Free();  // frees its adapters
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/fmx/FmxScreen.h"
 #include "platform/rtl/SysIniFiles.h"
 #include "platform/rtl/SysThreads.h"
+#include "platform/vcl/VclControls.h"
 #include "tests/fmx/base/BaseFormTestSupport.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/ThreadWindows.h"
@@ -154,6 +155,45 @@ TEST_F(BaseFormTest, AModalFormStaysAboveItsWindowOwnerWhichTakesNoInputMeanwhil
   EXPECT_EQ(queries, 1) << "the hard close is not asked";
   EXPECT_FALSE(modal->Visible());
   EXPECT_FALSE(owner->DisabledByModal());
+  modal->Free();
+}
+
+// A VCL form as window owner: the modal window stays above the VCL form's window, is centred on
+// it for the show, and the VCL form has the keyboard again afterwards.
+TEST_F(BaseFormTest, AModalFormStaysAboveAVclWindowOwnerAndHandsTheKeyboardBack) {
+  std::unique_ptr<vcl::TCustomForm, TFree> vclForm(Create<vcl::TCustomForm>(nullptr));
+  vclForm->SetBounds(100, 100, 600, 400);
+  vclForm->Show();
+  ASSERT_TRUE(vclForm->Active());
+  TTestForm* modal = TxfrmBase::CreateModal<TTestForm>(nullptr, vclForm.get());
+  EXPECT_EQ(modal->WindowOwner(), vclForm.get());
+  ASSERT_NE(modal->ParentForm(), nullptr);
+  EXPECT_EQ(modal->ParentForm(), TifmxVclFormAdapter::AdapterForForm(vclForm.get()));
+  EXPECT_EQ(GetWindow(modal->Wnd(), GW_OWNER), vclForm->Handle());
+
+  modal->SetBounds(0, 0, 200, 100);
+  modal->SetPosition(fmx::TFormPosition::OwnerFormCenter);
+  bool checked = false;
+  TThread::ForceQueue([&] {
+    checked = true;
+    EXPECT_EQ(fmx::Screen->ActiveForm(), modal);
+    EXPECT_FALSE(vclForm->Active());
+    EXPECT_EQ(modal->Bounds(), (TRect{300, 250, 500, 350})) << "centred on the VCL form";
+    EXPECT_EQ(modal->Position(), fmx::TFormPosition::Designed);
+    EXPECT_EQ(ThreadWindows().front(), modal->Wnd());
+    modal->SetModalResult(fmx::mrOk);
+  });
+  EXPECT_EQ(modal->ShowModalFromVclOrFmx(), fmx::mrOk);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(modal->Position(), fmx::TFormPosition::OwnerFormCenter) << "put back";
+  EXPECT_TRUE(vclForm->Active());
+
+  // Owned by the VCL form, with no window owner of its own: the owner is the VCL form.
+  TTestForm* owned = TxfrmBase::CreateModal<TTestForm>(nullptr, nullptr);
+  vclForm->InsertComponent(owned);
+  TThread::ForceQueue([&] { owned->SetModalResult(fmx::mrCancel); });
+  EXPECT_EQ(owned->ShowModalFromVclOrFmx(), fmx::mrCancel);
+  EXPECT_TRUE(vclForm->Active());
   modal->Free();
 }
 

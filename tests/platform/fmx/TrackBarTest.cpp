@@ -210,6 +210,39 @@ TEST_F(TrackBarTest, TheFocusedBarStepsWithTheKeys) {
   EXPECT_EQ(ui.Focused(), next);
 }
 
+// A tick at every step of 5 from 50 to 260 where the thumb's centre stands for it, drawn across
+// the line and hidden under the thumb; a continuous bar has none.
+TEST_F(TrackBarTest, TicksMarkEveryStepUnderTheThumb) {
+  const std::vector<float> ticks = bar->TickPositions();
+  ASSERT_EQ(ticks.size(), 43u);
+  EXPECT_FLOAT_EQ(ticks.front(), 10);  // padding 3 and half the thumb
+  EXPECT_FLOAT_EQ(ticks[1], 15);
+  EXPECT_FLOAT_EQ(ticks.back(), 220);
+  bar->SetValue(260);
+  EXPECT_FLOAT_EQ(bar->ThumbRect().CenterPoint().X, ticks.back()) << "the last tick is the thumb's at Max";
+  bar->SetValue(100);
+  ui.Settle();
+  const TBitmap frame = ui.Render();
+  const TAlphaColor background = frame.Pixel(32, 22);
+  EXPECT_NE(frame.Pixel(35, 26), background) << "a tick above the line";
+  EXPECT_NE(frame.Pixel(35, 34), background) << "and below it";
+  EXPECT_EQ(frame.Pixel(37, 26), background) << "nothing between two ticks";
+  EXPECT_EQ(frame.Pixel(35, 23), background) << "the tick is shorter than the bar";
+  EXPECT_EQ(frame.Pixel(80, 26), frame.Pixel(81, 26)) << "the thumb covers the tick at its centre";
+
+  // Steps that do not divide the range end at the last whole step.
+  bar->SetFrequency(100);
+  EXPECT_EQ(bar->TickPositions().size(), 3u);
+  bar->SetFrequency(0);
+  EXPECT_TRUE(bar->TickPositions().empty());
+  ui.Settle();
+  EXPECT_EQ(ui.Render().Pixel(35, 26), background);
+
+  auto* v = Make(TOrientation::Vertical);
+  ASSERT_EQ(v->TickPositions().size(), 43u);
+  EXPECT_FLOAT_EQ(v->TickPositions().back(), 220);
+}
+
 TEST_F(TrackBarTest, TheDefaultLookFramesTheFocusedBar) {
   for (const char16_t* name : {u"htrackbarstyle", u"trackbarstyle", u"vtrackbarstyle"})
     EXPECT_TRUE(TDefaultStyles::Contains(name)) << ToUtf8(name);

@@ -189,6 +189,43 @@ TEST(MWConnectionPool, FactoryFailuresReachTheCallerAndFreeTheirSlot) {
   EXPECT_EQ(MWPoolId(lease.Transport()), 3);
 }
 
+// A failed connection leaves the pool; a fresh lease is always a new connection, made in the
+// room of an idle one when the pool is full, and a lease tells which kind it holds.
+TEST(MWConnectionPool, DroppedConnectionsGoAndFreshLeasesAreNewConnections) {
+  TMWPoolFixture f(2);
+  TMWConnectionLease a = f.Pool.Lease(0);
+  EXPECT_TRUE(a.Made());
+  a.Release();
+  a = f.Pool.Lease(0);
+  EXPECT_FALSE(a.Made());  // the idle one again
+  EXPECT_EQ(MWPoolId(a.Transport()), 1);
+  a.Drop();
+  EXPECT_FALSE(a);
+  EXPECT_EQ(f.Pool.ConnectionCount(), 0);
+
+  TMWConnectionLease b = f.Pool.Lease(0);
+  TMWConnectionLease c = f.Pool.Lease(0);
+  EXPECT_EQ(MWPoolId(b.Transport()) + MWPoolId(c.Transport()), 2 + 3);
+  EXPECT_FALSE(f.Pool.Lease(0, true));  // full, none idle
+  b.Release();
+  TMWConnectionLease fresh = f.Pool.Lease(0, true);
+  ASSERT_TRUE(fresh);
+  EXPECT_TRUE(fresh.Made());
+  EXPECT_EQ(MWPoolId(fresh.Transport()), 4);  // not the idle 2, which made room for it
+  EXPECT_EQ(f.Pool.ConnectionCount(), 2);
+
+  // A lease whose connection was unlocked meanwhile drops nothing.
+  TMWClientConnection* held = c.Connection();
+  f.Pool.UnlockConnection(held);
+  c.Drop();
+  EXPECT_EQ(f.Pool.ConnectionCount(), 2);
+
+  TMWClientConnectionPool withoutFactory;
+  withoutFactory.AddConnection(std::make_unique<TMWPoolTransport>(9));
+  EXPECT_FALSE(withoutFactory.Lease(0, true));
+  EXPECT_TRUE(withoutFactory.Lease(0));
+}
+
 TEST(MWConnectionPool, ALeaseKeepsItsConnectionAliveAfterThePoolIsGone) {
   auto pool = std::make_unique<TMWClientConnectionPool>();
   pool->AddConnection(std::make_unique<TMWPoolTransport>(5));

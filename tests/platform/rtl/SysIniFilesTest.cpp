@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -479,6 +480,52 @@ TEST_F(IniTest, AFileAboveTheLimitIsReadAsEmptyAndLeftAlone) {
   EXPECT_EQ(after.st_size, before.st_size);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
+}
+
+// An unreadable file is told once, with its name and why, however often and by however many
+// objects it is read; the list keeps it for whoever asks later.
+TEST_F(IniTest, AnUnreadableFileIsToldOnceWithItsReason) {
+  struct Case {
+    const char* What;
+    std::function<void(const String&)> Make;
+    String Reason;
+  };
+  const std::string head = "[S]\r\nk=1\r\n;";
+  const Case cases[] = {
+      {"too large",
+       [&](const String& path) { std::ofstream(ToUtf8(path), std::ios::binary) << head << std::string(IniFileSizeLimit, 'x'); },
+       u"The file is larger than 16777216 bytes"},
+      {"a folder", [](const String& path) { ASSERT_TRUE(CreateDir(path)); }, u"Is a directory"},
+  };
+  std::vector<TIniReadFailure> told;
+  SetIniReadFailureHook([&](const TIniReadFailure& failure) { told.push_back(failure); });
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    told.clear();
+    const String path = Dir + u"unreadable" + IntToStr(++n) + u".ini";
+    c.Make(path);
+    for (int i = 0; i < 3; ++i) {
+      TIniFile ini(path);
+      EXPECT_EQ(ini.ReadString(u"S", u"k", u"def"), u"def");
+      EXPECT_FALSE(ini.SectionExists(u"S"));
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].FileName, path);
+    EXPECT_EQ(told[0].Reason, c.Reason);
+    const std::vector<TIniReadFailure> all = IniReadFailures();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const TIniReadFailure& f) { return f.FileName == path; }), 1);
+  }
+  SetIniReadFailureHook(nullptr);
+  // A readable or missing file is no failure.
+  told.clear();
+  Put("[S]\r\nk=1\r\n");
+  EXPECT_EQ(TIniFile(Path).ReadString(u"S", u"k", u""), u"1");
+  EXPECT_EQ(TIniFile(Dir + u"missing.ini").ReadString(u"S", u"k", u"def"), u"def");
+  const std::vector<TIniReadFailure> all = IniReadFailures();
+  EXPECT_TRUE(std::none_of(all.begin(), all.end(), [&](const TIniReadFailure& f) {
+    return f.FileName == Path || f.FileName == Dir + u"missing.ini";
+  }));
 }
 
 TEST_F(IniTest, AWriteBeyondTheLimitIsRefused) {
