@@ -124,7 +124,7 @@ run_tests() {
 run_benchmarks() {
   local out
   out=$(mktemp)
-  for b in numbers valueformats logger autotracking compression readers render edit memo grid virtuallist startup db; do
+  for b in numbers valueformats logger autotracking compression readers render edit memo grid virtuallist loginspector startup db; do
     echo "=== bench_$b" >>"$log"
     if ! "build/bench/bench/bench_$b" --benchmark_min_time=0.2 >"$out" 2>&1; then
       cat "$out" >>"$log"
