@@ -96,11 +96,13 @@ int main(int argc, char** argv) {
       const double small = reporter.Counter("BM_LogInspectorTick/1000", "median_ms");
       const double half = reporter.Counter("BM_LogInspectorTick/10000", "median_ms");
       const double full = reporter.Counter("BM_LogInspectorTick/20000", "median_ms");
-      if (small > 0 && half > 0 && full > 0)
+      if (small > 0 && half > 0 && full > 0) {
+        RecordGoal("log inspector tick at its cap <= 1.5 x at 1,000 lines", full / small <= 1.5);
         std::printf(
             "log inspector tick of %d lines: at its cap of 20,000 lines %.3f ms, %.2f x the same at 1,000 lines at "
             "%.3f ms (goal <= 1.5); at 10,000 lines %.2f x\n",
             kLinesPerTick, full, full / small, small, half / small);
+      }
       benchmark::Shutdown();
       Application.Destroy();
     }

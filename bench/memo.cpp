@@ -176,32 +176,42 @@ int main(int argc, char** argv) {
     const double shortKey = reporter.Counter("BM_MemoKeystroke/10", "median_ms");
     const double longKey = reporter.Counter("BM_MemoKeystroke/10000", "median_ms");
     const double fullViewKey = reporter.Counter("BM_MemoKeystroke/100", "median_ms");
-    if (shortKey > 0 && longKey > 0 && fullViewKey > 0)
+    if (shortKey > 0 && longKey > 0 && fullViewKey > 0) {
+      RecordGoal("memo keystroke in 10,000 lines < 2 ms", longKey < 2);
       std::printf(
           "memo keystroke in the middle of 10,000 lines: %.3f ms (goal < 2, nearly independent of the text's "
           "length), %.2f x the same keystroke in 10 lines at %.3f ms, %.2f x in 100 lines (a full view) at "
           "%.3f ms\n",
           longKey, longKey / shortKey, shortKey, longKey / fullViewKey, fullViewKey);
+    }
     const double farKey = reporter.Counter("BM_MemoKeystroke/1000000", "median_ms");
-    if (farKey > 0 && fullViewKey > 0)
+    if (farKey > 0 && fullViewKey > 0) {
+      RecordGoal("memo keystroke in 1,000,000 lines <= 1.5 x in 100", farKey / fullViewKey <= 1.5);
       std::printf(
           "memo keystroke in the middle of 1,000,000 lines: %.3f ms, %.2f x the same in 100 lines (goal <= 1.5)\n",
           farKey, farKey / fullViewKey);
+    }
     const double shortLine = reporter.Counter("BM_MemoLineEndKeystroke/100", "median_ms");
     const double longLine = reporter.Counter("BM_MemoLineEndKeystroke/10000", "median_ms");
-    if (shortLine > 0 && longLine > 0)
+    if (shortLine > 0 && longLine > 0) {
+      RecordGoal("memo keystroke at the end of a 10,000-character line <= 1.5 x of a 100-character one",
+                 longLine / shortLine <= 1.5);
       std::printf(
           "memo keystroke at the end of a 10,000-character line: %.3f ms, %.2f x the same at the end of a "
           "100-character line at %.3f ms (goal <= 1.5)\n",
           longLine, longLine / shortLine, shortLine);
+    }
     for (const char* what : {"Wheel", "PageDown"}) {
       const double shortStep = reporter.Counter(std::string("BM_Memo") + what + "/100", "median_ms");
       const double longStep = reporter.Counter(std::string("BM_Memo") + what + "/10000", "median_ms");
-      if (shortStep > 0 && longStep > 0)
+      if (shortStep > 0 && longStep > 0) {
+        RecordGoal(std::string("memo ") + (what[0] == 'W' ? "wheel notch" : "Page Down") + " in 10,000 lines < 16.7 ms",
+                   longStep < 16.7);
         std::printf(
             "memo %s in 10,000 lines: %.3f ms (goal < 16.7, about as fast as in a short text), %.2f x the same "
             "in 100 lines at %.3f ms\n",
             what[0] == 'W' ? "wheel notch" : "Page Down", longStep, longStep / shortStep, shortStep);
+      }
     }
     benchmark::Shutdown();
   }
