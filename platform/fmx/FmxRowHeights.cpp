@@ -7,8 +7,11 @@ namespace fmx {
 
 void TRowHeights::Resize(int aCount) {
   const size_t count = size_t(aCount < 0 ? 0 : aCount);
-  if (count == FHeights.size()) return;
+  const size_t rows = FHeights.size();
+  if (count == rows) return;
   FHeights.resize(count, 0.f);
+  // Many rows at once are summed faster by one rebuild.
+  if (count > rows && (count - rows) * 16 > rows) Rebuild();
   if (FTreeDue) return;
   // The sums of the rows kept stand: rows cut off at the end take nothing from them, and rows
   // added at the end are summed in one by one, so a list that grows by a few rows at a time

@@ -62,9 +62,10 @@ TEST(RowHeightsTest, TopsStayRightAsRowsComeAndGoAtTheEnd) {
   std::mt19937 random(11);
   TRowHeights heights;
   heights.SetDefaultHeight(20);
-  heights.Resize(3);
+  heights.Resize(200);
   heights.Top(0);  // the sums built, so the changes below go in place
-  for (const int count : {4, 5, 9, 16, 17, 33, 64, 65, 40, 31, 32, 1, 0, 7, 100}) {
+  // A few rows at a time across the powers of two, cuts, and growths large enough to rebuild.
+  for (const int count : {201, 203, 207, 212, 213, 224, 225, 240, 255, 256, 257, 250, 130, 131, 138, 0, 7, 100}) {
     heights.Resize(count);
     for (int i = 0; i < count; ++i)
       if (random() % 4 == 0) heights.SetMeasured(i, float(1 + random() % 50));
