@@ -142,7 +142,7 @@ void PrintDisabled(const TCollectingReporter& r, double goal) {
   const double b = r.Counter("BM_SpdlogDisabled", "items_per_second");
   if (a <= 0 || b <= 0) return;
   RecordGoal("logger disabled call <= " + std::to_string(goal).substr(0, 3) + " x spdlog's", b / a <= goal);
-  std::printf("logger, a disabled message: %.1f / %.1f ns per call, %.2f x spdlog's (goal <= %.0f)\n", 1e9 / a, 1e9 / b,
+  std::printf("logger, a disabled message: %.1f / %.1f ns per call, %.2f x spdlog's (goal <= %.1f)\n", 1e9 / a, 1e9 / b,
               b / a, goal);
 }
 
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   PrintThroughput(reporter, 1, 0.5);
   PrintThroughput(reporter, 8, 0.8);
-  PrintDisabled(reporter, 2);
+  PrintDisabled(reporter, 1.5);
 
   Spdlog().reset();
   spdlog::shutdown();
