@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "app/uxfrmLumetrixMain.h"
 #include "base/utils/iGLOBAL.h"
+#include "bench/BenchInstall.h"
 #include "bench/BenchReporter.h"
 #include "bench/FrameworkUnitsScope.h"
 #include "fmx/base/uTifmxEdit.h"
@@ -240,10 +240,7 @@ int main(int argc, char** argv) {
     TFrameworkUnitsScope units;
     // The calculator window runs headless, its settings in a folder of its own.
     SetPlatform(std::make_unique<THeadlessPlatform>());
-    char install[] = "/tmp/lumetrix-bench-XXXXXX";
-    if (!::mkdtemp(install)) return 1;
-    ExeFolder = FromUtf8(std::string(install) + "/bin/");
-    ForceDirectories(ExeFolder);
+    const TBenchInstall install;
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double keystroke = reporter.Counter("BM_Keystroke", "median_ms");
@@ -275,7 +272,6 @@ int main(int argc, char** argv) {
       std::printf("calculator: K reading keystroke to the repainted radius %.3f ms (goal < 2)\n", calculator);
     }
     benchmark::Shutdown();
-    std::filesystem::remove_all(install);
   }
   SetPlatform(nullptr);
   return 0;

@@ -7,22 +7,19 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "base/utils/iGLOBAL.h"
 #include "base/utils/uTiLoggerDefault.h"
+#include "bench/BenchInstall.h"
 #include "bench/BenchReporter.h"
 #include "bench/FrameworkUnitsScope.h"
 #include "fmx/base/uTifmxLogInspector.h"
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxHeadless.h"
 #include "platform/fmx/FmxTestDriver.h"
-#include "platform/rtl/SysFiles.h"
 
 namespace {
 
@@ -82,32 +79,25 @@ BENCHMARK_CAPTURE(BM_LogInspectorTick, 20000, TifmxLogInspector::MaxLines)->Unit
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  SetPlatform(std::make_unique<THeadlessPlatform>());
   {
-    SetPlatform(std::make_unique<THeadlessPlatform>());
-    // The log files go to a folder of the benchmark's own.
-    char install[] = "/tmp/lumetrix-bench-XXXXXX";
-    if (!::mkdtemp(install)) return 1;
-    ExeFolder = FromUtf8(std::string(install) + "/bin/");
-    ForceDirectories(ExeFolder);
-    {
-      TFrameworkUnitsScope units;
-      TCollectingReporter reporter;
-      benchmark::RunSpecifiedBenchmarks(&reporter);
-      const double small = reporter.Counter("BM_LogInspectorTick/1000", "median_ms");
-      const double half = reporter.Counter("BM_LogInspectorTick/10000", "median_ms");
-      const double full = reporter.Counter("BM_LogInspectorTick/20000", "median_ms");
-      if (small > 0 && half > 0 && full > 0) {
-        RecordGoal("log inspector tick at its cap <= 1.5 x at 1,000 lines", full / small <= 1.5);
-        std::printf(
-            "log inspector tick of %d lines: at its cap of 20,000 lines %.3f ms, %.2f x the same at 1,000 lines at "
-            "%.3f ms (goal <= 1.5); at 10,000 lines %.2f x\n",
-            kLinesPerTick, full, full / small, small, half / small);
-      }
-      benchmark::Shutdown();
-      Application.Destroy();
+    const TBenchInstall install;  // the log files go there
+    TFrameworkUnitsScope units;
+    TCollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double small = reporter.Counter("BM_LogInspectorTick/1000", "median_ms");
+    const double half = reporter.Counter("BM_LogInspectorTick/10000", "median_ms");
+    const double full = reporter.Counter("BM_LogInspectorTick/20000", "median_ms");
+    if (small > 0 && half > 0 && full > 0) {
+      RecordGoal("log inspector tick at its cap <= 1.5 x at 1,000 lines", full / small <= 1.5);
+      std::printf(
+          "log inspector tick of %d lines: at its cap of 20,000 lines %.3f ms, %.2f x the same at 1,000 lines at "
+          "%.3f ms (goal <= 1.5); at 10,000 lines %.2f x\n",
+          kLinesPerTick, full, full / small, small, half / small);
     }
-    std::filesystem::remove_all(install);
-    SetPlatform(nullptr);
+    benchmark::Shutdown();
+    Application.Destroy();
   }
+  SetPlatform(nullptr);
   return 0;
 }
