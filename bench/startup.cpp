@@ -7,7 +7,7 @@
 // within 2.0 x the bare program and under 250 ms. The calculator itself (the program lumetrix,
 // copied into a folder of its own so its settings stay out of the build tree, reporting through
 // its test hook) is started beside the bare program in the same way, with its peak resident
-// memory. Goals: within 2.5 x the bare program (the shared libraries the program loads take
+// memory once it has opened every section after its first frame. Goals: within 2.5 x the bare program (the shared libraries the program loads take
 // more than half the bare program's time again on their own), under 40 MiB.
 // Without Xvfb it says so and exits 0.
 #include <benchmark/benchmark.h>
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     RecordGoal("calculator start-up <= 2.5 x bare SDL2", calculator / calculatorBare <= 2.5);
     RecordGoal("calculator peak memory < 40 MiB", peakMib < 40);
     std::printf("calculator start-up to its first frame (medians): %.1f ms, bare SDL2 %.1f ms, %.2f x (goal <= 2.5); "
-                "peak resident memory %.1f MiB (goal < 40)\n",
+                "peak resident memory with every section opened %.1f MiB (goal < 40)\n",
                 calculator, calculatorBare, calculator / calculatorBare, peakMib);
   }
   benchmark::Shutdown();
