@@ -39,17 +39,13 @@ class TProbedMain : public TxfrmLumetrixMain {
   void PaintAndPresent() override {
     TxfrmLumetrixMain::PaintAndPresent();
     auto* window = dynamic_cast<TSdlWindow*>(Handle());
-    if (FReported || !window || window->Presents() == 0) return;
-    FReported = true;
+    if (!window || window->Presents() == 0) return;
     if (FStartup) {
-      const char* start = std::getenv("LUMETRIX_PROBE_START");
-      const std::int64_t from = start ? std::strtoll(start, nullptr, 10) : MonotonicNs();
-      char line[64];
-      std::snprintf(line, sizeof line, "elapsed_ms=%.3f", double(MonotonicNs() - from) / 1e6);
-      Say(line);
-      Application->Terminate();
+      StartupFrame();
       return;
     }
+    if (FReported) return;
+    FReported = true;
     Say("first-frame");
     const fmx::TRect b = Bounds();
     Say("bounds " + std::to_string(b.Left) + " " + std::to_string(b.Top) + " " + std::to_string(b.Width()) + " " +
@@ -80,6 +76,24 @@ class TProbedMain : public TxfrmLumetrixMain {
     SayAt("edtKReading", edtKReading, edtKReading->LocalRect().CenterPoint());
     TControl* close = ifmxWindowButtons1->CloseButton();
     SayAt("close", close, close->LocalRect().CenterPoint());
+  }
+
+  // The first frame reports the start-up time and opens every section; the frame that shows them
+  // ends the program, so its peak memory is that of the window in full use.
+  void StartupFrame() {
+    if (FReported) {
+      Application->Terminate();
+      return;
+    }
+    FReported = true;
+    const char* start = std::getenv("LUMETRIX_PROBE_START");
+    const std::int64_t from = start ? std::strtoll(start, nullptr, 10) : MonotonicNs();
+    char line[64];
+    std::snprintf(line, sizeof line, "elapsed_ms=%.3f", double(MonotonicNs() - from) / 1e6);
+    Say(line);
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (auto* section = dynamic_cast<TifmxExpander*>(Components(i))) section->SetIsExpanded(true);
+    Invalidate();
   }
 
   const bool FStartup;

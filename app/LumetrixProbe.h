@@ -7,7 +7,8 @@
 //                           where they show) and "end"; on F12 "field <name>=<text>" for every field, the
 //                           "at" lines again and "end"; "exit" when the loop ended.
 //   LUMETRIX_PROBE=startup  at its first frame "elapsed_ms=<ms>" since the CLOCK_MONOTONIC time in
-//                           nanoseconds that LUMETRIX_PROBE_START holds, then it ends the loop.
+//                           nanoseconds that LUMETRIX_PROBE_START holds; it then opens every
+//                           section and ends the loop at the frame that shows them.
 #pragma once
 
 // Registers the program's window with the application, probed or plain.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -74,6 +76,18 @@ inline std::vector<char*> WithRandomInterleaving(int argc, char** argv) {
   if (!named) args.push_back(kSwitch);
   args.push_back(nullptr);
   return args;
+}
+
+// Whether a goal printed was met, for the one line that counts them over all the benchmarks of a
+// run: appended as "met <what>" or "missed <what>" to the file that LUMETRIX_BENCH_GOALS names
+// (nothing without it). Returns `met`.
+inline bool RecordGoal(const std::string& what, bool met) {
+  if (const char* path = std::getenv("LUMETRIX_BENCH_GOALS"); path && *path)
+    if (FILE* file = std::fopen(path, "a")) {
+      std::fprintf(file, "%s %s\n", met ? "met" : "missed", what.c_str());
+      std::fclose(file);
+    }
+  return met;
 }
 
 // The median of the samples (0 for none); sorts them.

@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
   const TCollectingReporter::TResult* thousand = reporter.Find("BM_RevalidationPass/1000");
   if (hundred && thousand) {
     const double growth = (thousand->RealNs / 1000) / (hundred->RealNs / 100);
+    RecordGoal("autotracking pass over 1,000 autoruns <= 50 us", thousand->RealNs / 1000 <= 50);
+    RecordGoal("autotracking pass linear in its autoruns", growth <= 1.5);
     std::printf(
         "autotracking, one pass over 1,000 autoruns: %.1f us (goal <= 50), per autorun %.2f x the "
         "cost at 100 (%s, goal: linear)\n",

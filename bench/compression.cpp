@@ -119,7 +119,11 @@ void PrintComparison(const TCollectingReporter& r, const char* pair, const char*
   if (ratio <= 0 || a <= 0 || b <= 0) return;
   const double mb = double(Bytes().size()) / 1e3;  // MB/s from milliseconds
   std::printf("compression, %s / %s: %.2f", ours, theirs, ratio);
-  if (goal > 0) std::printf(" (goal >= %.1f)", goal);
+  if (goal > 0) {
+    std::printf(" (goal >= %.1f)", goal);
+    RecordGoal(std::string("compression ") + ours + " / " + theirs + " >= " + std::to_string(goal).substr(0, 3),
+               ratio >= goal);
+  }
   if (note) std::printf(" (%s)", note);
   std::printf(", %.1f / %.1f MB/s, median of %d pairs\n", mb / a, mb / b, int(r.Find(pair)->Iterations));
 }

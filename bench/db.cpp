@@ -168,10 +168,12 @@ int main(int argc, char** argv) {
   for (const char* what : {"Fetch", "Post"}) {
     const double viaRequest = reporter.Counter(std::string("BM_") + what + "Request", "rows_per_s");
     const double plain = reporter.Counter(std::string("BM_") + what + "Plain", "rows_per_s");
-    if (viaRequest > 0 && plain > 0)
+    if (viaRequest > 0 && plain > 0) {
+      RecordGoal(std::string(what) + " through one request >= 0.5 of the plain statements", viaRequest / plain >= 0.5);
       std::printf("%s through one request: %.0f rows/s, %.2f of the plain statements' %.0f rows/s (goal >= 0.5)\n",
                   what[0] == 'F' ? "fetch of 10,000 rows" : "post of 1,000 changed rows", viaRequest,
                   viaRequest / plain, plain);
+    }
   }
   gBench.reset();
   benchmark::Shutdown();

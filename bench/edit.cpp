@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "app/uxfrmLumetrixMain.h"
 #include "base/utils/iGLOBAL.h"
+#include "bench/BenchInstall.h"
 #include "bench/BenchReporter.h"
 #include "bench/FrameworkUnitsScope.h"
 #include "fmx/base/uTifmxEdit.h"
@@ -240,34 +240,38 @@ int main(int argc, char** argv) {
     TFrameworkUnitsScope units;
     // The calculator window runs headless, its settings in a folder of its own.
     SetPlatform(std::make_unique<THeadlessPlatform>());
-    char install[] = "/tmp/lumetrix-bench-XXXXXX";
-    if (!::mkdtemp(install)) return 1;
-    ExeFolder = FromUtf8(std::string(install) + "/bin/");
-    ForceDirectories(ExeFolder);
+    const TBenchInstall install;
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double keystroke = reporter.Counter("BM_Keystroke", "median_ms");
     const double bare = reporter.Counter("BM_BareRepaint", "median_ms");
     if (keystroke > 0 && bare > 0) {
+      RecordGoal("keystroke < 2 ms", keystroke < 2);
       std::printf("keystroke: %.3f ms (goal < 2), %.0f characters per second, %.1f x a bare repaint of %.3f ms\n",
                   keystroke, 1000 / keystroke, keystroke / bare, bare);
     }
     for (const char* length : {"1000", "10000"}) {
       const double ms = reporter.Counter(std::string("BM_KeystrokeLongText/") + length, "median_ms");
-      if (ms > 0) std::printf("keystroke at the end of %s characters: %.3f ms (goal < 2)\n", length, ms);
+      if (ms > 0) {
+        RecordGoal(std::string("keystroke at the end of ") + length + " characters < 2 ms", ms < 2);
+        std::printf("keystroke at the end of %s characters: %.3f ms (goal < 2)\n", length, ms);
+      }
     }
     for (const char* what : {"Keystroke", "Exit"}) {
       const double framework = reporter.Counter(std::string("BM_Sphere") + what + "/TifmxEdit", "median_ms");
       const double plain = reporter.Counter(std::string("BM_Sphere") + what + "/TEdit", "median_ms");
-      if (framework > 0 && plain > 0)
+      if (framework > 0 && plain > 0) {
+        RecordGoal(std::string("sphere ") + (what[0] == 'K' ? "keystroke" : "exit") + " < 2 ms", framework < 2);
         std::printf("sphere %s: %.3f ms in the framework's edit (goal < 2), %.1f x the layer's edit at %.3f ms\n",
                     what[0] == 'K' ? "keystroke" : "exit", framework, framework / plain, plain);
+      }
     }
     const double calculator = reporter.Counter("BM_CalculatorKeystroke", "median_ms");
-    if (calculator > 0)
+    if (calculator > 0) {
+      RecordGoal("calculator K reading keystroke < 2 ms", calculator < 2);
       std::printf("calculator: K reading keystroke to the repainted radius %.3f ms (goal < 2)\n", calculator);
+    }
     benchmark::Shutdown();
-    std::filesystem::remove_all(install);
   }
   SetPlatform(nullptr);
   return 0;

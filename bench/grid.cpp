@@ -152,6 +152,10 @@ int main(int argc, char** argv) {
   const double dataStep = reporter.Counter("BM_DataSetGridScrollStepMillion", "median_ms");
   GridHeap(1000);  // the caches every grid shares are made before measuring
   const double heapMillion = GridHeap(kMillion), heapThousand = GridHeap(1000);
+  RecordGoal("grid of 1,000,000 rows scroll step < 16.7 ms", step > 0 && step < 16.7);
+  RecordGoal("dataset grid of 1,000,000 records scroll step < 16.7 ms", dataStep > 0 && dataStep < 16.7);
+  // Independent of the row count: within a tenth (the caches a grid makes as it paints vary).
+  RecordGoal("grid heap independent of the row count", heapMillion <= heapThousand * 1.1);
   std::printf(
       "grid of 1,000,000 rows: open %.2f ms, scroll step %.3f ms (goal < 16.7), a full repaint of a "
       "20-row grid %.3f ms\n",

@@ -126,6 +126,9 @@ void PrintThroughput(const TCollectingReporter& r, int producers, double goal) {
   const double ratio = r.Counter(pair, "relative"), a = r.Counter(pair, "ours_ms"), b = r.Counter(pair, "theirs_ms");
   if (ratio <= 0 || a <= 0 || b <= 0) return;
   const double perSecondA = kPairMessages * 1e3 / a, perSecondB = kPairMessages * 1e3 / b;
+  RecordGoal("logger throughput, " + std::to_string(producers) + " producer(s), >= " +
+                 std::to_string(goal).substr(0, 3) + " of spdlog's",
+             ratio >= goal);
   std::printf(
       "logger, %d producer(s): default logger / spdlog async %.2f (goal >= %.1f), %.0f / %.0f messages "
       "per second, %.1f / %.1f ns per call, median of %d pairs\n",
@@ -138,7 +141,8 @@ void PrintDisabled(const TCollectingReporter& r, double goal) {
   const double a = r.Counter("BM_DefaultLoggerDisabled", "items_per_second");
   const double b = r.Counter("BM_SpdlogDisabled", "items_per_second");
   if (a <= 0 || b <= 0) return;
-  std::printf("logger, a disabled message: %.1f / %.1f ns per call, %.2f x spdlog's (goal <= %.0f)\n", 1e9 / a, 1e9 / b,
+  RecordGoal("logger disabled call <= " + std::to_string(goal).substr(0, 3) + " x spdlog's", b / a <= goal);
+  std::printf("logger, a disabled message: %.1f / %.1f ns per call, %.2f x spdlog's (goal <= %.1f)\n", 1e9 / a, 1e9 / b,
               b / a, goal);
 }
 
@@ -162,7 +166,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   PrintThroughput(reporter, 1, 0.5);
   PrintThroughput(reporter, 8, 0.8);
-  PrintDisabled(reporter, 2);
+  PrintDisabled(reporter, 1.5);
 
   Spdlog().reset();
   spdlog::shutdown();

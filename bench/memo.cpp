@@ -6,6 +6,10 @@
 // through the test driver, in one run. Goal: a keystroke under 2 ms, nearly independent of the
 // text's length; a scroll step well under one frame (16.7 ms), about as fast in the long text as
 // in the short one.
+//
+// A keystroke in the middle of 1,000,000 lines beside one in 100 lines, and one at the end of a
+// single line of 10,000 characters beside one at the end of a line of 100. Goal: each at most
+// 1.5 times its small side.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -86,6 +90,37 @@ void BM_MemoKeystroke(benchmark::State& state, int lines) {
 BENCHMARK_CAPTURE(BM_MemoKeystroke, 10, 10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MemoKeystroke, 100, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MemoKeystroke, 10000, 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemoKeystroke, 1000000, 1000000)->Unit(benchmark::kMillisecond);
+
+// One letter typed per iteration at the end of a memo's one line of `length` characters (words
+// of a note, no line break), to the repainted frame.
+void BM_MemoLineEndKeystroke(benchmark::State& state, int length) {
+  TMemoWindow window(0);
+  TCustomMemoModel& model = *window.Memo->Model();
+  String line;
+  while (int(line.size()) < length) line += u"sphere -1.25 cylinder -0.50 ";
+  line.resize(size_t(length));
+  model.SetText(line);
+  std::vector<double> ms;
+  int typed = 0;
+  for (auto _ : state) {
+    // What was typed goes again now and then, outside the timing.
+    if (typed % 50 == 0) {
+      if (typed > 0) model.DeleteText({0, length}, {0, length + 50});
+      model.SetCaretPosition({0, length});
+      window.Ui.Settle();
+    }
+    const Char letter = Char(u'a' + typed++ % 26);
+    const auto start = std::chrono::steady_clock::now();
+    window.Ui.Type(String(1, letter));
+    ms.push_back(ElapsedMs(start));
+  }
+  if (int(model.Line(0).size()) <= length || model.LineCount() != 1)
+    state.SkipWithError("the typing did not reach the line's end");
+  state.counters["median_ms"] = MedianMs(ms);
+}
+BENCHMARK_CAPTURE(BM_MemoLineEndKeystroke, 100, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemoLineEndKeystroke, 10000, 10000)->Unit(benchmark::kMillisecond);
 
 // A wheel notch per iteration from the middle of the text, four down then four up, to the
 // repainted frame: the lines it brings into view are laid out already after the first round.
@@ -141,20 +176,42 @@ int main(int argc, char** argv) {
     const double shortKey = reporter.Counter("BM_MemoKeystroke/10", "median_ms");
     const double longKey = reporter.Counter("BM_MemoKeystroke/10000", "median_ms");
     const double fullViewKey = reporter.Counter("BM_MemoKeystroke/100", "median_ms");
-    if (shortKey > 0 && longKey > 0 && fullViewKey > 0)
+    if (shortKey > 0 && longKey > 0 && fullViewKey > 0) {
+      RecordGoal("memo keystroke in 10,000 lines < 2 ms", longKey < 2);
       std::printf(
           "memo keystroke in the middle of 10,000 lines: %.3f ms (goal < 2, nearly independent of the text's "
           "length), %.2f x the same keystroke in 10 lines at %.3f ms, %.2f x in 100 lines (a full view) at "
           "%.3f ms\n",
           longKey, longKey / shortKey, shortKey, longKey / fullViewKey, fullViewKey);
+    }
+    const double farKey = reporter.Counter("BM_MemoKeystroke/1000000", "median_ms");
+    if (farKey > 0 && fullViewKey > 0) {
+      RecordGoal("memo keystroke in 1,000,000 lines <= 1.5 x in 100", farKey / fullViewKey <= 1.5);
+      std::printf(
+          "memo keystroke in the middle of 1,000,000 lines: %.3f ms, %.2f x the same in 100 lines (goal <= 1.5)\n",
+          farKey, farKey / fullViewKey);
+    }
+    const double shortLine = reporter.Counter("BM_MemoLineEndKeystroke/100", "median_ms");
+    const double longLine = reporter.Counter("BM_MemoLineEndKeystroke/10000", "median_ms");
+    if (shortLine > 0 && longLine > 0) {
+      RecordGoal("memo keystroke at the end of a 10,000-character line <= 1.5 x of a 100-character one",
+                 longLine / shortLine <= 1.5);
+      std::printf(
+          "memo keystroke at the end of a 10,000-character line: %.3f ms, %.2f x the same at the end of a "
+          "100-character line at %.3f ms (goal <= 1.5)\n",
+          longLine, longLine / shortLine, shortLine);
+    }
     for (const char* what : {"Wheel", "PageDown"}) {
       const double shortStep = reporter.Counter(std::string("BM_Memo") + what + "/100", "median_ms");
       const double longStep = reporter.Counter(std::string("BM_Memo") + what + "/10000", "median_ms");
-      if (shortStep > 0 && longStep > 0)
+      if (shortStep > 0 && longStep > 0) {
+        RecordGoal(std::string("memo ") + (what[0] == 'W' ? "wheel notch" : "Page Down") + " in 10,000 lines < 16.7 ms",
+                   longStep < 16.7);
         std::printf(
             "memo %s in 10,000 lines: %.3f ms (goal < 16.7, about as fast as in a short text), %.2f x the same "
             "in 100 lines at %.3f ms\n",
             what[0] == 'W' ? "wheel notch" : "Page Down", longStep, longStep / shortStep, shortStep);
+      }
     }
     benchmark::Shutdown();
   }

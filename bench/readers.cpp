@@ -1,14 +1,21 @@
-// How the readers of settings text grow with their input, fitted by Google Benchmark's complexity
-// report: the name=value reader over a text of lines without "=" (every line is looked at, the
-// key is absent), and the INI reader opening a file of settings and reading one key. N is the
-// input's size in characters (bytes for the file); both readers are linear.
+// How the readers of settings text grow with their input: the name=value reader over a text of
+// lines without "=" (every line is looked at, the key is absent), and the INI reader opening a
+// file of settings and reading one key. N is the input's size in characters (bytes for the file).
+// Google Benchmark fits the growth itself (its BigO line names the fit it found), and the cost
+// per unit of input at the largest size is printed against the cost at the smallest. Goals: the
+// name=value reader linear (the cost per unit at 256 times the size at most 1.5 times the
+// smallest's); the INI reader, which sorts an index of its sections and keys, at most N log N
+// (the cost per unit at most 1.5 times the growth of log N).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchReporter.h"
 #include "base/utils/iZLib.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysIniFiles.h"
@@ -29,7 +36,7 @@ void BM_GetKeyValueLine(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(GetKeyValueLine(text, u"Key"));
   state.SetComplexityN(std::int64_t(text.size()));
 }
-BENCHMARK(BM_GetKeyValueLine)->RangeMultiplier(4)->Range(kSmallest, kLargest)->Complexity(benchmark::oN);
+BENCHMARK(BM_GetKeyValueLine)->RangeMultiplier(4)->Range(kSmallest, kLargest)->Complexity();
 
 // A folder for the benchmark's files, removed at exit.
 const String& Folder() {
@@ -68,9 +75,33 @@ void BM_IniFileRead(benchmark::State& state) {
 BENCHMARK(BM_IniFileRead)
     ->RangeMultiplier(4)
     ->Range(kSmallest, kLargest)
-    ->Complexity(benchmark::oN)
+    ->Complexity()
     ->Unit(benchmark::kMicrosecond);
+
+// The cost per unit of input at the largest size against the smallest's, against the growth
+// allowed: linear, or N log N.
+void PrintGrowth(const TCollectingReporter& r, const std::string& name, const char* what, bool nLogN) {
+  const TCollectingReporter::TResult* small = r.Find(name + "/" + std::to_string(kSmallest));
+  const TCollectingReporter::TResult* large = r.Find(name + "/" + std::to_string(kLargest));
+  if (!small || !large || small->CpuNs <= 0) return;
+  const double growth = (large->CpuNs / double(kLargest)) / (small->CpuNs / double(kSmallest));
+  const double goal = 1.5 * (nLogN ? std::log2(double(kLargest)) / std::log2(double(kSmallest)) : 1);
+  const char* fit = nLogN ? "at most N log N" : "linear";
+  RecordGoal(std::string(what) + " " + fit, growth <= goal);
+  std::printf("%s: %.2f ns per unit of input at %lld, %.2f x the cost per unit at %lld (goal: %s, <= %.2f)\n", what,
+              large->CpuNs / double(kLargest), static_cast<long long>(kLargest), growth,
+              static_cast<long long>(kSmallest), fit, goal);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TCollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  PrintGrowth(reporter, "BM_GetKeyValueLine", "name=value reader", false);
+  PrintGrowth(reporter, "BM_IniFileRead", "INI file reader", true);
+  return 0;
+}

@@ -184,6 +184,8 @@ int main(int argc, char** argv) {
   const double unseen = reporter.Counter("BM_SchemeChangeUnseen", "median_ms");
   const double bare = reporter.Counter("BM_BareCairoFill", "median_ms");
   if (bare > 0) {
+    RecordGoal("full repaint < 16.7 ms", full < 16.7);
+    RecordGoal("field repaint < 1 ms", field < 1);
     std::printf("full repaint: %.3f ms (goal < 16.7), %.1f x a bare fill of %.3f ms\n", full, full / bare, bare);
     std::printf("field repaint: %.3f ms (goal < 1), %.1f x a bare fill\n", field, field / bare);
   }

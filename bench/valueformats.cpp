@@ -93,7 +93,10 @@ void PrintRatio(const TCollectingReporter& r, const char* family, double goal) {
   const double b = r.Counter("Strtod/" + name, "items_per_second");
   if (a <= 0 || b <= 0) return;
   std::printf("value formats, %s validation / strtod on the same texts: %.2f", family, a / b);
-  if (goal > 0) std::printf(" (goal >= %.1f)", goal);
+  if (goal > 0) {
+    std::printf(" (goal >= %.1f)", goal);
+    RecordGoal("value formats, " + name + " validation / strtod >= " + std::to_string(goal).substr(0, 3), a / b >= goal);
+  }
   std::printf(", %.1f / %.1f M values/s\n", a / 1e6, b / 1e6);
 }
 

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   const double open = reporter.Counter("BM_VirtualListOpen100k", "median_ms");
   const double step = reporter.Counter("BM_VirtualListScrollStep100k", "median_ms");
   const double shortStep = reporter.Counter("BM_VirtualListScrollStep20", "median_ms");
+  RecordGoal("virtual list of 100,000 rows scroll step < 16.7 ms", step > 0 && step < 16.7);
   std::printf(
       "virtual list of 100,000 rows of their own heights: open %.2f ms, scroll step %.3f ms (goal < 16.7), "
       "the same step in a list of 20 rows %.3f ms\n",

@@ -157,14 +157,18 @@ report_skips() {
 # Every benchmark, briefly; each prints its ratios against its goals after its table, and only
 # those lines are shown here.
 run_benchmarks() {
-  local out
+  local out goals
   out=$(mktemp)
-  for b in numbers valueformats logger autotracking compression readers render edit memo grid virtuallist startup db; do
+  # Each benchmark adds a line per goal it printed ("met <goal>" or "missed <goal>"), counted at
+  # the end. A missed goal does not fail the run: a shared machine's noise must not block one.
+  goals=$(mktemp)
+  export LUMETRIX_BENCH_GOALS="$goals"
+  for b in numbers valueformats logger autotracking compression readers render edit memo grid virtuallist loginspector startup db; do
     echo "=== bench_$b" >>"$log"
     if ! "build/bench/bench/bench_$b" --benchmark_min_time=0.2 >"$out" 2>&1; then
       cat "$out" >>"$log"
       echo "bench_$b failed"
-      rm -f "$out"
+      rm -f "$out" "$goals"
       report_failure
       exit 1
     fi
@@ -172,7 +176,13 @@ run_benchmarks() {
     # The tables' colour codes are not wanted in the summary.
     sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -E '\bgoal|\bratio|_BigO|_RMS' | sed 's/^/  /' || true
   done
-  rm -f "$out"
+  unset LUMETRIX_BENCH_GOALS
+  local met total missed
+  met=$(grep -c '^met ' "$goals" || true)
+  total=$(grep -c -E '^(met|missed) ' "$goals" || true)
+  missed=$(sed -n 's/^missed //p' "$goals" | paste -sd ';' - | sed 's/;/; /g')
+  echo "benchmark goals: $met of $total met${missed:+; missed: $missed}" | tee -a "$log"
+  rm -f "$out" "$goals"
 }
 
 case "$mode" in

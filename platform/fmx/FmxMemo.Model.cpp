@@ -125,6 +125,11 @@ bool TCustomMemoModel::OwnerLoading() const {
 }
 
 void TCustomMemoModel::SendLinesChanged(const TMemoLinesChange& change) {
+  // A line's start stays where only the lines from it on changed.
+  if (change.All || fKnownLine > change.First || fKnownLine >= LineCount()) {
+    fKnownLine = 0;
+    fKnownStart = 0;
+  }
   ++fTextRevision;
   SendMessage<TMemoLinesChange>(MM_MEMO_LINES_CHANGED, change);
 }
@@ -241,23 +246,33 @@ TCaretPosition TCustomMemoModel::Normalized(TCaretPosition position) const {
   return {line, textedit::Snap(fLines[size_t(line)], position.Pos)};
 }
 
+int TCustomMemoModel::LineStart(int line) const {
+  fKnownStart += UnitsBetween(fLines, {fKnownLine, 0}, {line, 0});
+  fKnownLine = line;
+  return fKnownStart;
+}
+
 int TCustomMemoModel::PosToTextPos(TCaretPosition position) const {
   const TCaretPosition p = Normalized(position);
-  size_t index = 0;
-  for (int i = 0; i < p.Line; ++i) index += fLines[size_t(i)].size() + kLineBreakLength;
-  return int(index) + p.Pos;
+  return LineStart(p.Line) + p.Pos;
 }
 
 TCaretPosition TCustomMemoModel::TextPosToPos(int index) const {
   index = std::max(0, index);
-  for (int i = 0; i < LineCount(); ++i) {
-    const int length = int(fLines[size_t(i)].size());
-    if (index <= length || i == LineCount() - 1) return Normalized({i, std::min(index, length)});
-    index -= length;
-    if (index < kLineBreakLength) return {i, length};  // inside the CR LF
-    index -= kLineBreakLength;
+  // From the line last converted, up first when the index lies before it.
+  int line = fKnownLine, start = fKnownStart;
+  while (line > 0 && start > index) start -= int(fLines[size_t(--line)].size()) + kLineBreakLength;
+  for (;; ++line) {
+    const int length = int(fLines[size_t(line)].size());
+    const int at = index - start;
+    if (at <= length || line == LineCount() - 1 || at < length + kLineBreakLength) {
+      fKnownLine = line;
+      fKnownStart = start;
+      // Inside the CR LF: the line's end.
+      return Normalized({line, std::min(at, length)});
+    }
+    start += length + kLineBreakLength;
   }
-  return {};
 }
 
 String TCustomMemoModel::TextBetween(TCaretPosition a, TCaretPosition b) const {

@@ -207,7 +207,14 @@ class TCustomMemoModel : public TScrollBoxModel {
   void ClearLines();
   void LinesUpdating(bool updating);
 
+  // The text index of the start of a line, counted from the line last converted (kept across
+  // changes below it): positions near the caret convert in constant time however far down the
+  // text they lie.
+  int LineStart(int line) const;
+
   std::vector<String> fLines{String()};
+  mutable int fKnownLine = 0;   // a line whose start is known...
+  mutable int fKnownStart = 0;  // ...and that start
   std::unique_ptr<TMemoLines> fLinesObject;
   int fTextLength = 0;
   unsigned fTextRevision = 0;

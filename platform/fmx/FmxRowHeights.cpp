@@ -7,9 +7,24 @@ namespace fmx {
 
 void TRowHeights::Resize(int aCount) {
   const size_t count = size_t(aCount < 0 ? 0 : aCount);
-  if (count == FHeights.size()) return;
+  const size_t rows = FHeights.size();
+  if (count == rows) return;
   FHeights.resize(count, 0.f);
-  Rebuild();
+  // Many rows at once are summed faster by one rebuild.
+  if (count > rows && (count - rows) * 16 > rows) Rebuild();
+  if (FTreeDue) return;
+  // The sums of the rows kept stand: rows cut off at the end take nothing from them, and rows
+  // added at the end are summed in one by one, so a list that grows by a few rows at a time
+  // costs that few.
+  const size_t kept = FTree.size();
+  FTree.resize(count + 1, 0.0);
+  for (size_t i = kept; i < FTree.size(); ++i) {
+    // A node holds its row and the nodes of the rows just before it that it covers.
+    double sum = HeightOf(int(i - 1));
+    for (size_t child = i - 1, end = i - (i & (~i + 1)); child > end; child -= child & (~child + 1))
+      sum += FTree[child];
+    FTree[i] = sum;
+  }
 }
 
 void TRowHeights::Erase(int aIndex) {

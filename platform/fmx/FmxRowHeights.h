@@ -1,9 +1,10 @@
 // The measured heights of a list's rows (or of a text's lines), one per row (0: not measured yet, the default height
 // stands for it), with their running sums kept in a Fenwick tree: the top of a row and the row
 // at a given offset are found in logarithmic time, so a list of many rows of their own heights
-// scrolls as fast as a short one. Changing the row count or the default height rebuilds the
-// sums (linear, once, before the next query, so a run of changes costs one rebuild); measuring a
-// row updates them (logarithmic).
+// scrolls as fast as a short one. Inserting or erasing rows, or changing the default height,
+// rebuilds the sums (linear, once, before the next query, so a run of changes costs one
+// rebuild); rows added or cut off at the end (Resize) and measuring a row update them
+// (logarithmic per row).
 #pragma once
 
 #include <vector>

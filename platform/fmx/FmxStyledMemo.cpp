@@ -132,24 +132,29 @@ void TStyledMemo::ApplySettings(TTextLayout& layout) {
 TTextLayout& TStyledMemo::LaidOut(int index) {
   index = std::clamp(index, 0, int(fLines.size()) - 1);
   TLine& line = fLines[size_t(index)];
-  if (!line.Layout) {
-    line.Layout = std::make_unique<TTextLayout>();
+  if (!line.Layout || line.TextDue) {
+    const bool fresh = !line.Layout;
+    if (fresh) line.Layout = std::make_unique<TTextLayout>();
+    line.TextDue = false;
     TTextLayout& layout = *line.Layout;
     layout.BeginUpdate();
-    ApplySettings(layout);
+    if (fresh) ApplySettings(layout);
     layout.SetText(fMemoModel->Line(index));
     layout.EndUpdate();
-    ++fLaidOut;
+    if (fresh) ++fLaidOut;
     ++fLayoutRuns;
-    const TRectF extent = layout.TextRect();
+    // Measured from the line's own top left: a layout kept from before stands at its line's top.
+    TRectF extent = layout.TextRect();
+    extent.Offset(-layout.TopLeft().X, -layout.TopLeft().Y);
     const float width = extent.Right;
     if (line.Width >= fMaxWidth && width < line.Width) fMaxWidthDue = true;
+    const float oldWidth = line.Width;
     line.Width = std::max(width, 0.001f);
     fMaxWidth = std::max(fMaxWidth, width);
     // Whole units: the lines then stand on whole pixels, and so does the end of the text, where
     // the view (which stops on whole pixels) must reach.
     const float height = std::max(std::ceil(extent.Bottom - 0.01f), DefaultLineHeight());
-    if (fHeights.Measured(index) != height) {
+    if (fHeights.Measured(index) != height || line.Width != oldWidth) {
       fHeights.SetMeasured(index, height);
       ContentDue();
     }
@@ -169,16 +174,22 @@ void TStyledMemo::LinesChanged(const TMemoLinesChange& change) {
     fHeights.Resize(0);
     fHeights.Resize(count);
   } else {
+    // Lines replaced in place keep their slots; only a change of the count moves the others. A
+    // replaced line that was laid out keeps its layout, which then lays out again only the part
+    // the change touched; its width and height stand until it is next asked about.
+    const int common = std::min(change.Removed, change.Inserted);
     const auto first = fLines.begin() + change.First;
     for (auto it = first; it != first + change.Removed; ++it) {
+      if (it < first + common && it->Layout) {
+        it->TextDue = true;
+        continue;
+      }
       if (it->Layout) --fLaidOut;
       if (it->Width >= fMaxWidth) fMaxWidthDue = true;
-    }
-    // Lines replaced in place keep their slots; only a change of the count moves the others.
-    const int common = std::min(change.Removed, change.Inserted);
-    for (int i = 0; i < common; ++i) {
-      fLines[size_t(change.First + i)] = TLine();
-      fHeights.SetMeasured(change.First + i, 0);
+      if (it < first + common) {
+        *it = TLine();
+        fHeights.SetMeasured(int(it - fLines.begin()), 0);
+      }
     }
     if (change.Removed > common) {
       fLines.erase(first + common, first + change.Removed);

@@ -84,6 +84,7 @@ class TStyledMemo : public TStyledCustomScrollBox {
   struct TLine {
     std::unique_ptr<TTextLayout> Layout;
     float Width = 0;  // as last laid out; 0 not laid out
+    bool TextDue = false;  // the line changed since its layout was given its text
   };
 
   // Places the caret at the model's caret position, first scrolling it into view if asked.

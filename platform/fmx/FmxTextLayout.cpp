@@ -1,6 +1,7 @@
 #include "platform/fmx/FmxTextLayout.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -51,9 +52,23 @@ int TUtf8Offsets::ToUtf16(int byte) const {
 
 namespace {
 
+// The font preparation started, if any (see TTextLayout::FontPreparation); its own thread goes
+// on into the font map while the others wait for it.
+std::shared_future<void>& Preparation() {
+  static std::shared_future<void> preparation;
+  return preparation;
+}
+thread_local bool tPreparingFonts = false;
+
+void AwaitFontPreparation() {
+  if (tPreparingFonts) return;
+  if (const std::shared_future<void>& preparation = Preparation(); preparation.valid()) preparation.wait();
+}
+
 // One font map for the process, made on first use (never at static initialisation, so a test
 // can point fontconfig at its own configuration first).
 PangoFontMap* FontMap() {
+  AwaitFontPreparation();
   static PangoFontMap* map = pango_cairo_font_map_new();
   return map;
 }
@@ -76,6 +91,7 @@ PangoContext* NewContext(bool rtl) {
 }
 
 PangoContext* SharedContext(bool rtl) {
+  AwaitFontPreparation();
   static PangoContext* ltr = NewContext(false);
   static PangoContext* rtlContext = NewContext(true);
   return rtl ? rtlContext : ltr;
@@ -180,6 +196,28 @@ void InsertDecorations(PangoAttrList* list, TFontStyles style, guint start, guin
 }  // namespace
 
 String TTextLayout::ResolveFamily(const String& family) { return FromUtf8(ResolvedFamilyUtf8(family)); }
+
+std::packaged_task<void()> TTextLayout::FontPreparation(std::vector<TFont> fonts) {
+  AwaitFontPreparation();  // one at a time
+  std::packaged_task<void()> task([fonts = std::move(fonts)] {
+    tPreparingFonts = true;
+    FcInit();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    for (const TFont& font : fonts) {
+      TTextLayout layout;
+      layout.SetFont(font);
+      layout.SetText(u"Lumetrix 0123456789,.+-");
+      layout.TextRect();
+      if (layout.fLayout) pango_cairo_show_layout(cr, layout.fLayout);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  });
+  // A task that never runs leaves its future ready too: nobody waits forever.
+  Preparation() = task.get_future().share();
+  return task;
+}
 
 // --- TTextLayout ----------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,13 @@ class TTextLayout {
   // The family text in `family` is drawn with: the installed family of that name (matched
   // case-insensitively, once listed from the font map) or TFont::FallbackFamily().
   static String ResolveFamily(const String& family);
+
+  // The first text of a program costs fontconfig's configuration, the installed families, and
+  // for each font its set of faces and its glyphs. The task returned does that work in the
+  // layer's own font map for `fonts`, to be run on a thread of its own while the program starts;
+  // until it has run (or has gone without running) the layer's text waits for it, so the font
+  // work is done once and never by two threads at a time.
+  static std::packaged_task<void()> FontPreparation(std::vector<TFont> fonts);
 
  private:
   struct TPiece;

@@ -1,8 +1,6 @@
 #include "platform/fmx/sdl/SdlPlatform.h"
 
 #include <SDL.h>
-#include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "platform/fmx/FmxForms.h"
 #include "platform/fmx/FmxGraphics.h"
+#include "platform/fmx/FmxTextLayout.h"
 #include "platform/fmx/sdl/SdlDesktopSettings.h"
 #include "platform/fmx/sdl/SdlEvents.h"
 #include "platform/fmx/sdl/SdlWindow.h"
@@ -39,32 +38,13 @@ SDL_SystemCursor SystemCursorOf(TCursor cursor) {
 
 TRect RectOf(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
-// The first text of a program costs fontconfig's configuration and caches and the font file's
-// face, some 15 ms, while SDL spends longer waiting for the display. A worker does that work
-// meanwhile through a font map of its own (the layer's belongs to the main thread); what it
-// leaves behind is fontconfig's and cairo's, which are shared and thread-safe.
+// The first text of a program costs fontconfig's configuration and caches and the fonts' faces,
+// some 15 ms, while SDL spends longer waiting for the display: a worker does that work meanwhile,
+// in the layer's own font map, for the default font and its bold face.
 std::thread StartTextWarmUp() {
-  const std::string families = ToUtf8(TFont::DefaultFamily() + u"," + TFont::FallbackFamily());
-  return std::thread([families] {
-    FcInit();
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(map);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, families.c_str());
-    pango_font_description_set_absolute_size(font, 12 * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, "Lumetrix 0123456789,.+-", -1);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_t* cr = cairo_create(surface);
-    pango_cairo_show_layout(cr, layout);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(map);
-  });
+  TFont bold;
+  bold.SetStyle(TFontStyles{fsBold});
+  return std::thread(TTextLayout::FontPreparation({TFont(), bold}));
 }
 
 }  // namespace

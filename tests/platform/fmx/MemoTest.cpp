@@ -496,6 +496,45 @@ TEST(MemoContractTest, PositionsAndTextIndexesConvertBothWays) {
   EXPECT_EQ(tree.memo->SelText(), u"b\r\n") << "a length ending inside a line break takes all of it";
 }
 
+// The positions stay right after changes above, at and below the line last converted: each
+// line's start in Text, and a few indexes back to positions, against the joined text itself.
+TEST(MemoContractTest, PositionsConvertRightAfterChangesAnywhere) {
+  TMemoTree tree(u"alpha\r\nbeta\r\n\r\ngamma delta\r\nend");
+  TCustomMemoModel& m = tree.Model();
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"typing far down", [&] { m.SetCaretPosition({3, 5}); tree.ui.Type(u"xyz"); }},
+      {"typing above the last conversion", [&] { m.SetCaretPosition({0, 2}); tree.ui.Type(u"12345"); }},
+      {"a line break typed", [&] { m.SetCaretPosition({1, 2}); tree.ui.Press(vk::Return); }},
+      {"lines joined by a delete", [&] { m.SetCaretPosition({2, 0}); tree.ui.Press(vk::Back); }},
+      {"a line deleted through Lines", [&] { tree.memo->Lines().Delete(0); }},
+      {"a line inserted through Lines", [&] { tree.memo->Lines().Insert(1, u"new\r\ntwo"); }},
+      {"a line put through Lines", [&] { tree.memo->Lines().Put(4, u"put"); }},
+      {"the last line deleted", [&] { tree.memo->Lines().Delete(tree.memo->Lines().Count() - 1); }},
+      {"an undo", [&] { tree.memo->Undo(); }},
+      {"a selection across lines replaced",
+       [&] { m.SetSelection({0, 1}, {2, 1}); tree.ui.Type(u"Q"); }},
+  };
+  for (const auto& [what, step] : steps) {
+    // A conversion far down first, so the next change finds a line it knows below or at it.
+    m.TextPosToPos(m.TextLength());
+    step();
+    const String text = m.Text();
+    int start = 0;
+    for (int line = 0; line < m.LineCount(); ++line) {
+      EXPECT_EQ(m.PosToTextPos({line, 0}), start) << what << ", line " << line;
+      EXPECT_EQ(m.TextPosToPos(start), (TCaretPosition{line, 0})) << what << ", line " << line;
+      start += int(m.Line(line).size()) + 2;
+    }
+    for (int index = int(text.size()); index >= 0; index -= 3) {
+      const TCaretPosition p = m.TextPosToPos(index);
+      const int back = m.PosToTextPos(p);
+      EXPECT_TRUE(back == index || (back == index - 1 && text[size_t(back)] == u'\r'))
+          << what << ", index " << index;
+      EXPECT_EQ(text.substr(0, size_t(back)), m.TextBetween({0, 0}, p)) << what << ", index " << index;
+    }
+  }
+}
+
 // --- The mouse ---------------------------------------------------------------------------------------
 
 TEST(MemoMouseTest, ClicksPlaceTheCaretAndSelectWordsAndLines) {
@@ -566,6 +605,37 @@ TEST(MemoScrollTest, PageKeysMoveByTheView) {
   EXPECT_LT(line, 12);
   tree.ui.Press(vk::Prior);
   EXPECT_EQ(tree.Model().CaretPosition().Line, 0);
+}
+
+// A changed line keeps its layout and lays out again only what changed: it must measure, place
+// the caret and wrap as a line laid out afresh with the same text does.
+TEST(MemoScrollTest, AChangedLineMeasuresAsOneLaidOutAfresh) {
+  for (const bool wrap : {false, true}) {
+    String line;
+    while (line.size() < 1500) line += u"sphere -1.25 cylinder -0.50 ";
+    TMemoTree tree(u"first\r\n" + (wrap ? line.substr(0, 20) : line) + u"\r\nlast", wrap);
+    const int runs = tree.Presentation().LayoutRuns();
+    tree.Model().SetCaretPosition({1, int(tree.Model().Line(1).size())});
+    tree.ui.Type(wrap ? u" and a few more words that wrap" : u" more");
+    tree.Model().SetCaretPosition({1, 10});
+    tree.ui.Type(u"in the middle");
+    tree.ui.Render();
+    TStyledMemo& look = tree.Presentation();
+    EXPECT_GT(look.LayoutRuns(), runs) << "the changed line was laid out again";
+    TMemoTree fresh(tree.memo->Text(), wrap);
+    fresh.ui.Render();
+    TStyledMemo& afresh = fresh.Presentation();
+    const int length = int(tree.Model().Line(1).size());
+    for (const int pos : {0, 10, 23, length - 3, length}) {
+      const TRectF a = look.CaretRectAt({1, pos}), b = afresh.CaretRectAt({1, pos});
+      EXPECT_EQ(a.Left, b.Left) << "wrap " << wrap << ", column " << pos;
+      EXPECT_EQ(a.Top, b.Top) << "wrap " << wrap << ", column " << pos;
+    }
+    EXPECT_EQ(look.LineHeight(1), afresh.LineHeight(1)) << "wrap " << wrap;
+    EXPECT_EQ(look.LineTop(2), afresh.LineTop(2)) << "wrap " << wrap;
+    EXPECT_EQ(look.TextHeight(), afresh.TextHeight()) << "wrap " << wrap;
+    EXPECT_EQ(tree.memo->ContentBounds(), fresh.memo->ContentBounds()) << "wrap " << wrap;
+  }
 }
 
 TEST(MemoScrollTest, OnlyTheLinesInViewAreLaidOut) {

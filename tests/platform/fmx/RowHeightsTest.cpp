@@ -54,3 +54,29 @@ TEST(RowHeightsTest, TopsAndOffsetsMatchAWalkOverTheRows) {
   heights.Insert(99);
   EXPECT_EQ(heights.Count(), 43) << "an index past the end appends";
 }
+
+// Rows added and cut off at the end update the sums in place: every top stays what a walk over
+// the rows gives, through growing a few rows at a time (as a log does), measuring between, and
+// shrinking.
+TEST(RowHeightsTest, TopsStayRightAsRowsComeAndGoAtTheEnd) {
+  std::mt19937 random(11);
+  TRowHeights heights;
+  heights.SetDefaultHeight(20);
+  heights.Resize(200);
+  heights.Top(0);  // the sums built, so the changes below go in place
+  // A few rows at a time across the powers of two, cuts, and growths large enough to rebuild.
+  for (const int count : {201, 203, 207, 212, 213, 224, 225, 240, 255, 256, 257, 250, 130, 131, 138, 0, 7, 100}) {
+    heights.Resize(count);
+    for (int i = 0; i < count; ++i)
+      if (random() % 4 == 0) heights.SetMeasured(i, float(1 + random() % 50));
+    double end = 0;
+    for (int i = 0; i < count; ++i) {
+      ASSERT_DOUBLE_EQ(heights.Top(i), end) << count << " rows, row " << i;
+      end += heights.HeightOf(i);
+    }
+    ASSERT_DOUBLE_EQ(heights.Top(count), end) << count << " rows";
+    if (count > 0) {
+      EXPECT_EQ(heights.FirstEndingAt(end - 0.5, false), count - 1) << count << " rows";
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/fmx/FmxBitmap.h"
@@ -60,6 +61,19 @@ TEST(TextLayoutTest, MissingFamiliesFallBackToTheFallbackFamilies) {
   mono.SetFamily(u"DejaVu Sans Mono");
   EXPECT_EQ(Measure(u"iiii", mono).Width(), Measure(u"WWWW", mono).Width()) << "monospaced";
   EXPECT_LT(Measure(u"iiii").Width(), Measure(u"WWWW").Width());
+}
+
+// The fonts prepared on a thread of their own, in the layer's font map, while this thread lays
+// text out: it waits for the preparation, then measures as before; a preparation that never
+// runs holds nobody up.
+TEST(TextLayoutTest, FontsPreparedOnAThreadMeasureAsBefore) {
+  const TSizeF before = Measure(u"Lumetrix 12.50", Font(12, {fsBold}));
+  std::thread worker(TTextLayout::FontPreparation({Font(12), Font(12, {fsBold}), Font(17)}));
+  EXPECT_EQ(Measure(u"Lumetrix 12.50", Font(12, {fsBold})), before);
+  EXPECT_GT(Measure(u"Lumetrix", Font(17)).Width(), Measure(u"Lumetrix", Font(12)).Width());
+  worker.join();
+  { const std::packaged_task<void()> unused = TTextLayout::FontPreparation({Font(12)}); }
+  EXPECT_EQ(Measure(u"Lumetrix 12.50", Font(12, {fsBold})), before);
 }
 
 TEST(TextLayoutTest, MeasurementsFollowTextAndFont) {
