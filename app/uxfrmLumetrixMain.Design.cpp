@@ -20,6 +20,8 @@ constexpr float kSectionHeaderHeight = 32;
 // sides, and a field row is a 40-unit field 8 units below what comes before it.
 constexpr float kRowInset = 8;
 constexpr float kRowGap = 8;
+// Between a focusable label's frame and its text.
+constexpr float kFocusFrameInset = 6;
 constexpr float kFieldHeight = 40;
 constexpr float kContentWidth = TxfrmLumetrixMain::DesignWidth - 2 * 16;
 constexpr float kRowWidth = kContentWidth - 2 * kRowInset;
@@ -459,6 +461,11 @@ void TxfrmLumetrixMain::DesignSpectacleVertexCalculator() {
   };
   lblSVCAdvancedOptions->OnPaint = [this](TObject* s, TCanvas& c, const TRectF& r) {
     lblSVCAdvancedOptionsPaint(s, c, r);
+  };
+  // Room inside the label for the focus frame, the text staying where it was.
+  lblSVCAdvancedOptions->Margins().SetLeft(lblSVCAdvancedOptions->Margins().Left() - kFocusFrameInset);
+  lblSVCAdvancedOptions->OnApplyStyleLookup = [](TObject* s) {
+    if (TText* text = static_cast<TLabel*>(s)->TextObject()) text->Margins().SetLeft(kFocusFrameInset);
   };
   lblSVCAdvancedOptions->OnEnter = [](TObject* s) { static_cast<TControl*>(s)->Repaint(); };
   lblSVCAdvancedOptions->OnExit = [](TObject* s) { static_cast<TControl*>(s)->Repaint(); };
