@@ -19,7 +19,15 @@ namespace {
 
 using fmx::TControl;
 
-class LumetrixWindowTest : public TLumetrixWindowTest {};
+class LumetrixWindowTest : public TLumetrixWindowTest {
+ protected:
+  // The sections a user sees, in page order (the first vertex calculator stays hidden).
+  std::vector<TifmxExpander*> ShownSections() const {
+    return {form->exp_KToRadius,      form->exp_PlusandMinusCyl,       form->exp_LensClock,
+            form->exp_SpectacleVertexCalculator, form->exp_EdgeThickness, form->exp_BicentricGrid,
+            form->exp_SpectacleMagnification, form->exp_OverRx};
+  }
+};
 
 // --- Design --------------------------------------------------------------------------------------
 
@@ -213,14 +221,7 @@ TEST_F(LumetrixWindowTest, TheWindowStartsOnTheFirstSectionsHeaderInTheFocusedLo
 }
 
 TEST_F(LumetrixWindowTest, TabVisitsTheSectionHeadersInPageOrderInTheFocusedLook) {
-  const std::vector<TifmxExpander*> order = {form->exp_KToRadius,
-                                             form->exp_PlusandMinusCyl,
-                                             form->exp_LensClock,
-                                             form->exp_SpectacleVertexCalculator,
-                                             form->exp_EdgeThickness,
-                                             form->exp_BicentricGrid,
-                                             form->exp_SpectacleMagnification,
-                                             form->exp_OverRx};
+  const std::vector<TifmxExpander*> order = ShownSections();
   for (size_t i = 0; i < order.size(); ++i) {
     SCOPED_TRACE(ToUtf8(order[i]->Name()));
     ASSERT_EQ(ui->Focused(), order[i]);
@@ -451,14 +452,7 @@ TEST_F(LumetrixWindowTest, FocusingAFieldOutOfViewScrollsThePageToIt) {
 }
 
 TEST_F(LumetrixWindowTest, EveryTabStopComesIntoViewAndShowsItsFocus) {
-  const std::vector<TifmxExpander*> sections = {form->exp_KToRadius,
-                                                form->exp_PlusandMinusCyl,
-                                                form->exp_LensClock,
-                                                form->exp_SpectacleVertexCalculator,
-                                                form->exp_EdgeThickness,
-                                                form->exp_BicentricGrid,
-                                                form->exp_SpectacleMagnification,
-                                                form->exp_OverRx};
+  const std::vector<TifmxExpander*> sections = ShownSections();
   const struct {
     const char* Why;
     std::vector<TifmxExpander*> Open;
