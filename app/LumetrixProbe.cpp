@@ -76,6 +76,9 @@ class TProbedMain : public TxfrmLumetrixMain {
     SayAt("edtKReading", edtKReading, edtKReading->LocalRect().CenterPoint());
     TControl* close = ifmxWindowButtons1->CloseButton();
     SayAt("close", close, close->LocalRect().CenterPoint());
+    // Where the keys go: whether the window has the keyboard, and the focused control.
+    Say(std::string("active ") + (Active() ? "1" : "0"));
+    if (TControl* focused = Focused()) Say("focus " + ToUtf8(focused->Name()));
   }
 
   // The first frame reports the start-up time and opens every section; the frame that shows them

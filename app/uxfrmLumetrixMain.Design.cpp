@@ -22,6 +22,8 @@ constexpr float kSectionHeaderHeight = 32;
 // sides, and a field row is a 40-unit field 8 units below what comes before it.
 constexpr float kRowInset = 8;
 constexpr float kRowGap = 8;
+// Between a focusable label's frame and its text.
+constexpr float kFocusFrameInset = 6;
 constexpr float kFieldHeight = 40;
 constexpr float kContentWidth = TxfrmLumetrixMain::DesignWidth - 2 * 16;
 constexpr float kRowWidth = kContentWidth - 2 * kRowInset;
@@ -77,13 +79,15 @@ struct TFieldSpec {
 namespace {
 
 // A field of the window: inputs are editable, results stay read-only. Every field selects its
-// text on entering.
+// text on entering. Tab passes over results: a read-only field shows no focus, so the keyboard
+// would seem lost on one (a click still selects its text for copying).
 TifmxEdit* AddEdit(TxfrmLumetrixMain* aForm, TFmxObject* aParent, const TFieldSpec& aSpec, bool aInput) {
   auto* edit = AddDesigned<TifmxEdit>(aForm, aParent, aSpec.Name);
   edit->SetTextPrompt(aSpec.Prompt);
   edit->SetiFMTType(aSpec.Format);
   edit->iFilter()->SetFilterType(aSpec.Filter);
   if (aInput) edit->SetReadOnly(false);
+  edit->SetTabStop(aInput);
   edit->OnEnter = [aForm](TObject* aSender) { aForm->SelectOnClick(aSender); };
   return edit;
 }
@@ -469,6 +473,21 @@ void TxfrmLumetrixMain::DesignSpectacleVertexCalculator() {
   lblSVCAdvancedOptions->SetHitTest(true);
   lblSVCAdvancedOptions->SetCursor(TCursor::crHandPoint);
   lblSVCAdvancedOptions->OnClick = [this](TObject* s) { lblSVCAdvancedOptionsClick(s); };
+  // A stop of its own in the tab order, so the distances can be reached without a mouse.
+  lblSVCAdvancedOptions->SetCanFocus(true);
+  lblSVCAdvancedOptions->OnKeyDown = [this](TObject* s, fmx::Word& k, Char& c, fmx::TShiftState sh) {
+    lblSVCAdvancedOptionsKeyDown(s, k, c, sh);
+  };
+  lblSVCAdvancedOptions->OnPaint = [this](TObject* s, TCanvas& c, const TRectF& r) {
+    lblSVCAdvancedOptionsPaint(s, c, r);
+  };
+  // Room inside the label for the focus frame, the text staying where it was.
+  lblSVCAdvancedOptions->Margins().SetLeft(lblSVCAdvancedOptions->Margins().Left() - kFocusFrameInset);
+  lblSVCAdvancedOptions->OnApplyStyleLookup = [](TObject* s) {
+    if (TText* text = static_cast<TLabel*>(s)->TextObject()) text->Margins().SetLeft(kFocusFrameInset);
+  };
+  lblSVCAdvancedOptions->OnEnter = [](TObject* s) { static_cast<TControl*>(s)->Repaint(); };
+  lblSVCAdvancedOptions->OnExit = [](TObject* s) { static_cast<TControl*>(s)->Repaint(); };
 
   lltSVCDistanceSettings = AddDesigned<TLayout>(this, section, u"lltSVCDistanceSettings");
   lltSVCDistanceSettings->SetAlign(TAlignLayout::Top);

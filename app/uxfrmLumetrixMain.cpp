@@ -6,6 +6,7 @@
 #include "app/uLumetrixProduct.h"
 #include "base/utils/bUtils.h"
 #include "base/utils/iGLOBAL.h"
+#include "fmx/base/uTifmxAppearance.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysThreads.h"
 
@@ -111,10 +112,35 @@ void TxfrmLumetrixMain::cbSMNoteChange(TObject*) {
 void TxfrmLumetrixMain::cbOverRxChange(TObject*) { ToggleDetailsNote(cbOverRx, lblOverRx, exp_OverRx, 65); }
 
 void TxfrmLumetrixMain::lblSVCAdvancedOptionsClick(TObject*) {
+  const bool focused = lblSVCAdvancedOptions->IsFocused();
   lblSVCAdvancedOptions->SetVisible(false);
   lltSVCDistanceSettings->SetVisible(true);
   TifmxExpander* section = exp_SpectacleVertexCalculator;
   section->SetHeight(section->ExpandedHeight() - lblSVCAdvancedOptions->Height() + lltSVCDistanceSettings->Height());
+  // The hidden label lost the focus; the keyboard goes on where the label stood.
+  if (focused) edtSVCVertexDistanceStart->SetFocus();
+}
+
+void TxfrmLumetrixMain::lblSVCAdvancedOptionsKeyDown(TObject* Sender, fmx::Word& Key, Char& KeyChar,
+                                                     fmx::TShiftState Shift) {
+  if (!Shift.Empty() || (Key != vk::Return && Key != vk::Space && KeyChar != u' ')) return;
+  Key = 0;
+  KeyChar = 0;
+  lblSVCAdvancedOptionsClick(Sender);
+}
+
+void TxfrmLumetrixMain::lblSVCAdvancedOptionsPaint(TObject* Sender, TCanvas& Canvas, const TRectF& ARect) {
+  if (!static_cast<TControl*>(Sender)->IsFocused()) return;
+  constexpr float kThickness = 2;
+  TRectF frame = ARect;
+  frame.Inflate(-kThickness / 2, -kThickness / 2);
+  const std::unique_ptr<TCanvasSaveState> saved = Canvas.SaveState();
+  Canvas.Stroke().SetKind(TBrushKind::Solid);
+  const std::uint8_t focusedState = FocusStateIndex(false, false, true);
+  Canvas.Stroke().SetColor(FocusColorForState(TifmxAppearance::FieldStrokeColor(), focusedState));
+  Canvas.Stroke().SetThickness(kThickness);
+  Canvas.DrawRect(frame, 2, 2, AllCorners, 1);
+  Canvas.RestoreState(*saved);
 }
 
 // --- Header ------------------------------------------------------------------------------------------

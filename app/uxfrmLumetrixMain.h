@@ -193,7 +193,12 @@ class TxfrmLumetrixMain : public TxfrmBase {
   void cbBCChange(TObject* Sender);
   void cbSMNoteChange(TObject* Sender);
   void cbOverRxChange(TObject* Sender);
+  // Shows the distance fields; from the keyboard the focus goes on to the first of them.
   void lblSVCAdvancedOptionsClick(TObject* Sender);
+  // Enter or Space (no Shift, Ctrl or Alt) on the focused label runs it as a click does.
+  void lblSVCAdvancedOptionsKeyDown(TObject* Sender, fmx::Word& Key, Char& KeyChar, fmx::TShiftState Shift);
+  // The focused label is framed as a focused field is.
+  void lblSVCAdvancedOptionsPaint(TObject* Sender, fmx::TCanvas& Canvas, const fmx::TRectF& ARect);
   void Image1Click(TObject* Sender);
   void lblWebsiteClick(TObject* Sender);
   void lytScrollContentResize(TObject* Sender);

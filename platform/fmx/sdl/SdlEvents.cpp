@@ -20,7 +20,7 @@ TPointF ClientPoint(const TSdlWindow& window, int x, int y) {
 }
 
 void KeyDown(TSdlWindow& window, const SDL_KeyboardEvent& key, const TSdlTextSource& takeText) {
-  for (const TKeyInput& in : KeyDownFromSdl(key, takeText))
+  for (const TKeyInput& in : KeyDownFromSdl(key, takeText, SDL_IsTextInputActive() == SDL_TRUE))
     window.Client().HandleKeyDown(in.Key, in.KeyChar, in.Shift, in.FromKeypad);
 }
 

@@ -151,7 +151,8 @@ TShiftState ShiftFromSdl(Uint16 mod) {
   return shift;
 }
 
-std::vector<TKeyInput> KeyDownFromSdl(const SDL_KeyboardEvent& key, const TSdlTextSource& takeText) {
+std::vector<TKeyInput> KeyDownFromSdl(const SDL_KeyboardEvent& key, const TSdlTextSource& takeText,
+                                      bool textInput) {
   const SDL_Keysym& sym = key.keysym;
   const TShiftState shift = ShiftFromSdl(sym.mod);
   const bool keypad = IsKeypadKey(sym.scancode);
@@ -170,6 +171,8 @@ std::vector<TKeyInput> KeyDownFromSdl(const SDL_KeyboardEvent& key, const TSdlTe
     first = text[0];
   } else if (!shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
     first = ControlCharOf(vkey);
+    // With text input on, an input method may send the blank later as text of its own.
+    if (first == 0 && vkey == vk::Space && !textInput) first = u' ';
   }
   if (vkey == 0 && first == 0) return {};
 

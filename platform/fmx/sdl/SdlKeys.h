@@ -38,8 +38,11 @@ using TSdlTextSource = std::function<bool(SDL_Event& text)>;
 // The inputs of one SDL_KEYDOWN: the key with the first UTF-16 unit of its text, then each
 // further unit of that text as a Key-0 input (the second half of a surrogate pair included).
 // Return, Tab, Backspace and Escape carry #13, #9, #8, #27 without Ctrl or Alt, as on Windows;
-// other keys without text carry #0. Empty for a key with neither a code nor text.
-std::vector<TKeyInput> KeyDownFromSdl(const SDL_KeyboardEvent& key, const TSdlTextSource& takeText);
+// so does Space its blank while SDL types nothing (`textInput` false: no edit wants text), as
+// Windows gives it to every control; other keys without text carry #0. Empty for a key with
+// neither a code nor text.
+std::vector<TKeyInput> KeyDownFromSdl(const SDL_KeyboardEvent& key, const TSdlTextSource& takeText,
+                                      bool textInput = true);
 // Text that came without a key-down before it (input methods, compose sequences): one Key-0
 // input per UTF-16 unit.
 std::vector<TKeyInput> TextInputFromSdl(const SDL_TextInputEvent& text, TShiftState shift);

@@ -1,6 +1,8 @@
 // The real program under a private Xvfb, installed in a temporary folder of its own (its settings
 // file lies beside it there): its window appears with the caption "Lumetrix" at 365 x 656 with
-// the header's colour; a click on the first section's header opens it; "44" typed into the K
+// the header's colour; it has the keyboard from its first frame, on the first section's header,
+// which Enter opens and Space closes; "Advanced Options" is reached with Tab and shows the
+// distances on Enter; a click on the first section's header opens it; "44" typed into the K
 // reading and left shows the radius (read through the program's test hook, LUMETRIX_PROBE: F12
 // makes it print its fields); the close button ends it with exit status 0; and a start with
 // saved bounds in its settings opens the window there. With a third argument the window, its
@@ -43,6 +45,7 @@ struct TProbe {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   std::map<std::string, TPoint> At;
   std::map<std::string, std::string> Fields;
+  std::string Focus;  // the focused control's name
 };
 
 // Reads "bounds" and "at" lines (and "field" lines) up to the line `last`.
@@ -55,6 +58,10 @@ std::optional<TProbe> ReadProbe(xvfb::TChild& app, const std::string& last, TPro
       continue;
     if (std::sscanf(line->c_str(), "at %63s %d %d", name, &p.X, &p.Y) == 3) {
       probe.At[name] = p;
+      continue;
+    }
+    if (std::sscanf(line->c_str(), "focus %63s", name) == 1) {
+      probe.Focus = name;
       continue;
     }
     if (line->rfind("field ", 0) == 0) {
@@ -74,6 +81,13 @@ std::optional<TProbe> ReadProbe(xvfb::TChild& app, const std::string& last, TPro
 // Keys to the window: there is no window manager to give it the keyboard.
 bool KeysToWindow(const std::string& xdotool, const xvfb::TXvfb& server, std::vector<std::string> keys) {
   std::vector<std::string> args = {"search", "--sync", "--name", kCaption, "windowfocus", "--sync"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return Xdotool(xdotool, server, args);
+}
+
+// Keys as a user types them, to whichever window has the keyboard.
+bool KeysToDesktop(const std::string& xdotool, const xvfb::TXvfb& server, std::vector<std::string> keys) {
+  std::vector<std::string> args = {"key", "--delay", "100"};
   args.insert(args.end(), keys.begin(), keys.end());
   return Xdotool(xdotool, server, args);
 }
@@ -121,6 +135,31 @@ void FirstStart(const xvfb::TXvfb& server, const std::vector<std::string>& env, 
     std::snprintf(said, sizeof said, "#%06X", header);
     Fail(std::string("the header shows ") + said + ", not #245677");
   }
+
+  // The window has the keyboard from its first frame, on the first section's header, which
+  // Enter opens and Space closes; nothing else gives the window the keyboard before.
+  if (probe->Focus != "exp_KToRadius")
+    Fail("at its first frame the focus is on \"" + probe->Focus + "\", not on the first section's header");
+  std::optional<TProbe> keyed;
+  if (!KeysToDesktop(xdotool, server, {"Return"}) || !(keyed = AskFields(xdotool, server, app)) ||
+      !keyed->At.count("edtKReading"))
+    Fail("Enter typed at the first frame did not open the first section");
+  if (!KeysToDesktop(xdotool, server, {"space"}) || !(keyed = AskFields(xdotool, server, app)) ||
+      keyed->At.count("edtKReading"))
+    Fail("Space on the first section's open header did not close it");
+  // "Advanced Options" from the keyboard: a tab stop after the spectacle plane; Enter shows the
+  // distances and the keyboard goes on to the first.
+  if (!KeysToDesktop(xdotool, server, {"Tab", "Tab", "Tab", "Return", "Tab", "Tab", "Tab", "Tab", "Tab"}) ||
+      !(keyed = AskFields(xdotool, server, app)) || keyed->Focus != "lblSVCAdvancedOptions")
+    Fail("Tab after the spectacle plane reached \"" + (keyed ? keyed->Focus : "?") + "\", not Advanced Options");
+  else if (!KeysToDesktop(xdotool, server, {"Return"}) || !(keyed = AskFields(xdotool, server, app)) ||
+           keyed->Focus != "edtSVCVertexDistanceStart")
+    Fail("Enter on Advanced Options left the focus on \"" + (keyed ? keyed->Focus : "?") +
+         "\", not the starting distance");
+  // Back to the start: the vertex section closed again.
+  if (!KeysToDesktop(xdotool, server, {"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Return"}) ||
+      !(keyed = AskFields(xdotool, server, app)) || keyed->Focus != "exp_SpectacleVertexCalculator")
+    Fail("Shift+Tab did not lead back to the vertex section's header");
 
   // The first section opens on a click on its header, and the K reading shows.
   if (!ClickAt(xdotool, server, probe->At["exp_KToRadius"])) return Fail("xdotool could not click the header");
@@ -202,7 +241,9 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (gFailures == 0) {
     std::filesystem::remove_all(folder, ec);
-    std::printf("lumetrix: the window, its header, a section, the K reading, close and saved bounds as expected\n");
+    std::printf(
+        "lumetrix: the window, its header, its keyboard, a section, the K reading, close and saved bounds as "
+        "expected\n");
   } else {
     std::printf("the program's error output is kept in %s\n", folder.c_str());
   }

@@ -21,7 +21,15 @@ namespace {
 
 using fmx::TControl;
 
-class LumetrixWindowTest : public TLumetrixWindowTest {};
+class LumetrixWindowTest : public TLumetrixWindowTest {
+ protected:
+  // The sections a user sees, in page order (the first vertex calculator stays hidden).
+  std::vector<TifmxExpander*> ShownSections() const {
+    return {form->exp_KToRadius,      form->exp_PlusandMinusCyl,       form->exp_LensClock,
+            form->exp_SpectacleVertexCalculator, form->exp_EdgeThickness, form->exp_BicentricGrid,
+            form->exp_SpectacleMagnification, form->exp_OverRx};
+  }
+};
 
 // --- Design --------------------------------------------------------------------------------------
 
@@ -215,14 +223,7 @@ TEST_F(LumetrixWindowTest, TheWindowStartsOnTheFirstSectionsHeaderInTheFocusedLo
 }
 
 TEST_F(LumetrixWindowTest, TabVisitsTheSectionHeadersInPageOrderInTheFocusedLook) {
-  const std::vector<TifmxExpander*> order = {form->exp_KToRadius,
-                                             form->exp_PlusandMinusCyl,
-                                             form->exp_LensClock,
-                                             form->exp_SpectacleVertexCalculator,
-                                             form->exp_EdgeThickness,
-                                             form->exp_BicentricGrid,
-                                             form->exp_SpectacleMagnification,
-                                             form->exp_OverRx};
+  const std::vector<TifmxExpander*> order = ShownSections();
   for (size_t i = 0; i < order.size(); ++i) {
     SCOPED_TRACE(ToUtf8(order[i]->Name()));
     ASSERT_EQ(ui->Focused(), order[i]);
@@ -323,6 +324,42 @@ TEST_F(LumetrixWindowTest, AdvancedOptionsAddTheDistanceFieldsOnce) {
   EXPECT_EQ(section->Height(), before - 21 + 81);
 }
 
+TEST_F(LumetrixWindowTest, AdvancedOptionsRunFromTheKeyboard) {
+  const struct {
+    const char* Why;
+    fmx::Word Key;
+    Char KeyChar;
+  } presses[] = {
+      {"Enter", fmx::vk::Return, 0},
+      {"Space", fmx::vk::Space, u' '},
+      {"Space's character alone", 0, u' '},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.Why);
+    auto* window = MakeForm<TxfrmLumetrixMain>();
+    window->Show();
+    fmx::TUiDriver keys(*window);
+    window->exp_SpectacleVertexCalculator->SetIsExpanded(true);
+    keys.Settle();
+    // Its place in the tab order: after the corneal plane, before the next section.
+    window->edtSVCAxisSP->SetFocus();
+    keys.Settle();
+    keys.Tab();
+    ASSERT_EQ(keys.Focused(), window->lblSVCAdvancedOptions);
+    // Keys with Shift, Ctrl or Alt pass it by.
+    keys.Press(p.Key, {fmx::ssCtrl}, p.KeyChar);
+    EXPECT_TRUE(window->lblSVCAdvancedOptions->Visible());
+    keys.Press(p.Key, {}, p.KeyChar);
+    EXPECT_FALSE(window->lblSVCAdvancedOptions->Visible());
+    EXPECT_TRUE(window->lltSVCDistanceSettings->Visible());
+    // The keyboard goes on to the first distance, where the label stood.
+    EXPECT_EQ(keys.Focused(), window->edtSVCVertexDistanceStart);
+    keys.Tab();
+    EXPECT_EQ(keys.Focused(), window->edtSVCVertexDistanceEnd);
+    window->Free();
+  }
+}
+
 // --- Header ---------------------------------------------------------------------------------------
 
 TEST_F(LumetrixWindowTest, TheLogoShowsTheVersionInPlaceOfTheContactsAndBack) {
@@ -416,6 +453,77 @@ TEST_F(LumetrixWindowTest, FocusingAFieldOutOfViewScrollsThePageToIt) {
   Find(u"edtCylPlus").SetFocus();
   ui->Settle();
   EXPECT_EQ(box.ViewportPosition(), at);
+}
+
+TEST_F(LumetrixWindowTest, EveryTabStopComesIntoViewAndShowsItsFocus) {
+  const std::vector<TifmxExpander*> sections = ShownSections();
+  const struct {
+    const char* Why;
+    std::vector<TifmxExpander*> Open;
+    bool Notes;
+    bool Distances;
+  } pages[] = {
+      {"every section open", sections, false, false},
+      {"every section open with its note and the distances", sections, true, true},
+      {"the bicentric grind alone", {form->exp_BicentricGrid}, false, false},
+      {"the bicentric grind alone with its note", {form->exp_BicentricGrid}, true, false},
+  };
+  fmx::TCustomPresentedScrollBox& box = *form->sbMain;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.Why);
+    for (TifmxExpander* s : sections) s->SetIsExpanded(false);
+    for (TifmxExpander* s : page.Open) s->SetIsExpanded(true);
+    for (TifmxCheckBox* b : {form->cbLensClock, form->cbSVC, form->cbET, form->cbBC, form->cbSMNote, form->cbOverRx})
+      b->SetIsChecked(page.Notes);
+    ui->Settle();
+    if (page.Distances && form->lblSVCAdvancedOptions->Visible()) {
+      form->lblSVCAdvancedOptions->SetFocus();
+      ui->Press(fmx::vk::Return);
+      ASSERT_TRUE(form->lltSVCDistanceSettings->Visible());
+      ui->Settle();
+    }
+    form->exp_KToRadius->SetFocus();
+    ui->Settle();
+    std::vector<TControl*> visited;
+    do {
+      TControl* focused = ui->Focused();
+      ASSERT_NE(focused, nullptr) << "after " << ToUtf8(visited.back()->Name());
+      visited.push_back(focused);
+      const std::string name = ToUtf8(focused->Name());
+      // The page has followed the focus: the control lies inside the viewport.
+      const fmx::TRectF view = box.AbsoluteRect();
+      const fmx::TRectF at = focused->AbsoluteRect();
+      EXPECT_TRUE(at.Top >= view.Top - 1 && at.Bottom <= view.Bottom + 1)
+          << name << " at " << at.Top << ".." << at.Bottom << ", the view " << view.Top << ".." << view.Bottom;
+      // It looks focused: its picture changes when the focus leaves it.
+      const fmx::TBitmap withFocus = ui->Render();
+      const fmx::TPointF scrolled = box.ViewportPosition();
+      form->SetFocused(nullptr);
+      ui->Settle();
+      const fmx::TBitmap without = ui->Render();
+      int changed = 0;
+      fmx::TRectF look = at;
+      look.Inflate(2, 2);
+      for (int y = std::max(int(look.Top), int(view.Top)); y < std::min(int(look.Bottom), int(view.Bottom)); ++y)
+        for (int x = std::max(0, int(look.Left)); x < std::min(int(look.Right), withFocus.Width()); ++x)
+          changed += withFocus.Pixel(x, y) != without.Pixel(x, y);
+      EXPECT_GT(changed, 0) << name << " shows no focus";
+      focused->SetFocus();
+      ui->Settle();
+      ASSERT_EQ(ui->Focused(), focused) << name;
+      EXPECT_EQ(box.ViewportPosition(), scrolled) << name;
+      ui->Tab();
+    } while (ui->Focused() != form->exp_KToRadius && visited.size() < 200);
+    EXPECT_EQ(ui->Focused(), form->exp_KToRadius) << "the tab order comes round";
+    const auto reached = [&](TControl* c) { return std::find(visited.begin(), visited.end(), c) != visited.end(); };
+    if (reached(form->exp_SpectacleVertexCalculator) && form->exp_SpectacleVertexCalculator->IsExpanded()) {
+      EXPECT_EQ(reached(form->lblSVCAdvancedOptions), !page.Distances);
+      EXPECT_EQ(reached(form->edtSVCVertexDistanceStart), page.Distances);
+    }
+    if (form->exp_BicentricGrid->IsExpanded()) {
+      EXPECT_TRUE(reached(form->edtBG_Distance));
+    }
+  }
 }
 
 TEST_F(LumetrixWindowTest, TheContentSizeFollowsSectionsOpeningAfterTheLayoutPass) {

@@ -191,6 +191,34 @@ TEST(SdlKeysTest, KeyDownMergesWithItsText) {
   }
 }
 
+TEST(SdlKeysTest, SpaceCarriesItsBlankWhileNoEditTakesText) {
+  // Text input is off while no edit has the focus: SDL then sends no text at all, and the
+  // controls that Space works (expanders, check boxes, buttons) must still see the blank.
+  const struct {
+    const char* Name;
+    SDL_Keycode Key;
+    SDL_Scancode Scancode;
+    Uint16 Mod;
+    bool TextInput;
+    TKeyInput Input;
+  } cases[] = {
+      {"space", SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, false, {32, u' ', {}, false}},
+      {"shift+space", SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_LSHIFT, false, {32, u' ', {ssShift}, false}},
+      {"ctrl+space", SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_LCTRL, false, {32, 0, {ssCtrl}, false}},
+      {"alt+space", SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_LALT, false, {32, 0, {ssAlt}, false}},
+      // An input method may send an edit's blank later as text of its own: never twice.
+      {"space while an edit takes text", SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, true, {32, 0, {}, false}},
+      {"letter", SDLK_a, SDL_SCANCODE_A, KMOD_NONE, false, {'A', 0, {}, false}},
+      {"return", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, false, {13, 13, {}, false}},
+  };
+  for (const auto& c : cases) {
+    TFakeQueue queue;
+    const auto inputs = KeyDownFromSdl(KeyEvent(c.Key, c.Scancode, c.Mod), queue.Source(), c.TextInput);
+    ASSERT_EQ(inputs.size(), 1u) << c.Name;
+    EXPECT_EQ(inputs[0], c.Input) << c.Name;
+  }
+}
+
 TEST(SdlKeysTest, KeyDownTakesOnlyTextEvents) {
   // A source that hands over something else must not turn it into characters.
   SDL_Event other{};
