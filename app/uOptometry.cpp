@@ -4,9 +4,11 @@
 #include <exception>
 #include <numbers>
 
+#include "base/utils/iGLOBAL.h"
 #include "base/utils/iTypes.h"
 #include "base/utils/iUtils.h"
 #include "base/utils/bUtils.h"
+#include "base/utils/uTifmxEditValidators.h"
 #include "platform/rtl/SysCurrency.h"
 #include "platform/rtl/SysFloatFormat.h"
 #include "platform/rtl/SysMath.h"
@@ -34,18 +36,90 @@ constexpr const char16_t* kMagnificationDifference = u"0.00%";
 constexpr const char16_t* kPositiveForm = u"Positive Cylinder Form";
 constexpr const char16_t* kNegativeForm = u"Negative Cylinder Form";
 
-double ValueDef0(const String& text) { return StrToFloatDef(text, 0); }
-int AxisValue(const String& text) { return StrToIntDef(text, 0); }
+// Far below where the formats' rules overflow or write a number in exponent form (which their
+// own reading would take for other digits), far above any power, distance or index.
+constexpr double kPastAnyField = 1e12;
+
+bool Holdable(double value) { return std::isfinite(value) && std::fabs(value) < kPastAnyField; }
+
+// ParseNumericText: only "-", "." and the digits count; nothing when they are no number.
+std::optional<double> KeptNumber(const String& text) {
+  try {
+    return ParseNumericText(text);
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
+bool HasDecimalSeparator(const String& text) { return text.find(FormatSettings.DecimalSeparator) != String::npos; }
+
+// The value the cylinder formats read from a text they flag (a plus cylinder, one that is no
+// eighth), which they keep as typed: their shorthand and their sign rules over the number.
+std::optional<double> FlaggedCylinderValue(const String& text, TFmtType format) {
+  String seen = WithPlainMinus(text);
+  if (format == fmtCYL && !HasDecimalSeparator(seen)) {
+    const double number = StrToFloatDef(seen, 0);
+    if (std::fabs(RoundToFourDecimals(number)) >= 25) seen = FormatFloat(kTwoDecimals, number / 100);
+  }
+  const std::optional<double> kept = KeptNumber(seen);
+  if (!kept) return std::nullopt;
+  double value = *kept;
+  if (!HasDecimalSeparator(seen) && std::fabs(RoundToFourDecimals(value)) >= 25) value /= 100;
+  const bool negated = format == fmtCYLNEG ? (seen[0] != u'+' && NegateUnsignedCylinders) : seen[0] == u'-';
+  if (value > 0 && negated) value = -value;
+  return value;
+}
+
+TInput Number(double value) { return TInput{TInputState::Number, value}; }
+constexpr TInput kNoNumber{TInputState::NoNumber, 0};
+
 double Radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
 double Degrees(double radians) { return radians * (180.0 / std::numbers::pi); }
 
-bool AllNonEmpty(const TRxTexts& rx) { return !rx.Sph.empty() && !rx.Cyl.empty() && !rx.Axis.empty(); }
+// A sphero-cylinder read field by field.
+struct TRxReading {
+  bool NoNumber = false;   // one of its texts holds no number of its format
+  bool Complete = false;   // it has its sphere, and an axis when it has a cylinder
+  double Sph = 0;
+  double Cyl = 0;          // 0 without a cylinder (empty, "Sph" or 0)
+  double Axis = 0;         // in degrees, 0 when none is typed
+};
+
+TRxReading ReadRx(const TRxTexts& texts, TFmtType cylinderFormat) {
+  const TInput sphere = ReadInput(texts.Sph, fmtSPHERE);
+  const TInput cylinder = ReadInput(texts.Cyl, cylinderFormat);
+  const TInput axis = ReadInput(texts.Axis, fmtAXIS);
+  TRxReading rx;
+  rx.NoNumber = sphere.State == TInputState::NoNumber || cylinder.State == TInputState::NoNumber ||
+                axis.State == TInputState::NoNumber;
+  rx.Sph = sphere.Value;
+  rx.Cyl = cylinder.Value;
+  rx.Axis = axis.Value;
+  rx.Complete = !rx.NoNumber && sphere.State == TInputState::Number &&
+                (rx.Cyl == 0 || axis.State == TInputState::Number);
+  return rx;
+}
+
+bool AnyNoNumber(std::initializer_list<TInput> inputs) {
+  for (const TInput& input : inputs)
+    if (input.State == TInputState::NoNumber) return true;
+  return false;
+}
+
+bool AllNumbers(std::initializer_list<TInput> inputs) {
+  for (const TInput& input : inputs)
+    if (input.State != TInputState::Number) return false;
+  return true;
+}
 
 String KeratometerConversion(const String& text) {
-  const double value = ValueDef0(text);
-  // A 0 (also "-" or "." while a number is typed) has no counterpart; the old one would mislead.
-  if (text.empty() || value == 0) return String();
-  return FormatFloat(kTwoDecimals, FloatDivide(kKeratometerConstant, value));
+  const TInput value = ReadInput(text, fmtF2);
+  // A 0 has no counterpart, nor has a text that holds no number ("-" or "." while a number is
+  // typed); the old one would mislead.
+  if (value.State != TInputState::Number || value.Value == 0) return String();
+  const double other = kKeratometerConstant / value.Value;
+  if (!Holdable(other)) return String();
+  return FormatFloat(kTwoDecimals, other);
 }
 
 // The vergence F moved by d metres: F / (1 - d F); nothing when the focal point lies in the new
@@ -60,40 +134,45 @@ TRxTexts ClearedVertexRx(const TRxTexts& spectacle) { return TRxTexts{String(), 
 
 // The vertex conversion common to both sections, over a distance already in metres; cleared when
 // either meridian has its focal point in the new plane, as half a prescription would mislead.
-TRxTexts VertexRx(const TRxTexts& spectacle, float sphere, double metres) {
-  const double cylinder = ValueDef0(spectacle.Cyl);
+TRxTexts VertexRx(const TRxTexts& spectacle, float sphere, double cylinder, double metres) {
   const std::optional<double> movedSphere = MovedVergence(sphere, metres);
   const std::optional<double> movedMeridian = MovedVergence(sphere + cylinder, metres);
   if (!movedSphere || !movedMeridian) return ClearedVertexRx(spectacle);
   TRxTexts corneal;
   corneal.Axis = spectacle.Axis;
   corneal.Sph = FormatFloat(kSphereOrPlano, *movedSphere);
-  // The cylinder is what the moved sphere meridian leaves over the sphere as shown.
-  const double shownSphere = ValueDef0(corneal.Sph);
+  // The cylinder is what the moved sphere meridian leaves over the sphere as shown ("Plano" is 0).
+  const double shownSphere = StrToFloatDef(corneal.Sph, 0);
   corneal.Cyl = FormatFloat(kVertexCylinder, *movedMeridian - shownSphere);
   return corneal;
 }
 
 // Total vertical prism in prism dioptres at h cm below the optical centre and c cm from it toward
 // 0 degrees: nasal for the right eye; the left eye passes -c, as its nose lies toward 180.
-std::optional<double> VerticalPrism(const TRxTexts& rx, double h, double c) {
-  if (!AllNonEmpty(rx)) return std::nullopt;
-  const double sphere = ParseNumericTextDef(rx.Sph, 0);
-  const double cylinder = ParseNumericTextDef(rx.Cyl, 0);
-  const double theta = Radians(AxisValue(rx.Axis));
-  return cylinder * std::cos(theta) * (h * std::cos(theta) + c * std::sin(theta)) + h * sphere;
+std::optional<double> VerticalPrism(const TRxReading& rx, double h, double c) {
+  if (!rx.Complete) return std::nullopt;
+  const double theta = Radians(rx.Axis);
+  return rx.Cyl * std::cos(theta) * (h * std::cos(theta) + c * std::sin(theta)) + h * rx.Sph;
 }
 
-std::optional<double> Magnification(const TMagnificationEye& eye) {
-  if (eye.Sph.empty() || eye.VertexDistance.empty() || eye.CenterThickness.empty() || eye.Index.empty() ||
-      eye.BaseCurve.empty())
-    return std::nullopt;
+struct TMagnificationReading {
+  TInput Sph, VertexDistance, CenterThickness, Index, BaseCurve;
+  bool NoNumber() const { return AnyNoNumber({Sph, VertexDistance, CenterThickness, Index, BaseCurve}); }
+};
+
+TMagnificationReading ReadEye(const TMagnificationEye& eye) {
+  return {ReadInput(eye.Sph, fmtSPHERE), ReadInput(eye.VertexDistance, fmtF1), ReadInput(eye.CenterThickness, fmtF1),
+          ReadInput(eye.Index, fmtF3), ReadInput(eye.BaseCurve, fmtF2)};
+}
+
+std::optional<double> Magnification(const TMagnificationReading& eye) {
+  if (!AllNumbers({eye.Sph, eye.VertexDistance, eye.CenterThickness, eye.Index, eye.BaseCurve})) return std::nullopt;
   try {
-    const double t = ValueDef0(eye.CenterThickness) / 1000;
-    const double n = ValueDef0(eye.Index);
-    const double base = ValueDef0(eye.BaseCurve);
-    const double h = ValueDef0(eye.VertexDistance) / 1000 + kEntrancePupilDepth;
-    const double sphere = ValueDef0(eye.Sph);
+    const double t = eye.CenterThickness.Value / 1000;
+    const double n = eye.Index.Value;
+    const double base = eye.BaseCurve.Value;
+    const double h = eye.VertexDistance.Value / 1000 + kEntrancePupilDepth;
+    const double sphere = eye.Sph.Value;
     const double shapeFactor = FloatDivide(1, 1 - FloatDivide(base * t, n));
     const double powerFactor = FloatDivide(1, 1 - sphere * h);
     return shapeFactor * powerFactor;
@@ -104,12 +183,96 @@ std::optional<double> Magnification(const TMagnificationEye& eye) {
 
 }  // namespace
 
+// --- Reading an input ----------------------------------------------------------------------------
+
+std::optional<String> UnreadableNumberMessage(const String& text, TFmtType format) {
+  if (text.empty()) return std::nullopt;
+  switch (format) {
+    case fmtSPHERE:
+    case fmtCYL:
+    case fmtCYLNEG: {
+      // The formats report number characters that do not convert themselves; a number past any
+      // field they would misread, through the shorthand's text in exponent form (a sphere of 300
+      // digits became +1298.00) or past the range of their rules.
+      const std::optional<double> kept = KeptNumber(text);
+      const bool shorthandPast = format != fmtCYLNEG && !Holdable(StrToFloatDef(WithPlainMinus(text), 0));
+      if (!shorthandPast && (!kept || Holdable(*kept))) return std::nullopt;
+      // As the formats give them: the cylinder messages do not pass through the translation hook.
+      return format == fmtSPHERE ? TranslateText(u"Invalid Sphere Value") : String(u"Invalid Cylinder Value");
+    }
+    case fmtF1:
+    case fmtF2:
+    case fmtF3: {
+      // These keep a text whose number characters do not convert as it is, without a word.
+      const std::optional<double> kept = KeptNumber(text);
+      if (kept && Holdable(*kept)) return std::nullopt;
+      return TranslateText(u"Invalid Value");
+    }
+    case fmtFLOAT: {
+      // The number filter reads any text as some number ("--" as 0, "12.3.4" as 12.34, 5,000
+      // digits as 0); a number is one whose number characters convert, or that converts as a
+      // whole ("1.5e-3", and the format's own "1E-5").
+      double whole = 0;
+      const bool converts = KeptNumber(text) || TryStrToFloat(Trim(WithPlainMinus(text)), whole);
+      if (converts && Holdable(StrToNumber(text, fmtFLOAT))) return std::nullopt;
+      return TranslateText(u"Invalid Value");
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+TInput ReadInput(const String& text, TFmtType format) {
+  if (text.empty()) return TInput{};
+  if (UnreadableNumberMessage(text, format)) return kNoNumber;
+  String formatted, message;
+  ValidateFmtValue(text, String(), format, formatted, message, false);
+  switch (format) {
+    case fmtSPHERE: {
+      // Sup and Bal are no power; a flagged sphere stays as typed after the shorthand (1308 is 13.08).
+      if (message == TranslateText(u"Invalid Sphere Value") || formatted == u"Sup" || formatted == u"Bal")
+        return kNoNumber;
+      const std::optional<double> value = KeptNumber(formatted);
+      return value ? Number(*value) : kNoNumber;
+    }
+    case fmtCYL:
+    case fmtCYLNEG: {
+      if (message == u"Invalid Cylinder Value") return kNoNumber;
+      if (!message.empty()) {
+        const std::optional<double> flagged = FlaggedCylinderValue(text, format);
+        return flagged ? Number(*flagged) : kNoNumber;
+      }
+      // "Sph" reads 0.
+      const std::optional<double> value = KeptNumber(formatted);
+      return value ? Number(*value) : kNoNumber;
+    }
+    case fmtAXIS:
+      // 0 reads 180, as the field shows it.
+      if (!message.empty()) return kNoNumber;
+      return Number(StrToIntDef(formatted, 0));
+    case fmtFLOAT:
+      return Number(StrToNumber(formatted, fmtFLOAT));
+    default: {
+      const std::optional<double> value = KeptNumber(formatted);
+      return value ? Number(*value) : kNoNumber;
+    }
+  }
+}
+
+// --- Keratometer reading and radius ------------------------------------------------------------
+
 String RadiusFromKReading(const String& kReading) { return KeratometerConversion(kReading); }
 
 String KReadingFromRadius(const String& radius) { return KeratometerConversion(radius); }
 
-TRxValue ParseRx(const TRxTexts& texts) {
-  return TRxValue{Round(ValueDef0(texts.Sph) * 10000), Round(ValueDef0(texts.Cyl) * 10000), AxisValue(texts.Axis)};
+// --- Cylinder transposition --------------------------------------------------------------------
+
+std::optional<TRxValue> ParseRx(const TRxTexts& texts) {
+  const TInput sphere = ReadInput(texts.Sph, fmtSPHERE);
+  const TInput cylinder = ReadInput(texts.Cyl, fmtF2);
+  const TInput axis = ReadInput(texts.Axis, fmtAXIS);
+  if (AnyNoNumber({sphere, cylinder, axis})) return std::nullopt;
+  return TRxValue{Round(sphere.Value * 10000), Round(cylinder.Value * 10000), int(axis.Value)};
 }
 
 TRxValue TransposeRx(const TRxValue& rx) {
@@ -117,12 +280,15 @@ TRxValue TransposeRx(const TRxValue& rx) {
 }
 
 std::optional<TTransposition> TransposedRx(const TRxTexts& source) {
-  if (!AllNonEmpty(source)) return std::nullopt;
-  const TRxValue transposed = TransposeRx(ParseRx(source));
+  if (!ReadRx(source, fmtF2).Complete) return std::nullopt;
+  const std::optional<TRxValue> rx = ParseRx(source);
+  if (!rx) return std::nullopt;
+  const TRxValue transposed = TransposeRx(*rx);
   TTransposition result;
   result.Target.Sph = NumberToStr(fmtSPHERE, double(transposed.Sph) / 10000);
   result.Target.Cyl = FormatFloat(kSignedCylinder, double(transposed.Cyl) / 10000);
-  result.Target.Axis = NumberToStr(fmtAXIS, transposed.Axis);
+  // Without an axis (a sphere alone) there is none to turn.
+  if (!source.Axis.empty()) result.Target.Axis = NumberToStr(fmtAXIS, transposed.Axis);
   // Each group is labelled by the sign of its own cylinder.
   const bool targetPositive = transposed.Cyl > 0;
   result.SourcePrompt = targetPositive ? kNegativeForm : kPositiveForm;
@@ -130,84 +296,117 @@ std::optional<TTransposition> TransposedRx(const TRxTexts& source) {
   return result;
 }
 
-std::optional<String> CylinderExitText(const String& cylinder) {
-  if (cylinder.empty()) return std::nullopt;
-  return FormatFloat(kSignedCylinder, ValueDef0(cylinder));
+std::optional<String> CylinderExitText(const String& cylinder, TFmtType format) {
+  const TInput value = ReadInput(cylinder, format);
+  if (value.State != TInputState::Number) return std::nullopt;
+  return FormatFloat(kSignedCylinder, value.Value);
 }
 
+// --- Lens clock --------------------------------------------------------------------------------
+
 String TrueSurfacePower(const String& measuredCurve, const String& refractiveIndex) {
-  if (measuredCurve.empty() || refractiveIndex.empty()) return String();
-  Currency measured, index;
-  if (!TryStrToCurr(measuredCurve, measured) || !TryStrToCurr(refractiveIndex, index)) return String();
-  return FormatFloat(kTwoDecimals, measured.ToDouble() * (index.ToDouble() - 1) / kLensClockIndexLessOne);
+  const TInput measured = ReadInput(measuredCurve, fmtF2);
+  const TInput index = ReadInput(refractiveIndex, fmtF3);
+  if (!AllNumbers({measured, index})) return String();
+  return FormatFloat(kTwoDecimals, measured.Value * (index.Value - 1) / kLensClockIndexLessOne);
 }
+
+// --- Vertex distance ---------------------------------------------------------------------------
 
 void SignedVertexRx(const TSignedVertexInput& in, TRxTexts& out) {
   out = ClearedVertexRx(in.Spectacle);
-  if (in.Spectacle.Sph.empty() || in.Distance.empty()) return;
-  const float sphere = ToSingle(ValueDef0(in.Spectacle.Sph));
-  const float distance = ToSingle(ValueDef0(in.Distance));
-  out = VertexRx(in.Spectacle, sphere, double(distance) / 1000);
+  const TRxReading rx = ReadRx(in.Spectacle, fmtCYLNEG);
+  const TInput distance = ReadInput(in.Distance, fmtFLOAT);
+  if (rx.NoNumber || distance.State == TInputState::NoNumber) {
+    out = TRxTexts{};
+    return;
+  }
+  if (!rx.Complete || distance.State != TInputState::Number) return;
+  const float sphere = ToSingle(rx.Sph);
+  const float millimetres = ToSingle(distance.Value);
+  out = VertexRx(in.Spectacle, sphere, rx.Cyl, double(millimetres) / 1000);
 }
 
 void StartEndVertexRx(const TStartEndVertexInput& in, TRxTexts& out) {
   out = ClearedVertexRx(in.Spectacle);
-  if (in.Spectacle.Sph.empty() || in.End.empty() || in.Start.empty()) return;
-  const float sphere = ToSingle(ValueDef0(in.Spectacle.Sph));
-  const float start = ToSingle(ValueDef0(in.Start));
-  const float end = ToSingle(ValueDef0(in.End));
+  const TRxReading rx = ReadRx(in.Spectacle, fmtCYLNEG);
+  const TInput startDistance = ReadInput(in.Start, fmtFLOAT);
+  const TInput endDistance = ReadInput(in.End, fmtFLOAT);
+  if (rx.NoNumber || AnyNoNumber({startDistance, endDistance})) {
+    out = TRxTexts{};
+    return;
+  }
+  if (!rx.Complete || !AllNumbers({startDistance, endDistance})) return;
+  const float sphere = ToSingle(rx.Sph);
+  const float start = ToSingle(startDistance.Value);
+  const float end = ToSingle(endDistance.Value);
   // Signed: a lens moved away from the eye (end beyond start) gets the opposite correction to one
   // moved toward it. Rounded so that distances held as singles (12.3 is 12.30000019) give the
-  // difference typed.
+  // difference typed, and two that differ by less than 1/10,000 mm count as equal.
   const double millimetres = RoundToFourDecimals(double(start) - double(end));
   if (millimetres == 0) return;
-  out = VertexRx(in.Spectacle, sphere, millimetres / 1000);
+  out = VertexRx(in.Spectacle, sphere, rx.Cyl, millimetres / 1000);
 }
+
+// --- Edge thickness ----------------------------------------------------------------------------
 
 void EdgeThickness(const TEdgeThicknessInput& in, std::array<String, 3>& out) {
   out = {};
-  const double y = ValueDef0(in.Distance);
-  const double equivalent = ValueDef0(in.SphericalEquivalent);
-  const double power = RoundToFourDecimals(std::fabs(equivalent));
+  const TInput distance = ReadInput(in.Distance, fmtFLOAT);
+  const TInput equivalent = ReadInput(in.SphericalEquivalent, fmtSPHERE);
+  std::array<TInput, 3> thicknesses, indices;
+  for (std::size_t i = 0; i < in.Lenses.size(); ++i) {
+    thicknesses[i] = ReadInput(in.Lenses[i].CenterThickness, fmtFLOAT);
+    indices[i] = ReadInput(in.Lenses[i].RefractiveIndex, fmtFLOAT);
+  }
+  if (AnyNoNumber({distance, equivalent, thicknesses[0], indices[0], thicknesses[1], indices[1], thicknesses[2],
+                   indices[2]}))
+    return;
+  const double y = distance.Value;
+  const double power = RoundToFourDecimals(std::fabs(equivalent.Value));
   // A minus lens grows toward its edge, a plus lens thins.
-  const double side = equivalent < 0 ? 1 : -1;
+  const double side = equivalent.Value < 0 ? 1 : -1;
   std::array<String, 3> results;
   for (std::size_t i = 0; i < in.Lenses.size(); ++i) {
-    const TEdgeLens& lens = in.Lenses[i];
-    if (in.Distance.empty() || in.SphericalEquivalent.empty() || lens.CenterThickness.empty() ||
-        lens.RefractiveIndex.empty())
-      continue;
-    const double index = ValueDef0(lens.RefractiveIndex);
+    if (!AllNumbers({distance, equivalent, thicknesses[i], indices[i]})) continue;
+    const double index = indices[i].Value;
     if (index == 1) continue;  // no lens bends light at the index of air
     // The sag of the surface over y mm, in mm. A plus lens whose sag exceeds its centre shows the
     // negative thickness it would need: the centre is too thin for that distance.
     const double sag = FloatDivide(y * y * power, 2000 * (index - 1));
-    const double thickness = ValueDef0(lens.CenterThickness) + side * sag;
-    // The runtime raises where plain arithmetic on numbers past any lens runs off to an infinity
-    // (or, from two of them, to no number), which no field may show.
-    if (!std::isfinite(thickness)) throw EOverflow(u"Floating point overflow");
+    const double thickness = thicknesses[i].Value + side * sag;
     results[i] = FormatFloat(kTwoDecimals, thickness);
   }
   out = results;
 }
 
+// --- Bicentric grind ---------------------------------------------------------------------------
+
 TBicentricResults BicentricGrind(const TBicentricInput& in) {
-  const double h = ParseNumericText(in.DistanceBelow) / 10;
-  const double c = ParseNumericText(in.Convergence) / 10;
+  const TInput below = ReadInput(in.DistanceBelow, fmtFLOAT);
+  const TInput convergence = ReadInput(in.Convergence, fmtFLOAT);
+  const TRxReading rightRx = ReadRx(in.Right, fmtCYL);
+  const TRxReading leftRx = ReadRx(in.Left, fmtCYL);
   TBicentricResults results;
-  if (in.DistanceBelow.empty() || in.Convergence.empty()) return results;
-  const std::optional<double> right = VerticalPrism(in.Right, h, c);
-  const std::optional<double> left = VerticalPrism(in.Left, h, -c);
+  if (rightRx.NoNumber || leftRx.NoNumber || !AllNumbers({below, convergence})) return results;
+  const double h = below.Value / 10;
+  const double c = convergence.Value / 10;
+  const std::optional<double> right = VerticalPrism(rightRx, h, c);
+  const std::optional<double> left = VerticalPrism(leftRx, h, -c);
   if (right) results.Right = FormatFloat(kVerticalPrism, *right);
   if (left) results.Left = FormatFloat(kVerticalPrism, *left);
   if (right && left) results.Difference = FormatFloat(kTwoDecimals, RoundToFourDecimals(std::fabs(*right - *left)));
   return results;
 }
 
+// --- Spectacle magnification -------------------------------------------------------------------
+
 TMagnificationResults SpectacleMagnification(const TMagnificationEye& right, const TMagnificationEye& left) {
   TMagnificationResults results;
-  const std::optional<double> smRight = Magnification(right);
-  const std::optional<double> smLeft = Magnification(left);
+  const TMagnificationReading rightEye = ReadEye(right), leftEye = ReadEye(left);
+  if (rightEye.NoNumber() || leftEye.NoNumber()) return results;
+  const std::optional<double> smRight = Magnification(rightEye);
+  const std::optional<double> smLeft = Magnification(leftEye);
   if (smRight) results.Right = FormatFloat(kMagnification, *smRight * 100);
   if (smLeft) results.Left = FormatFloat(kMagnification, *smLeft * 100);
   if (smRight && smLeft)
@@ -216,14 +415,18 @@ TMagnificationResults SpectacleMagnification(const TMagnificationEye& right, con
   return results;
 }
 
+// --- Over-refraction ---------------------------------------------------------------------------
+
 TRxTexts CombinedRx(const TRxTexts& lens1, const TRxTexts& lens2) {
-  if (!AllNonEmpty(lens1) || !AllNonEmpty(lens2)) return TRxTexts{};
-  // The power in the horizontal (A) and vertical (B) meridians and the oblique term (M).
+  const TRxReading rx1 = ReadRx(lens1, fmtCYLNEG), rx2 = ReadRx(lens2, fmtCYLNEG);
+  if (!rx1.Complete || !rx2.Complete) return TRxTexts{};
+  // The power in the horizontal (A) and vertical (B) meridians and the oblique term (M). A lens
+  // without a cylinder adds its sphere to both.
   double a = 0, b = 0, m = 0;
-  for (const TRxTexts* lens : {&lens1, &lens2}) {
-    const double sphere = StrToCurrDef(lens->Sph, 0).ToDouble();
-    const double cylinder = -std::fabs(StrToCurrDef(lens->Cyl, 0).ToDouble());
-    const double theta = Radians(AxisValue(lens->Axis));
+  for (const TRxReading* lens : {&rx1, &rx2}) {
+    const double sphere = lens->Sph;
+    const double cylinder = -std::fabs(lens->Cyl);
+    const double theta = Radians(lens->Axis);
     const double sin = std::sin(theta), cos = std::cos(theta);
     a += sphere + cylinder * sin * sin;
     b += sphere + cylinder * cos * cos;

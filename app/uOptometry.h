@@ -1,23 +1,32 @@
 // The calculator's computations: each takes the texts of one section's input fields and gives the
-// texts its result fields take. Texts are read with the process-wide format settings; "default 0"
-// below means StrToFloatDef(text, 0), so an empty text, "Plano", "Sph" or any other text that is no
-// number reads as 0. Axes read as integers (StrToIntDef(text, 0)).
+// texts its result fields take.
+//
+// Every input is read as the value its field's value format reads from it (ReadInput below): a
+// sphere typed 1308 is 13.08 by the format's shorthand, a minus cylinder typed 0.5 is -0.50, an
+// axis typed 0 is 180, a text the format accepts counts as the number the field shows once left
+// (44.125 in a two-decimal field counts as 44.13), one it only flags (a sphere that is no eighth,
+// a plus cylinder in a minus-cylinder field) as the number the format read. A text that holds no
+// number of its format ("--", "-", ".", "12.3.4", digits past what a double holds, numbers of
+// 10^12 and more), an axis the axis format refuses (anything but a whole number from 0 to 180, 0
+// reading 180) and the sphere words Sup and Bal read as no number: while
+// any input of a section reads so, every result of the section is empty. An empty text is missing:
+// a result that needs it is empty (the sections' own rules below). A sphero-cylinder needs its
+// sphere; a cylinder that is empty, "Sph" or 0 is none, and then its axis is not needed (an axis
+// typed all the same is carried over where the section shows one, and changes no power).
 //
 // What the window does with each (the re-entrancy guard, the timing and the writing are its own):
 //   RadiusFromKReading  on a change of edtKReading (guarded): the text of edtRadiusofCurvature;
-//   KReadingFromRadius  the other way. When either raises (only for a value so close to 0 that
-//                       no field holds it), the other field stays as it is.
+//   KReadingFromRadius  the other way.
 //   TransposedRx        on a change in either cylinder-form group (guarded), with that group as
-//                       source: nothing when it gives nothing, else the other group's three texts
-//                       and the prompts of both groups.
+//                       source: the other group's three texts and the prompts of both groups, or
+//                       nothing, when the other group is emptied and the prompts stay.
 //   CylinderExitText    on exit of a cylinder field of the transposition or the over-refraction:
-//                       that field's new text, nothing for an empty field.
+//                       that field's new text, nothing for a field left as it is.
 //   TrueSurfacePower    on a change of edtMeasuredCurve or edtRefractiveIndex: edtLensSurface.
 //   SignedVertexRx      on exit of the hidden vertex section's inputs: edtSphCP, edtCylCP, edtAxisCP.
 //   StartEndVertexRx    on exit of the visible vertex section's inputs: edtSVC...CP.
 //   EdgeThickness       on exit of an edge-thickness input: edtET_ET1..3.
-//   BicentricGrind      on exit of a bicentric input: edtBG_R_TVP, edtBG_L_TVP, edtBG_Final. When it
-//                       raises (distance or convergence no number), the results stay as they are.
+//   BicentricGrind      on exit of a bicentric input: edtBG_R_TVP, edtBG_L_TVP, edtBG_Final.
 //   SpectacleMagnification  on exit of a magnification input: edtOD_Spec, edtOS_Spec, edtDiff.
 //   CombinedRx          on a change of an over-refraction input: edtSph/Cyl/AxisORResult.
 // The functions that take an `out` first set it to the section's cleared results and fill it only
@@ -25,14 +34,36 @@
 // returns and when it raises, then lets the error go on (to the base form's error display).
 // Divisions by zero that ordinary input reaches (a radius of 0, a refractive index of 1, a focal
 // point in the new vertex plane) give empty results and raise nothing, so no message interrupts
-// typing; what still raises is the runtime's EOverflow for numbers past any lens.
+// typing; numbers that read (below 10^12) keep every other result finite.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
+#include "base/utils/iTypes.h"
 #include "platform/rtl/SysString.h"
+
+// --- Reading an input ----------------------------------------------------------------------------
+// What a computation takes from one input field.
+enum class TInputState {
+  Missing,   // the text is empty
+  Number,    // Value is what the field's format reads from the text
+  NoNumber,  // the text holds no number of the format, an invalid axis, or a sphere word (Sup, Bal)
+};
+struct TInput {
+  TInputState State = TInputState::Missing;
+  double Value = 0;
+};
+// The text as its value format reads it (the formats of the calculator's inputs: fmtSPHERE, fmtCYL,
+// fmtCYLNEG, fmtAXIS, fmtF1, fmtF2, fmtF3, fmtFLOAT).
+TInput ReadInput(const String& text, TFmtType format);
+// The message of a text that holds no number of its format although the format itself would pass
+// it on without one ("--" in a two-decimal field, which keeps it as typed; "--" in an fmtFLOAT field,
+// which would make it 0; 300 digits in a sphere field, which would make them +1298.00): "Invalid
+// Value", or the format's own invalid-value message for a sphere or a cylinder. Nothing for every
+// other text: the format's own validation says what is wrong with it, if anything.
+std::optional<String> UnreadableNumberMessage(const String& text, TFmtType format);
 
 // The three fields of a sphero-cylinder: sphere, cylinder, axis.
 struct TRxTexts {
@@ -43,9 +74,9 @@ struct TRxTexts {
 };
 
 // --- Keratometer reading and radius ------------------------------------------------------------
-// Empty for an empty text and for one that reads as 0 (also "-" or "." while typing), else
-// 337.5 / value in "0.00". Raise EOverflow for a value so close to 0 that the quotient leaves the
-// range of a double.
+// Empty for an empty text, one that holds no number and one that reads as 0 (no counterpart),
+// else 337.5 / value in "0.00"; empty too where that quotient is past any field (a value within
+// 1/10^9 of 0). Never raises.
 String RadiusFromKReading(const String& kReading);
 String KReadingFromRadius(const String& radius);
 
@@ -58,9 +89,10 @@ struct TRxValue {
   bool operator==(const TRxValue&) const = default;
 };
 
-// Sphere and cylinder default 0, times 10,000, rounded (ties to even); raises EInvalidOp when
-// that leaves the 64-bit range.
-TRxValue ParseRx(const TRxTexts& texts);
+// The texts read by the transposition's formats (sphere fmtSPHERE, cylinder fmtF2, axis fmtAXIS),
+// sphere and cylinder times 10,000, rounded (ties to even); an empty text reads 0. Nothing when a
+// text holds no number.
+std::optional<TRxValue> ParseRx(const TRxTexts& texts);
 // Sphere + cylinder, the cylinder negated, the axis turned by 90 degrees.
 TRxValue TransposeRx(const TRxValue& rx);
 
@@ -69,18 +101,23 @@ struct TTransposition {
   String SourcePrompt;   // "Positive Cylinder Form" or "Negative Cylinder Form"
   String TargetPrompt;
 };
-// Nothing unless the source's three texts are all non-empty.
+// Nothing while a source text holds no number, the sphere is empty, or a cylinder has no axis. A
+// source without a cylinder gives the sphere, a cylinder of +0.00 and its axis turned, or no axis
+// when none is typed.
 std::optional<TTransposition> TransposedRx(const TRxTexts& source);
 
-// The cylinder's value (default 0) in "\"+\"0.00;\"-\"0.00"; nothing for an empty text.
-std::optional<String> CylinderExitText(const String& cylinder);
+// The cylinder's value as the field's format (fmtF2, fmtCYLNEG) reads it, in
+// "\"+\"0.00;\"-\"0.00"; nothing for an empty text and for one that holds no number, which stays
+// as typed with its message.
+std::optional<String> CylinderExitText(const String& cylinder, TFmtType format);
 
 // --- True power of a surface measured with a lens clock ----------------------------------------
-// Empty unless both texts are non-empty and read as currency values; else M (n - 1) / 0.53 in
-// "0.00". Never raises.
+// Curve fmtF2, index fmtF3. Empty unless both read as numbers; else M (n - 1) / 0.53 in "0.00".
+// Never raises.
 String TrueSurfacePower(const String& measuredCurve, const String& refractiveIndex);
 
 // --- Vertex distance ---------------------------------------------------------------------------
+// Sphere fmtSPHERE, cylinder fmtCYLNEG, axis fmtAXIS, distances fmtFLOAT.
 struct TSignedVertexInput {
   TRxTexts Spectacle;
   String Distance;  // millimetres; positive toward the cornea, negative back to the spectacles
@@ -90,17 +127,19 @@ struct TStartEndVertexInput {
   String Start;  // millimetres from the eye, where the prescription was measured
   String End;    // where it is to be worn; 0 is the corneal plane
 };
-// out: the corneal sphere, cylinder and axis; cleared, the sphere and cylinder are empty and the
-// axis is the spectacle axis as typed. Left cleared, raising nothing, when the distance puts the
-// focal point of the sphere or of the other meridian in the new plane (1 - d F = 0: +20.00 at
-// 50 mm). Raise EOverflow for a sphere or distance beyond a single.
+// out: the corneal sphere, cylinder and axis. While an input holds no number all three are
+// empty; cleared (the sphere or a distance empty, a cylinder without its axis) the sphere and
+// cylinder are empty and the axis is the spectacle axis as typed. Left cleared, raising nothing,
+// when the distance puts the focal point of the sphere or of the other meridian in the new plane
+// (1 - d F = 0: +20.00 at 50 mm). Without a cylinder the corneal cylinder is 0.00.
 void SignedVertexRx(const TSignedVertexInput& in, TRxTexts& out);
-// As SignedVertexRx over the signed distance Start - End: a lens moved toward the eye (12 to 0)
-// and one moved away from it (10 to 13) are converted in opposite senses. Nothing is computed
-// when the two distances are equal.
+// As SignedVertexRx over the signed distance Start - End, rounded to four decimals: a lens moved
+// toward the eye (12 to 0) and one moved away from it (10 to 13) are converted in opposite senses.
+// Nothing is computed (cleared) when the two distances are equal to 1/10,000 mm.
 void StartEndVertexRx(const TStartEndVertexInput& in, TRxTexts& out);
 
 // --- Edge thickness ----------------------------------------------------------------------------
+// Distance, thicknesses and indices fmtFLOAT, spherical equivalent fmtSPHERE.
 struct TEdgeLens {
   String CenterThickness;  // millimetres
   String RefractiveIndex;
@@ -111,11 +150,13 @@ struct TEdgeThicknessInput {
   std::array<TEdgeLens, 3> Lenses;
 };
 // out[i]: the edge thickness of lens i in "0.00", below zero ("-0.40") when a plus lens's centre
-// is too thin for the distance; empty when cleared and for a refractive index of exactly 1.
-// Raises only EOverflow, for numbers past any lens.
+// is too thin for the distance; empty when cleared, when the distance, the power or the lens's
+// own thickness or index is empty, for a refractive index of exactly 1, and for every lens while
+// any of the section's inputs holds no number. Never raises.
 void EdgeThickness(const TEdgeThicknessInput& in, std::array<String, 3>& out);
 
 // --- Bicentric grind ---------------------------------------------------------------------------
+// Spheres fmtSPHERE, cylinders fmtCYL, axes fmtAXIS, convergence and distance fmtFLOAT.
 struct TBicentricInput {
   TRxTexts Right;
   TRxTexts Left;
@@ -128,10 +169,13 @@ struct TBicentricResults {
   String Difference;  // "0.00" or empty
   bool operator==(const TBicentricResults&) const = default;
 };
-// Raises EConvertError "Invalid Numeric Value" when the distance or the convergence is no number.
+// Empty while an input holds no number or the convergence or the distance is empty; an eye
+// without its sphere, or with a cylinder but no axis, gets no result, and then there is no
+// difference. Never raises.
 TBicentricResults BicentricGrind(const TBicentricInput& in);
 
 // --- Spectacle magnification -------------------------------------------------------------------
+// Spheres fmtSPHERE, vertex distances and thicknesses fmtF1, indices fmtF3, base curves fmtF2.
 struct TMagnificationEye {
   String Sph;
   String VertexDistance;   // millimetres
@@ -145,14 +189,15 @@ struct TMagnificationResults {
   String Difference;  // "5.68%" or empty
   bool operator==(const TMagnificationResults&) const = default;
 };
-// An eye with an empty input, or whose computation fails (an index of 0), gets no result.
-// Never raises.
+// An eye with an empty input, or whose computation fails (an index of 0), gets no result; while
+// any of the ten inputs holds no number neither eye does. Never raises.
 TMagnificationResults SpectacleMagnification(const TMagnificationEye& right, const TMagnificationEye& left);
 
 // --- Over-refraction: two sphero-cylinders combined ---------------------------------------------
-// Empty texts unless all six inputs are non-empty. Cylinders count as minus cylinders whatever
-// their sign. The axis is that of the combined minus cylinder, taken from the power matrix (so
-// also for axes at 0, 90 and 180 and for mirrored cylinders), to the nearest degree with an exact
-// half away from the horizontal (22.5 reads 023, 157.5 reads 157), in 1..180; or "***" when the
-// result has no cylinder. Never raises.
+// Spheres fmtSPHERE, cylinders fmtCYLNEG, axes fmtAXIS. Empty texts while an input holds no number
+// or a lens lacks its sphere, or has a cylinder but no axis; a lens without a cylinder adds its
+// sphere. Cylinders count as minus cylinders whatever their sign. The axis is that of the combined
+// minus cylinder, taken from the power matrix (so also for axes at 0, 90 and 180 and for mirrored
+// cylinders), to the nearest degree with an exact half away from the horizontal (22.5 reads 023,
+// 157.5 reads 157), in 1..180; or "***" when the result has no cylinder. Never raises.
 TRxTexts CombinedRx(const TRxTexts& lens1, const TRxTexts& lens2);

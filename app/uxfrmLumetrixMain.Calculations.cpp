@@ -1,11 +1,30 @@
 // The sections' handlers: each reads its inputs' texts, runs its computation of uOptometry and
 // writes the result fields. Live sections run on every change of an input's text, exit sections
-// when an input is left (its text already validated and formatted by then).
+// when an input is left (its text already validated and formatted by then). Every input's
+// validation says so when its text holds no number of its format, which its computation then
+// refuses (uOptometry's reading of an input).
 #include "app/uxfrmLumetrixMain.h"
 
+#include "base/utils/uIiValidator.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace {
+
+// The step of an input's validation before its value format: a text that holds no number of the
+// format, though the format would pass it on (kept as typed without a word, or made into a
+// number it does not hold), is an error, so the chain stops there and the text stays as typed.
+class TNumberTextValidator : public TInterfacedObject, public IiValidator<String> {
+ public:
+  explicit TNumberTextValidator(TifmxEdit* aField) : FField(aField) {}
+  String Validate(const String& Value, TiValidationIssueList& aIssues) override {
+    if (const std::optional<String> message = UnreadableNumberMessage(Value, FField->GetiFMTType()))
+      aIssues.Add(TiValidationIssue::CreateError(*message));
+    return Value;
+  }
+
+ private:
+  TifmxEdit* FField;  // owns the chain, and so this step
+};
 
 // Runs aCompute into aOut, which it fills with the section's cleared results first; aWrite puts
 // what aOut holds into the fields whether aCompute returned or raised, and the error goes on.
@@ -20,18 +39,30 @@ void ComputeAndWrite(T& aOut, C&& aCompute, W&& aWrite) {
   aWrite(aOut);
 }
 
-// Runs a live section's computation. A number past any lens (300 digits in a sphere) makes the
-// runtime's math errors; while the user types, the section's fields then stay as they are
-// instead of a message interrupting every further keystroke.
-template <class F>
-void WhileTyping(F&& aCompute) {
+// Runs a live section's computation; should the runtime's math errors reach it, the section's
+// results are emptied (aClear), never left as they were, and no message interrupts typing.
+template <class F, class C>
+void WhileTyping(F&& aCompute, C&& aClear) {
   try {
     aCompute();
   } catch (const EMathError&) {
+    aClear();
   }
 }
 
 }  // namespace
+
+void TxfrmLumetrixMain::ValidateInputsAsNumbers() {
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* field = dynamic_cast<TifmxEdit*>(Components(i));
+    if (!field || field->ReadOnly()) continue;
+    TiValidationModel<String>& validation = field->Model()->Validation();
+    const IPtr<IiValidator<String>> format(&field->Model()->FMTValidator());
+    int at = validation.Validators().IndexOf(format);
+    if (at < 0) at = 0;
+    validation.Validators().Insert(at, MakeInterfaced<IiValidator<String>, TNumberTextValidator>(field));
+  }
+}
 
 template <class F>
 void TxfrmLumetrixMain::Guarded(F&& aAction) {
@@ -59,11 +90,17 @@ void TxfrmLumetrixMain::WriteTexts(const TRxFields& aFields, const TRxTexts& aTe
 // --- Keratometer reading and radius (live, guarded) ------------------------------------------------
 
 void TxfrmLumetrixMain::edtKReadingChangeTracking(TObject*) {
-  Guarded([this] { WhileTyping([this] { edtRadiusofCurvature->SetText(RadiusFromKReading(edtKReading->Text())); }); });
+  Guarded([this] {
+    WhileTyping([this] { edtRadiusofCurvature->SetText(RadiusFromKReading(edtKReading->Text())); },
+                [this] { edtRadiusofCurvature->SetText(String()); });
+  });
 }
 
 void TxfrmLumetrixMain::edtRadiusofCurvatureChangeTracking(TObject*) {
-  Guarded([this] { WhileTyping([this] { edtKReading->SetText(KReadingFromRadius(edtRadiusofCurvature->Text())); }); });
+  Guarded([this] {
+    WhileTyping([this] { edtKReading->SetText(KReadingFromRadius(edtRadiusofCurvature->Text())); },
+                [this] { edtKReading->SetText(String()); });
+  });
 }
 
 // --- Cylinder transposition (live, guarded) --------------------------------------------------------
@@ -71,8 +108,12 @@ void TxfrmLumetrixMain::edtRadiusofCurvatureChangeTracking(TObject*) {
 void TxfrmLumetrixMain::UpdateTransposedRx(const TRxFields& aSource, TifmxMultiControl* aSourceGroup,
                                            const TRxFields& aTarget, TifmxMultiControl* aTargetGroup) {
   std::optional<TTransposition> transposed;
-  WhileTyping([&] { transposed = TransposedRx(TextsOf(aSource)); });
-  if (!transposed) return;
+  WhileTyping([&] { transposed = TransposedRx(TextsOf(aSource)); }, [&] { transposed.reset(); });
+  // Without a transposition the other form is emptied: it would show another prescription.
+  if (!transposed) {
+    WriteTexts(aTarget, TRxTexts{});
+    return;
+  }
   WriteTexts(aTarget, transposed->Target);
   aSourceGroup->SetTextPrompt(transposed->SourcePrompt);
   aTargetGroup->SetTextPrompt(transposed->TargetPrompt);
@@ -95,7 +136,7 @@ void TxfrmLumetrixMain::edtCylMinusChangeTracking(TObject*) {
 void TxfrmLumetrixMain::OnCylExit(TObject* Sender) {
   auto* field = dynamic_cast<TifmxEdit*>(Sender);
   if (!field) return;
-  if (const std::optional<String> text = CylinderExitText(field->Text())) field->SetText(*text);
+  if (const std::optional<String> text = CylinderExitText(field->Text(), field->GetiFMTType())) field->SetText(*text);
 }
 
 // --- Lens clock (live) -----------------------------------------------------------------------------

@@ -240,6 +240,9 @@ class TxfrmLumetrixMain : public TxfrmBase {
   void DesignSpectacleMagnification();
   void DesignOverRx();
 
+  // Puts into every input's validation, before its value format, the check that its text holds a
+  // number of that format (uOptometry's UnreadableNumberMessage).
+  void ValidateInputsAsNumbers();
   // Shows or hides a section's note and resizes the section by what the note takes.
   void ToggleDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander, float aNoteHeight);
   void RefitDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander, float aNoteHeight);

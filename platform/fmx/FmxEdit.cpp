@@ -134,7 +134,15 @@ TTextChange SlidEditChange(TTextChange change, const String& before, int from) {
 bool TCustomEditModel::ApplyUserChange(const String& text, int anchor, int caret, std::optional<TUndoRecord> record) {
   const TValueScope<bool> typing(fTyping, true);
   const String value = DoValidating(text);
-  if (value == fText) return false;
+  if (value == fText) {
+    // The same text typed over itself (a "-" over the selected "-"): nothing changes but the
+    // caret, which goes on after what was typed, so the next key does not replace it again.
+    if (text == fText) {
+      const int a = textedit::Snap(fText, anchor), c = textedit::Snap(fText, caret);
+      StoreSelection(std::min(a, c), std::abs(a - c), c);
+    }
+    return false;
+  }
   const String before = fText;
   const int anchorBefore = SelectionAnchor(), caretBefore = fCaretPosition;
   {

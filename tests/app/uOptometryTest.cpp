@@ -2,13 +2,129 @@
 
 #include <gtest/gtest.h>
 
+#include "base/utils/iTypes.h"
 #include "platform/rtl/SysExceptions.h"
+#include "platform/rtl/SysFloatFormat.h"
 #include "tests/support/ErrorText.h"
 
 namespace {
 
-std::string Show(const String& s) { return ToUtf8(s); }
-std::string Show(const TRxTexts& rx) { return ToUtf8(rx.Sph + u" / " + rx.Cyl + u" x " + rx.Axis); }
+std::string Show(const String& s) { return ToUtf8(s.size() > 24 ? s.substr(0, 12) + u"..." : s); }
+std::string Show(const TRxTexts& rx) { return Show(rx.Sph) + " / " + Show(rx.Cyl) + " x " + Show(rx.Axis); }
+
+const String k5000Digits(5000, u'9');
+const String k300Digits(300, u'9');
+
+// --- Reading an input ----------------------------------------------------------------------------
+
+std::string Show(const TInput& in) {
+  switch (in.State) {
+    case TInputState::Missing: return "missing";
+    case TInputState::NoNumber: return "no number";
+    case TInputState::Number: return ToUtf8(FloatToStr(in.Value));
+  }
+  return "?";
+}
+
+TEST(ReadInput, ReadsEachTextAsItsFieldsFormatReadsIt) {
+  struct Case {
+    String text;
+    TFmtType format;
+    const char* read;
+  };
+  const Case cases[] = {
+      // The format's shorthand and its display: 1308 as a sphere is 13.08, which it flags.
+      {u"1308", fmtSPHERE, "13.08"},
+      {u"125", fmtSPHERE, "1.25"},
+      {u"99999", fmtSPHERE, "999.99"},
+      {u"1.125", fmtSPHERE, "1.13"},  // as the field shows it once left
+      {u"Plano", fmtSPHERE, "0"},
+      {u"abc", fmtSPHERE, "0"},  // the format's Plano
+      {u"+", fmtSPHERE, "0"},
+      {u"0.1", fmtSPHERE, "0.1"},  // flagged: no eighth
+      // A minus cylinder typed without its sign; a plus one is flagged and stays plus.
+      {u"0.5", fmtCYLNEG, "-0.5"},
+      {u"1.3", fmtCYLNEG, "-1.3"},
+      {u"130", fmtCYLNEG, "-1.3"},
+      {u"+0.5", fmtCYLNEG, "0.5"},
+      {u"Sph", fmtCYLNEG, "0"},
+      {u"-125", fmtCYL, "-1.25"},
+      {u"+1.00", fmtCYL, "1"},
+      {u"130", fmtCYL, "1.3"},
+      {u"0", fmtAXIS, "180"},
+      {u"90", fmtAXIS, "90"},
+      {u"44.125", fmtF2, "44.13"},
+      {u"0.001", fmtF2, "0"},
+      {u"1.4986", fmtF3, "1.499"},
+      {u"7.25", fmtF1, "7.3"},
+      {u"abc", fmtF2, "0"},
+      {u"12.0", fmtFLOAT, "12"},
+      {u".5", fmtFLOAT, "0.5"},
+      {u"1.5e-3", fmtFLOAT, "0.0015"},
+      {u"12 mm", fmtFLOAT, "12"},
+      {u"", fmtSPHERE, "missing"},
+      {u"", fmtAXIS, "missing"},
+      {u"", fmtFLOAT, "missing"},
+      // No number of the format.
+      {u"Sup", fmtSPHERE, "no number"},
+      {u"Bal", fmtSPHERE, "no number"},
+      {u"888", fmtSPHERE, "no number"},  // 8.88 is Sup
+      {u"180.5", fmtAXIS, "no number"},
+      {u"1805", fmtAXIS, "no number"},
+      {u"200", fmtAXIS, "no number"},
+      {u"-5", fmtAXIS, "no number"},
+      {u"x", fmtAXIS, "no number"},
+      {u"1e308", fmtSPHERE, "no number"},
+      {k300Digits, fmtSPHERE, "no number"},  // the format alone would make it +1298.00
+      {k300Digits, fmtF2, "no number"},      // and 1E300, which it reads as 1300
+      {u"1000000000000", fmtFLOAT, "no number"},
+      {u"1e-310", fmtF2, "no number"},  // the "e" does not count, and "1-310" is no number
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Show(ReadInput(c.text, c.format)), c.read) << Show(c.text) << " as " << ToUtf8(FmtTypeName(c.format));
+  // The texts that are no number in any of the calculator's formats.
+  for (const String& text : {String(u"--"), String(u"-"), String(u"."), String(u"12.3.4"), String(u"-."),
+                             String(u"+-+-.."), k5000Digits})
+    for (const TFmtType format : {fmtSPHERE, fmtCYL, fmtCYLNEG, fmtAXIS, fmtF1, fmtF2, fmtF3, fmtFLOAT})
+      EXPECT_EQ(Show(ReadInput(text, format)), "no number") << Show(text) << " as " << ToUtf8(FmtTypeName(format));
+}
+
+TEST(ReadInput, TheValidationStepNamesWhatTheFormatWouldPassOn) {
+  struct Case {
+    String text;
+    TFmtType format;
+    const char* message;  // empty: the format itself says what is wrong, if anything
+  };
+  const Case cases[] = {
+      {u"--", fmtF2, "Invalid Value"},
+      {u"12.3.4", fmtF3, "Invalid Value"},
+      {k5000Digits, fmtF1, "Invalid Value"},
+      {k300Digits, fmtF2, "Invalid Value"},
+      {u"--", fmtFLOAT, "Invalid Value"},
+      {u".", fmtFLOAT, "Invalid Value"},
+      {u"12.3.4", fmtFLOAT, "Invalid Value"},
+      {k5000Digits, fmtFLOAT, "Invalid Value"},
+      {k300Digits, fmtSPHERE, "Invalid Sphere Value"},
+      {u"1e308", fmtSPHERE, "Invalid Sphere Value"},
+      {k300Digits, fmtCYLNEG, "Invalid Cylinder Value"},
+      // The sphere, cylinder and axis formats name these themselves.
+      {u"--", fmtSPHERE, ""},
+      {u"12.3.4", fmtCYL, ""},
+      {k5000Digits, fmtSPHERE, ""},
+      {u"200", fmtAXIS, ""},
+      // Numbers.
+      {u"1.5", fmtF2, ""},
+      {u"abc", fmtF2, ""},
+      {u"1.5e-3", fmtFLOAT, ""},
+      {u"12 mm", fmtFLOAT, ""},
+      {u"1308", fmtSPHERE, ""},
+      {u"", fmtF2, ""},
+  };
+  for (const auto& c : cases) {
+    const std::optional<String> message = UnreadableNumberMessage(c.text, c.format);
+    EXPECT_EQ(message ? ToUtf8(*message) : "", c.message) << Show(c.text) << " as " << ToUtf8(FmtTypeName(c.format));
+  }
+}
 
 // --- Keratometer reading and radius ------------------------------------------------------------
 
@@ -34,20 +150,37 @@ TEST(Keratometer, AValueThatReadsAsZeroEmptiesTheOtherFieldWithoutAnError) {
     EXPECT_EQ(Show(ErrorText<Exception>([&] { EXPECT_EQ(Show(KReadingFromRadius(text)), ""); })), "(no error)")
         << Show(text);
   }
-  // Close to 0 is not 0: the value still converts.
+  // Close to 0 is not 0: the value still converts, as the two-decimal field shows it.
   EXPECT_EQ(Show(RadiusFromKReading(u"0.01")), "33750.00");
   EXPECT_EQ(Show(KReadingFromRadius(u"-0.5")), "-675.00");
-  // Only a value no field holds leaves the range of a double.
-  EXPECT_THROW(RadiusFromKReading(u"1e-310"), EOverflow);
+  EXPECT_EQ(Show(RadiusFromKReading(u"0.001")), "");
+}
+
+TEST(Keratometer, ATextThatHoldsNoNumberEmptiesTheOtherFieldWithoutAnError) {
+  for (const String& text :
+       {String(u"--"), String(u"12.3.4"), String(u"-."), String(u"1e-310"), k5000Digits, k300Digits}) {
+    EXPECT_EQ(Show(ErrorText<Exception>([&] { EXPECT_EQ(Show(RadiusFromKReading(text)), ""); })), "(no error)")
+        << Show(text);
+    EXPECT_EQ(Show(ErrorText<Exception>([&] { EXPECT_EQ(Show(KReadingFromRadius(text)), ""); })), "(no error)")
+        << Show(text);
+  }
 }
 
 // --- Cylinder transposition --------------------------------------------------------------------
 
 TEST(Transposition, ParseRxWorksInTenThousandthsAndTransposeRxTurnsTheAxis) {
   EXPECT_EQ(ParseRx({u"+1.25", u"-0.5", u"10"}), (TRxValue{12500, -5000, 10}));
-  // Words and texts that are no number read as 0; so does an axis that is no integer.
-  EXPECT_EQ(ParseRx({u"Plano", u"Sph", u"12.5"}), (TRxValue{0, 0, 0}));
-  EXPECT_EQ(ParseRx({u"-0.123456", u"abc", u"x"}), (TRxValue{-1235, 0, 0}));
+  // Read as the fields' formats read them: Plano and Sph are 0, so is a word in the two-decimal
+  // cylinder field; a sphere as the field shows it, 1308 by the sphere's shorthand, an axis of 0
+  // as 180; an empty text reads 0.
+  EXPECT_EQ(ParseRx({u"Plano", u"Sph", u"12"}), (TRxValue{0, 0, 12}));
+  EXPECT_EQ(ParseRx({u"-0.123456", u"abc", u"0"}), (TRxValue{-1200, 0, 180}));
+  EXPECT_EQ(ParseRx({u"1308", u"-1", u""}), (TRxValue{130800, -10000, 0}));
+  // Nothing for a text that holds no number, and for an axis the format refuses.
+  for (const TRxTexts& rx : {TRxTexts{u"--", u"-1", u"10"}, TRxTexts{u"+1", u"12.3.4", u"10"},
+                             TRxTexts{u"+1", u"-1", u"12.5"}, TRxTexts{u"+1", u"-1", u"181"},
+                             TRxTexts{u"1e300", u"0", u"0"}, TRxTexts{u"Sup", u"", u""}})
+    EXPECT_FALSE(ParseRx(rx)) << Show(rx);
 
   struct Case {
     int axis, transposed;
@@ -55,7 +188,6 @@ TEST(Transposition, ParseRxWorksInTenThousandthsAndTransposeRxTurnsTheAxis) {
   for (const Case c : {Case{0, 90}, Case{10, 100}, Case{90, 180}, Case{91, 1}, Case{180, 90}}) {
     EXPECT_EQ(TransposeRx({12500, -5000, c.axis}), (TRxValue{7500, 5000, c.transposed})) << c.axis;
   }
-  EXPECT_THROW(ParseRx({u"1e300", u"0", u"0"}), EInvalidOp);
 }
 
 TEST(Transposition, GivesTheOtherFormAndLabelsEachGroupByItsCylinder) {
@@ -74,7 +206,14 @@ TEST(Transposition, GivesTheOtherFormAndLabelsEachGroupByItsCylinder) {
       {{u"+2.00", u"-2.00", u"45"}, {u"Plano", u"+2.00", u"135"}, negative.c_str(), positive.c_str()},
       // No cylinder is not a positive one; a sphere that is no multiple of 1/8 shows as it is.
       {{u"+0.10", u"Sph", u"0"}, {u"0.1", u"+0.00", u"090"}, positive.c_str(), negative.c_str()},
-      {{u"abc", u"-1.00", u"x"}, {u"-1.00", u"+1.00", u"090"}, negative.c_str(), positive.c_str()},
+      {{u"abc", u"-1.00", u"90"}, {u"-1.00", u"+1.00", u"180"}, negative.c_str(), positive.c_str()},
+      // A sphere alone: no cylinder, and an axis only when one is typed.
+      {{u"+1.00", u"", u""}, {u"+1.00", u"+0.00", u""}, positive.c_str(), negative.c_str()},
+      {{u"-2.50", u"0", u""}, {u"-2.50", u"+0.00", u""}, positive.c_str(), negative.c_str()},
+      {{u"+1.00", u"Sph", u"45"}, {u"+1.00", u"+0.00", u"135"}, positive.c_str(), negative.c_str()},
+      // The sphere's shorthand (1308 is 13.08), flagged as no eighth and computed all the same.
+      {{u"1308", u"-1.00", u"10"}, {u"12.08", u"+1.00", u"100"}, negative.c_str(), positive.c_str()},
+      {{u"99999", u"", u""}, {u"999.99", u"+0.00", u""}, positive.c_str(), negative.c_str()},
   };
   for (const auto& c : cases) {
     const std::optional<TTransposition> t = TransposedRx(c.source);
@@ -85,9 +224,12 @@ TEST(Transposition, GivesTheOtherFormAndLabelsEachGroupByItsCylinder) {
   }
 }
 
-TEST(Transposition, NothingHappensUntilTheSourceIsComplete) {
-  for (const TRxTexts& source : {TRxTexts{u"", u"-2.00", u"10"}, TRxTexts{u"+1.00", u"", u"10"},
-                                 TRxTexts{u"+1.00", u"-2.00", u""}, TRxTexts{}})
+TEST(Transposition, NothingWithoutASphereForACylinderWithoutAnAxisOrForATextThatIsNoNumber) {
+  for (const TRxTexts& source :
+       {TRxTexts{u"", u"-2.00", u"10"}, TRxTexts{u"+1.00", u"-2.00", u""}, TRxTexts{}, TRxTexts{u"--", u"", u""},
+        TRxTexts{u"+1.00", u"-2.00", u"180.5"}, TRxTexts{u"+1.00", u"-2.00", u"1805"},
+        TRxTexts{u"+1.00", u"-2.00", u"200"}, TRxTexts{u"+1.00", u"-2.00", u"-5"},
+        TRxTexts{u"+1.00", u"12.3.4", u"10"}, TRxTexts{u"+1.00", u"", u"200"}, TRxTexts{u"Bal", u"", u""}})
     EXPECT_FALSE(TransposedRx(source)) << Show(source);
 }
 
@@ -98,11 +240,23 @@ TEST(Transposition, CylinderExitShowsTheSignedValue) {
   };
   for (const Case c : {Case{u"2", u"+2.00"}, Case{u"1.25", u"+1.25"}, Case{u"-.5", u"-0.50"},
                        Case{u"Sph", u"+0.00"}, Case{u"-0.001", u"+0.00"}, Case{u"abc", u"+0.00"}}) {
-    const std::optional<String> shown = CylinderExitText(c.text);
+    const std::optional<String> shown = CylinderExitText(c.text, fmtF2);
     ASSERT_TRUE(shown) << Show(c.text);
     EXPECT_EQ(Show(*shown), Show(c.shown)) << Show(c.text);
   }
-  EXPECT_FALSE(CylinderExitText(u"")) << "an empty field is left empty";
+  // The over-refraction's minus cylinders: a typed 1.3 is -1.3, a flagged +0.5 stays plus.
+  for (const Case c :
+       {Case{u"0.5", u"-0.50"}, Case{u"1.3", u"-1.30"}, Case{u"+0.5", u"+0.50"}, Case{u"Sph", u"+0.00"}}) {
+    const std::optional<String> shown = CylinderExitText(c.text, fmtCYLNEG);
+    ASSERT_TRUE(shown) << Show(c.text);
+    EXPECT_EQ(Show(*shown), Show(c.shown)) << Show(c.text);
+  }
+  EXPECT_FALSE(CylinderExitText(u"", fmtF2)) << "an empty field is left empty";
+  // A text that holds no number stays as typed, with its message; it never becomes +0.00.
+  for (const String& text : {String(u"--"), String(u"-"), String(u"."), String(u"12.3.4"), k5000Digits}) {
+    EXPECT_FALSE(CylinderExitText(text, fmtF2)) << Show(text);
+    EXPECT_FALSE(CylinderExitText(text, fmtCYLNEG)) << Show(text);
+  }
 }
 
 // --- Lens clock --------------------------------------------------------------------------------
@@ -118,11 +272,17 @@ TEST(LensClock, GivesTheTruePowerOrNothing) {
       {u"-6.00", u"1.498", u"-5.64"},
       {u"6", u"1.53", u"6.00"},
       {u"+4.25", u"1.6", u"4.81"},
-      // Conversion errors end the computation without a word.
-      {u"abc", u"1.5", u""},
-      {u"6.00", u"1.5x", u""},
-      {u"Plano", u"1.5", u""},
-      // Currency values: a curve beyond their range is a conversion error too.
+      // As the fields' formats read them: "abc" is 0.00 to the two-decimal curve, 1.5x is 1.500
+      // to the three-decimal index.
+      {u"abc", u"1.5", u"0.00"},
+      {u"6.00", u"1.5x", u"5.66"},
+      {u"Plano", u"1.5", u"0.00"},
+      // A text that holds no number gives nothing.
+      {u"--", u"1.5", u""},
+      {u"-", u"1.5", u""},
+      {u".", u"1.5", u""},
+      {u"6.00", u"12.3.4", u""},
+      {u"6.00", k5000Digits.c_str(), u""},
       {u"1000000000000000", u"1.53", u""},
       {u"", u"1.5", u""},
       {u"6.00", u"", u""},
@@ -150,9 +310,23 @@ TEST(SignedVertex, MovesTheRxByTheDistanceEitherWay) {
       // The cylinder is taken over the sphere as shown, so "Plano" counts as 0.
       {{u"Plano", u"-4.00", u"10"}, u"12", {u"Plano", u"-3.82", u"10"}},
       {{u"abc", u"-4.00", u"10"}, u"12", {u"Plano", u"-3.82", u"10"}},
-      // Cleared: nothing but the axis, copied as it stands.
-      {{u"", u"-2.00", u"18o"}, u"12", {u"", u"", u"18o"}},
+      // The cylinder as its format reads it: a minus cylinder typed without its sign.
+      {{u"-10.00", u"2", u"180"}, u"12", {u"-8.93", u"-1.56", u"180"}},
+      // A sphere alone needs no axis; one typed is carried over.
+      {{u"-10.00", u"Sph", u""}, u"12", {u"-8.93", u"0.00", u""}},
+      {{u"-10.00", u"0", u"90"}, u"12", {u"-8.93", u"0.00", u"90"}},
+      // Cleared: nothing but the axis, copied as it stands; also for a cylinder without its axis.
+      {{u"", u"-2.00", u"180"}, u"12", {u"", u"", u"180"}},
       {{u"-10.00", u"-2.00", u"180"}, u"", {u"", u"", u"180"}},
+      {{u"-10.00", u"-2.00", u""}, u"12", {u"", u"", u""}},
+      // A text that holds no number, or an axis the format refuses: nothing at all.
+      {{u"", u"-2.00", u"18o"}, u"12", {u"", u"", u""}},
+      {{u"-10.00", u"-2.00", u"200"}, u"12", {u"", u"", u""}},
+      {{u"--", u"-2.00", u"180"}, u"12", {u"", u"", u""}},
+      {{u"-10.00", u"12.3.4", u"180"}, u"12", {u"", u"", u""}},
+      {{u"-10.00", u"-2.00", u"180"}, u"--", {u"", u"", u""}},
+      {{u"-10.00", u"", u"180"}, k5000Digits.c_str(), {u"", u"", u""}},
+      {{u"Sup", u"", u"180"}, u"12", {u"", u"", u""}},
   };
   for (const auto& c : cases) {
     TRxTexts out{u"old", u"old", u"old"};
@@ -183,6 +357,17 @@ TEST(StartEndVertex, MovesTheRxFromTheStartToTheEnd) {
       {{u"-10.00", u"-2.00", u"180"}, u"", u"0", {u"", u"", u"180"}},
       {{u"-10.00", u"-2.00", u"180"}, u"12", u"", {u"", u"", u"180"}},
       {{u"", u"-2.00", u"180"}, u"12", u"0", {u"", u"", u"180"}},
+      // Distances held as singles that differ by less than 1/10,000 mm count as equal.
+      {{u"-10.00", u"-2.00", u"180"}, u"12.3", u"12.300001", {u"", u"", u"180"}},
+      {{u"-10.00", u"", u"180"}, u"12.300001", u"12.3", {u"", u"", u"180"}},
+      // A sphere alone needs no axis; a cylinder does.
+      {{u"-10.00", u"Sph", u""}, u"12", u"0", {u"-8.93", u"0.00", u""}},
+      {{u"-10.00", u"-2.00", u""}, u"12", u"0", {u"", u"", u""}},
+      // A text that holds no number: nothing at all.
+      {{u"-10.00", u"-2.00", u"180"}, u".", u"0", {u"", u"", u""}},
+      {{u"-10.00", u"-2.00", u"180"}, u"12", u"-", {u"", u"", u""}},
+      {{u"12.3.4", u"-2.00", u"180"}, u"12", u"0", {u"", u"", u""}},
+      {{u"-10.00", u"-2.00", u"-5"}, u"12", u"0", {u"", u"", u""}},
   };
   for (const auto& c : cases) {
     TRxTexts out{u"old", u"old", u"old"};
@@ -226,11 +411,14 @@ TEST(Vertex, AFocalPointInTheNewPlaneLeavesTheResultsClearedWithoutAnError) {
   EXPECT_EQ(Show(out), Show(TRxTexts{u"+1000.00", u"0.00", u"045"}));
 }
 
-TEST(Vertex, ASphereOrDistanceBeyondASingleOverflows) {
+TEST(Vertex, ASphereOrDistancePastAnyLensIsNoNumberAndRaisesNothing) {
   TRxTexts out{u"old", u"old", u"old"};
-  EXPECT_THROW(SignedVertexRx({{u"1e39", u"", u"90"}, u"12"}, out), EOverflow);
-  EXPECT_EQ(Show(out), Show(TRxTexts{u"", u"", u"90"}));
-  EXPECT_THROW(StartEndVertexRx({{u"-1.00", u"", u"90"}, u"0", u"-1e39"}, out), EOverflow);
+  EXPECT_EQ(Show(ErrorText<Exception>([&] { SignedVertexRx({{u"1e39", u"", u"90"}, u"12"}, out); })), "(no error)");
+  EXPECT_EQ(Show(out), Show(TRxTexts{}));
+  out = {u"old", u"old", u"old"};
+  EXPECT_EQ(Show(ErrorText<Exception>([&] { StartEndVertexRx({{u"-1.00", u"", u"90"}, u"0", u"-1e39"}, out); })),
+            "(no error)");
+  EXPECT_EQ(Show(out), Show(TRxTexts{}));
 }
 
 // --- Edge thickness ----------------------------------------------------------------------------
@@ -256,6 +444,15 @@ TEST(EdgeThickness, AddsTheSagToAMinusLensAndTakesItFromAPlusLens) {
       // Without the distance or the power nothing is computed.
       {{u"", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"", u""}},
       {{u"25", u"", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"", u""}},
+      // The power as its sphere field reads it: 400 by the shorthand is 4.00.
+      {{u"25", u"-400", {{{u"2.0", u"1.5"}, none, none}}}, {u"4.50", u"", u""}},
+      // A text that holds no number, in any of the fields, leaves every lens empty.
+      {{u"--", u"-4.00", {{{u"2.0", u"1.5"}, none, none}}}, {u"", u"", u""}},
+      {{u"25", u"12.3.4", {{{u"2.0", u"1.5"}, none, none}}}, {u"", u"", u""}},
+      {{u"25", u"-4.00", {{{u".", u"1.5"}, none, none}}}, {u"", u"", u""}},
+      {{u"25", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"-"}, none}}}, {u"", u"", u""}},
+      {{u"25", u"-4.00", {{{u"2.0", u"1.5"}, none, {k5000Digits.c_str(), u"1.6"}}}}, {u"", u"", u""}},
+      {{u"25", u"Bal", {{{u"2.0", u"1.5"}, none, none}}}, {u"", u"", u""}},
   };
   for (const auto& c : cases) {
     std::array<String, 3> out{u"old", u"old", u"old"};
@@ -266,7 +463,7 @@ TEST(EdgeThickness, AddsTheSagToAMinusLensAndTakesItFromAPlusLens) {
   }
 }
 
-TEST(EdgeThickness, NumbersPastAnyLensOverflowInsteadOfShowingNoNumber) {
+TEST(EdgeThickness, NumbersPastAnyLensAreNoNumberAndLeaveEveryLensEmptyWithoutAnError) {
   // Each would run off to an infinity, or from two of them to no number at all.
   const TEdgeThicknessInput cases[] = {
       {u"1e308", u"-4.00", {{{u"2.0", u"1.5"}, {}, {}}}},
@@ -275,10 +472,18 @@ TEST(EdgeThickness, NumbersPastAnyLensOverflowInsteadOfShowingNoNumber) {
   };
   for (const auto& in : cases) {
     std::array<String, 3> out{u"old", u"old", u"old"};
-    EXPECT_EQ(Show(ErrorText<EOverflow>([&] { EdgeThickness(in, out); })), "Floating point overflow")
-        << Show(in.Distance);
+    EXPECT_EQ(Show(ErrorText<Exception>([&] { EdgeThickness(in, out); })), "(no error)") << Show(in.Distance);
     EXPECT_EQ(out, (std::array<String, 3>{})) << Show(in.Distance);
   }
+}
+
+TEST(EdgeThickness, ThePowerIsRoundedToFourDecimals) {
+  // -1.562499 is no eighth: the sphere field flags it and keeps it as typed, and its power counts
+  // as 1.5625. Over 20 mm at index 1.5 that is a sag of 0.625 exactly, and 2.625 rounds up; the
+  // unrounded power (a sag of 0.6249996) would give 2.62.
+  std::array<String, 3> out;
+  EdgeThickness({u"20", u"-1.562499", {{{u"2", u"1.5"}, {}, {}}}}, out);
+  EXPECT_EQ(Show(out[0]), "2.63");
 }
 
 TEST(EdgeThickness, AnIndexOfOneLeavesThatLensEmptyWithoutAnError) {
@@ -322,9 +527,21 @@ TEST(Bicentric, GivesEachEyesVerticalPrismAndTheirDifference) {
       {{{u"-1.00", u"-1.50", u"030"}, {u"-1.00", u"-1.50", u"030"}, u"2", u"10"}, {u"2.25 BD", u"2.00 BD", u"0.26"}},
       // Without convergence the left eye's axis turns nothing.
       {{{u"-1.00", u"-1.50", u"030"}, {u"-1.00", u"-1.50", u"030"}, u"0", u"10"}, {u"2.13 BD", u"2.13 BD", u"0.00"}},
-      // An eye with an empty field gets nothing, nor does the difference.
-      {{{u"-2.00", u"", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"", u"5.00 BD", u""}},
-      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u""}, u"2", u"10"}, {u"2.00 BD", u"", u""}},
+      // An eye without a cylinder needs no axis.
+      {{{u"-2.00", u"", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"2.00 BD", u"5.00 BD", u"3.00"}},
+      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u""}, u"2", u"10"}, {u"2.00 BD", u"5.00 BD", u"3.00"}},
+      {{{u"-2.00", u"0", u""}, {u"+1.00", u"", u""}, u"2", u"10"}, {u"2.00 BD", u"1.00 BU", u"3.00"}},
+      // An eye without its sphere, or with a cylinder but no axis, gets nothing, nor does the
+      // difference.
+      {{{u"", u"-1.00", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"", u"5.00 BD", u""}},
+      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"-1.00", u""}, u"2", u"10"}, {u"2.00 BD", u"", u""}},
+      // A text that holds no number, or an axis the format refuses, in any field: nothing at all.
+      {{{u"--", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {}},
+      {{{u"-2.00", u"12.3.4", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {}},
+      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"200"}, u"2", u"10"}, {}},
+      {{{u"-2.00", u"", u"-5"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {}},
+      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u".", u"10"}, {}},
+      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", k5000Digits.c_str()}, {}},
       // Without the distance or the convergence nothing is computed.
       {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"", u"10"}, {}},
       {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u""}, {}},
@@ -337,11 +554,23 @@ TEST(Bicentric, GivesEachEyesVerticalPrismAndTheirDifference) {
   }
 }
 
-TEST(Bicentric, ADistanceOrConvergenceThatIsNoNumberRaises) {
+TEST(Bicentric, TheDifferenceIsRoundedToFourDecimals) {
+  // 2.1 mm below: 2.10 BD and 1.785 BD, 0.315 apart, which rounds up to 0.32; the unrounded
+  // difference of the doubles (0.31499999999999995) would give 0.31.
+  const TBicentricResults out = BicentricGrind({{u"-10.00", u"", u""}, {u"-8.50", u"Sph", u"180"}, u"2", u"2.1"});
+  EXPECT_EQ(Show(out.Right), "2.10 BD");
+  EXPECT_EQ(Show(out.Left), "1.79 BD");
+  EXPECT_EQ(Show(out.Difference), "0.32");
+}
+
+TEST(Bicentric, ADistanceOrConvergenceThatIsNoNumberGivesNothingWithoutAnError) {
   const TRxTexts right{u"-2.00", u"Sph", u"180"}, left{u"-5.00", u"Sph", u"180"};
-  EXPECT_EQ(Show(ErrorText<EConvertError>([&] { BicentricGrind({right, left, u"2", u"1.2.3"}); })),
-            "Invalid Numeric Value");
-  EXPECT_THROW(BicentricGrind({right, left, u"--2", u"10"}), EConvertError);
+  for (const TBicentricInput& in :
+       {TBicentricInput{right, left, u"2", u"1.2.3"}, TBicentricInput{right, left, u"--2", u"10"}}) {
+    TBicentricResults out{u"old", u"old", u"old"};
+    EXPECT_EQ(Show(ErrorText<Exception>([&] { out = BicentricGrind(in); })), "(no error)");
+    EXPECT_EQ(out, TBicentricResults{});
+  }
 }
 
 // --- Spectacle magnification -------------------------------------------------------------------
@@ -368,6 +597,14 @@ TEST(Magnification, GivesEachEyeAndTheDifferenceOrLeavesAnEyeEmpty) {
       // Any empty field leaves its eye out.
       {{u"", u"12", u"3", u"1.5", u"6"}, left, {u"", u"97.8%", u""}},
       {right, {u"-2.00", u"12", u"2", u"1.5", u""}, {u"104.1%", u"", u""}},
+      // A text that holds no number, in any field of either eye, leaves both out.
+      {{u"--", u"12", u"3", u"1.5", u"6"}, left, {}},
+      {right, {u"-2.00", u"12.3.4", u"2", u"1.5", u"4"}, {}},
+      {right, {u"-2.00", u"12", u".", u"1.5", u"4"}, {}},
+      {right, {u"-2.00", u"12", u"2", u"-", u"4"}, {}},
+      {right, {u"-2.00", u"12", u"2", u"1.5", k5000Digits.c_str()}, {}},
+      {right, {u"-2.00", u"", u"", u"", u"--"}, {}},
+      {{u"Sup", u"12", u"3", u"1.5", u"6"}, left, {}},
   };
   for (const auto& c : cases) {
     const TMagnificationResults out = SpectacleMagnification(c.right, c.left);
@@ -375,6 +612,18 @@ TEST(Magnification, GivesEachEyeAndTheDifferenceOrLeavesAnEyeEmpty) {
     EXPECT_EQ(Show(out.Left), Show(c.out.Left)) << Show(c.right.Sph) << " / " << Show(c.left.Sph);
     EXPECT_EQ(Show(out.Difference), Show(c.out.Difference)) << Show(c.right.Sph) << " / " << Show(c.left.Sph);
   }
+}
+
+TEST(Magnification, TheDifferenceIsRoundedToFourDecimals) {
+  // Spheres that the field flags as no eighth and keeps with all their digits, chosen so that the
+  // two magnifications lie exactly 0.04235 and 0.01715 apart in the doubles: rounded to four
+  // decimals a tie of the last one, 4.24% and 1.72%; unrounded their hundredfold reads 4.23% and
+  // 1.71%.
+  const TMagnificationEye right{u"+2.00", u"12", u"3", u"1.5", u"6"};
+  EXPECT_EQ(SpectacleMagnification(right, {u"-0.943384045741275", u"12", u"3", u"1.5", u"6"}),
+            (TMagnificationResults{u"104.1%", u"99.9%", u"4.24%"}));
+  EXPECT_EQ(SpectacleMagnification(right, {u"0.837379847120619", u"12", u"3", u"1.5", u"6"}),
+            (TMagnificationResults{u"104.1%", u"102.4%", u"1.72%"}));
 }
 
 // --- Over-refraction ---------------------------------------------------------------------------
@@ -398,8 +647,17 @@ TEST(OverRefraction, CombinesTwoSpheroCylinders) {
       // Crossed cylinders of different power.
       {{u"Plano", u"-2.00", u"90"}, {u"Plano", u"-1.00", u"180"}, {u"-1.00", u"-1.00", u"090"}},
       {{u"Plano", u"-1.00", u"30"}, {u"Plano", u"-1.00", u"60"}, {u"-0.13", u"-1.73", u"045"}},
-      // Texts that are no number read as 0.
-      {{u"abc", u"-1.00", u"45"}, {u"+0.50", u"x", u"y"}, {u"+0.50", u"-1.00", u"045"}},
+      // Read as the formats read them: a word is Plano as a sphere and Sph as a cylinder.
+      {{u"abc", u"-1.00", u"45"}, {u"+0.50", u"x", u""}, {u"+0.50", u"-1.00", u"045"}},
+      // A spherical lens adds its sphere; it needs no axis, and one typed changes nothing.
+      {{u"-2.00", u"-1.25", u"180"}, {u"+0.50", u"", u""}, {u"-1.50", u"-1.25", u"180"}},
+      {{u"-2.00", u"-1.25", u"180"}, {u"+0.50", u"0", u""}, {u"-1.50", u"-1.25", u"180"}},
+      {{u"-2.00", u"-1.25", u"180"}, {u"+0.50", u"Sph", u"45"}, {u"-1.50", u"-1.25", u"180"}},
+      {{u"+0.50", u"", u""}, {u"-2.00", u"-1.25", u"30"}, {u"-1.50", u"-1.25", u"030"}},
+      {{u"+0.50", u"", u""}, {u"-1.00", u"", u""}, {u"-0.50", u"Sph", u"***"}},
+      // The sphere's shorthand: 99999 is 999.99, flagged as no eighth and computed all the same.
+      {{u"99999", u"-1.00", u"90"}, {u"Plano", u"", u""}, {u"+999.99", u"-1.00", u"090"}},
+      {{u"1308", u"", u""}, {u"Plano", u"", u""}, {u"+13.08", u"Sph", u"***"}},
       {{u"Plano", u"Sph", u"90"}, {u"Plano", u"Sph", u"90"}, {u"Plano", u"Sph", u"***"}},
   };
   for (const auto& c : cases)
@@ -450,10 +708,22 @@ TEST(OverRefraction, AxesWithoutAnObliqueTermGiveTheTrueAxis) {
     EXPECT_EQ(Show(CombinedRx(c.lens1, c.lens2)), Show(c.result)) << Show(c.lens1) << " + " << Show(c.lens2);
 }
 
-TEST(OverRefraction, NeedsAllSixFields) {
+TEST(OverRefraction, NeedsEachSphereAndTheAxisOfEachCylinder) {
   const TRxTexts lens{u"+1.00", u"-1.00", u"45"};
-  for (const TRxTexts& other : {TRxTexts{u"", u"-1.00", u"45"}, TRxTexts{u"+1.00", u"", u"45"},
-                                TRxTexts{u"+1.00", u"-1.00", u""}}) {
+  for (const TRxTexts& other : {TRxTexts{u"", u"-1.00", u"45"}, TRxTexts{u"+1.00", u"-1.00", u""}, TRxTexts{}}) {
+    EXPECT_EQ(CombinedRx(lens, other), TRxTexts{}) << Show(other);
+    EXPECT_EQ(CombinedRx(other, lens), TRxTexts{}) << Show(other);
+  }
+}
+
+TEST(OverRefraction, ATextThatIsNoNumberOrAnAxisTheFormatRefusesGivesNothing) {
+  const TRxTexts lens{u"+1.00", u"-1.00", u"45"};
+  for (const TRxTexts& other :
+       {TRxTexts{u"--", u"-1.00", u"45"}, TRxTexts{u"-", u"-1.00", u"45"}, TRxTexts{u".", u"-1.00", u"45"},
+        TRxTexts{u"12.3.4", u"-1.00", u"45"}, TRxTexts{k5000Digits, u"-1.00", u"45"},
+        TRxTexts{u"+1.00", u"--", u"45"}, TRxTexts{u"+1.00", u"-1.00", u"180.5"}, TRxTexts{u"+1.00", u"-1.00", u"1805"},
+        TRxTexts{u"+1.00", u"-1.00", u"200"}, TRxTexts{u"+1.00", u"-1.00", u"-5"}, TRxTexts{u"+1.00", u"", u"200"},
+        TRxTexts{u"Sup", u"", u""}}) {
     EXPECT_EQ(CombinedRx(lens, other), TRxTexts{}) << Show(other);
     EXPECT_EQ(CombinedRx(other, lens), TRxTexts{}) << Show(other);
   }

@@ -98,8 +98,8 @@ TEST_F(LumetrixSectionsTest, EitherCylinderFormGivesTheOtherAndLabelsEachGroupBy
     const char16_t* const minus[] = {u"edtSphMinus", u"edtCylMinus", u"edtAxisMinus"};
     const char16_t* const* source = c.FromPlus ? plus : minus;
     const char16_t* const* target = c.FromPlus ? minus : plus;
-    // Nothing happens until the source's three fields hold text: the first two typed, the
-    // target keeps what it had.
+    // A cylinder without its axis gives no transposition: the sphere and the cylinder typed,
+    // the target is empty.
     for (const char16_t* n : {target[0], target[1], target[2]}) Find(n).SetText(u"");
     for (const char16_t* n : {source[0], source[1], source[2]}) Find(n).SetText(u"");
     Fill(source[0], c.Sph);
@@ -221,8 +221,13 @@ TEST_F(LumetrixSectionsTest, BicentricGrindGivesEachEyesPrismAndTheDifference) {
   EXPECT_EQ(Texts({u"edtBG_R_TVP", u"edtBG_L_TVP", u"edtBG_Final"}), " |  | ");
   Fill(u"edtBG_Convergence", u"2");
   EXPECT_EQ(Texts({u"edtBG_R_TVP", u"edtBG_L_TVP", u"edtBG_Final"}), "2.00 BD | 5.00 BD | 3.00");
-  // An eye whose cylinder is emptied gets no result, and so no difference.
+  // An eye whose cylinder is emptied is a sphere alone, which needs no cylinder; one whose sphere
+  // is emptied gets no result, and so there is no difference.
   Enter(u"edtCylOS");
+  ui->Press(fmx::vk::Back);
+  ui->Tab();
+  EXPECT_EQ(Texts({u"edtBG_R_TVP", u"edtBG_L_TVP", u"edtBG_Final"}), "2.00 BD | 5.00 BD | 3.00");
+  Enter(u"edtSphOS");
   ui->Press(fmx::vk::Back);
   ui->Tab();
   EXPECT_EQ(Texts({u"edtBG_R_TVP", u"edtBG_L_TVP", u"edtBG_Final"}), "2.00 BD |  | ");

@@ -205,6 +205,28 @@ TEST(EditContractTest, AProgramWriteMovesTheSelectionToTheStart) {
   EXPECT_EQ(t.edit->CaretPosition(), 0);
 }
 
+TEST(EditContractTest, TypingOverASelectionTheSameTextMovesTheCaretOn) {
+  // The text does not change, so no event is raised; but the next key goes after what was
+  // typed: a "-" typed over the whole "-" and then a 2 is "-2", never "2".
+  TEditTree t;
+  t.edit->SetText(u"-");
+  t.Focus();
+  ASSERT_EQ(t.edit->SelLength(), 1);
+  t.log.clear();
+  t.ui.Type(u"-");
+  EXPECT_EQ(t.edit->SelLength(), 0);
+  EXPECT_EQ(t.edit->CaretPosition(), 1);
+  t.ui.Type(u"2");
+  EXPECT_EQ(ToUtf8(t.edit->Text()), "-2");
+  EXPECT_EQ(t.log, (TLog{"Tracking:-2"}));
+  // The same within a text: "b" typed over the selected "b" of "abc".
+  t.edit->SetText(u"abc");
+  t.edit->SetSelStart(1);
+  t.edit->SetSelLength(1);
+  t.ui.Type(u"bx");
+  EXPECT_EQ(ToUtf8(t.edit->Text()), "abxc");
+}
+
 TEST(EditContractTest, OnTypingFollowsUserChangesOnly) {
   TEditTree t;
   int typing = 0;
