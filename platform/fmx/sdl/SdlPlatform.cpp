@@ -104,7 +104,8 @@ String NoWindowSystem() {
   String named;
   if (Named("DISPLAY")) named = u"the X display \"" + FromUtf8(SDL_getenv("DISPLAY")) + u"\"";
   if (Named("WAYLAND_DISPLAY"))
-    named += String(named.empty() ? u"" : u" and ") + u"the Wayland display \"" + FromUtf8(SDL_getenv("WAYLAND_DISPLAY")) + u"\"";
+    named += String(named.empty() ? u"" : u" and ") + u"the Wayland display \"" +
+             FromUtf8(SDL_getenv("WAYLAND_DISPLAY")) + u"\"";
   if (named.empty()) return u"No display: there is no window system to show windows on (set DISPLAY or WAYLAND_DISPLAY)";
   return u"No display: " + named + u" cannot be opened";
 }
@@ -149,7 +150,8 @@ std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
   // Without a window system SDL may fall back to a driver that draws nowhere; a program would
   // then run invisibly. Those drivers count only when asked for by name (tests do).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == SDL_getenv("SDL_VIDEODRIVER")))
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      !(asked && driver == SDL_getenv("SDL_VIDEODRIVER")))
     return fail(NoWindowSystem(), true);
   // After SDL's start, which puts its own handler in place.
   if (driver == "x11") InstallX11ErrorFilter();
