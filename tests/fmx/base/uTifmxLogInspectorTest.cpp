@@ -414,6 +414,22 @@ TEST_F(TifmxLogInspectorTest, TheFormInspectorsViewLogsOpensTheWindow) {
   TifmxFormInspector::SharedIfAny()->Free();
 }
 
+TEST_F(TifmxLogInspectorTest, EscapeClosesTheWindow) {
+  TifmxLogInspector* window = Open();
+  // With a modifier it is not the window's.
+  for (fmx::TShiftStateItem modifier : {fmx::ssShift, fmx::ssCtrl, fmx::ssAlt}) {
+    ui->Press(fmx::vk::Escape, {modifier});
+    ui->Settle();
+    ASSERT_EQ(TifmxLogInspector::SharedIfAny(), window) << int(modifier);
+  }
+  // From the search box, which has the focus: the window closes and frees itself.
+  window->edtSearch->SetFocus();
+  ui.reset();  // the driver would settle the freed window
+  window->HandleKeyDown(fmx::vk::Escape, 0, {});
+  fmx::Application->ProcessMessages();
+  EXPECT_EQ(TifmxLogInspector::SharedIfAny(), nullptr);
+}
+
 TEST_F(TifmxLogInspectorTest, AHighlightedMatchInPixels) {
   Log({u"nothing to see", u"the needle is here"});
   TifmxLogInspector* window = Open();
