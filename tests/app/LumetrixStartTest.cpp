@@ -3,41 +3,16 @@
 // missing runtime folder of a Wayland session must not come first).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/platform/fmx/smoke/XvfbSession.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 extern "C" const char* __lsan_default_suppressions();
 
 namespace {
-
-// Sets or removes environment variables for the life of the object.
-class TEnvironment {
- public:
-  ~TEnvironment() {
-    for (auto it = fSaved.rbegin(); it != fSaved.rend(); ++it) {
-      if (it->second)
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        ::unsetenv(it->first.c_str());
-    }
-  }
-  void Remove(const std::string& name) {
-    Save(name);
-    ::unsetenv(name.c_str());
-  }
-
- private:
-  void Save(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    fSaved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> fSaved;
-};
 
 TEST(LumetrixStartTest, WithoutAWindowSystemTheProgramsOwnLineNamesTheDisplay) {
   struct TCase {
@@ -53,7 +28,7 @@ TEST(LumetrixStartTest, WithoutAWindowSystemTheProgramsOwnLineNamesTheDisplay) {
   TTempFolder folder;
   folder.Put(u"lsan.supp", __lsan_default_suppressions());
   const std::string suppressions = (folder.Native() / "lsan.supp").string();
-  TEnvironment environment;
+  TScopedEnv environment;
   // As a login without a desktop session has it: no runtime folder either.
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
     environment.Remove(name);
