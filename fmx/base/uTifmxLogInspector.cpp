@@ -106,6 +106,14 @@ TifmxLogInspector::~TifmxLogInspector() {
   if (SharedWindow().Get() == this) SharedWindow().Reset();
 }
 
+void TifmxLogInspector::AfterDialogKey(fmx::Word& key, Char& keyChar, fmx::TShiftState shift) {
+  fmx::TForm::AfterDialogKey(key, keyChar, shift);
+  if (key != fmx::vk::Escape || !shift.Empty()) return;
+  key = 0;
+  keyChar = 0;
+  Close();
+}
+
 void TifmxLogInspector::DesignForm() {
   SetName(u"frmLogInspector");
   SetCaption(u"Log Inspector");

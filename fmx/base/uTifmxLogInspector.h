@@ -132,6 +132,9 @@ class TifmxLogInspector : public fmx::TForm {
 
  protected:
   void DesignForm() override;
+  // Escape that nothing in the window took (an open list, an edit's own use) closes it, as a
+  // tool window's users expect.
+  void AfterDialogKey(fmx::Word& key, Char& keyChar, fmx::TShiftState shift) override;
   // The tags and the ring's lines at once.
   void DoShow() override;
 

@@ -53,7 +53,7 @@ void TCommonCustomForm::DoDeactivate() {
 }
 
 void TCommonCustomForm::HandleBoundsChanged(const TRect& reported) {
-  // A window manager or another program may size the window past what the frame can hold; the
+  // A window manager or another program may size the window past the desktop; the
   // window goes back to the size the form keeps, so the two never differ.
   const TRect bounds = FitWindowBounds(reported);
   if (bounds != reported && fHandle) fHandle->SetBounds(bounds);

@@ -22,7 +22,7 @@ namespace {
 bool Loading(const TComponent* c) { return c->ComponentState().Contains(csLoading); }
 
 // Whole pixels for `units` at `scale`; a size past what a frame can hold counts as the most it
-// can (no float-to-int overflow for absurd sizes).
+// can (no float-to-int overflow for absurd sizes; FitWindowBounds then brings it within the desktop).
 int Pixels(float units, float scale) {
   const float p = units * scale;
   if (!(p > 0)) return 0;
@@ -46,10 +46,16 @@ TCommonCustomForm* GetParentForm(const TFmxObject* object) {
   return object ? dynamic_cast<TCommonCustomForm*>(object->Root()) : nullptr;
 }
 
+TSize MaxWindowSize() {
+  const TRect desktop = Screen->DesktopRect();
+  return {std::clamp(desktop.Width(), 1, TBitmap::MaxSize), std::clamp(desktop.Height(), 1, TBitmap::MaxSize)};
+}
+
 TRect FitWindowBounds(const TRect& bounds) {
-  constexpr std::int64_t kMax = TBitmap::MaxSize, kLast = std::numeric_limits<int>::max();
-  const std::int64_t w = std::clamp<std::int64_t>(std::int64_t(bounds.Right) - bounds.Left, 0, kMax);
-  const std::int64_t h = std::clamp<std::int64_t>(std::int64_t(bounds.Bottom) - bounds.Top, 0, kMax);
+  constexpr std::int64_t kLast = std::numeric_limits<int>::max();
+  const TSize most = MaxWindowSize();
+  const std::int64_t w = std::clamp<std::int64_t>(std::int64_t(bounds.Right) - bounds.Left, 0, most.cx);
+  const std::int64_t h = std::clamp<std::int64_t>(std::int64_t(bounds.Bottom) - bounds.Top, 0, most.cy);
   const int left = int(std::min<std::int64_t>(bounds.Left, kLast - w));
   const int top = int(std::min<std::int64_t>(bounds.Top, kLast - h));
   return {left, top, int(left + w), int(top + h)};
@@ -225,7 +231,7 @@ void TCommonCustomForm::SetClientSize(float w, float h) {
   };
   const TRect b = FitWindowBounds(
       {fBounds.Left, fBounds.Top, farSide(fBounds.Left, Pixels(w, fScale)), farSide(fBounds.Top, Pixels(h, fScale))});
-  // A client larger than the frame can hold gets what the fitted window holds.
+  // A client larger than the desktop gets what the fitted window holds.
   if (w * fScale > float(b.Width()) + 0.5f) w = float(b.Width()) / fScale;
   if (h * fScale > float(b.Height()) + 0.5f) h = float(b.Height()) / fScale;
   const bool resized = ClientSize() != TSizeF{w, h};

@@ -72,7 +72,7 @@ class TCommonCustomForm : public TRoot, public IWindowClient {
   float Scale() const { return fScale; }
 
   // --- Bounds (screen pixels) and client size (units) ---
-  // Every size is fitted to what the frame can hold (FitWindowBounds), whoever sets it: the
+  // Every size is fitted to the desktop (FitWindowBounds), whoever sets it: the
   // program, saved settings or the window system; the window is kept at the form's size.
   TRect Bounds() const { return fBounds; }
   void SetBounds(const TRect& bounds);
@@ -364,8 +364,14 @@ class TForm : public TCustomForm {
 // The form a control belongs to (nullptr outside a form).
 TCommonCustomForm* GetParentForm(const TFmxObject* object);
 
-// `bounds` with each side brought within what a form's frame can hold, 0 to TBitmap::MaxSize
-// pixels; the top-left corner stays (unless the far side would pass the largest coordinate).
+// The largest size a window has, in pixels: the desktop's (the rectangle all displays span, asked
+// afresh), as a window system keeps a window within it, and never past TBitmap::MaxSize. A
+// window's frame and the window system's copy of it then cost no more than the screen does,
+// whatever size a window manager or a program asks for.
+TSize MaxWindowSize();
+
+// `bounds` with each side brought within 0 to MaxWindowSize() pixels; the top-left corner stays
+// (unless the far side would pass the largest coordinate).
 TRect FitWindowBounds(const TRect& bounds);
 
 }  // namespace fmx

@@ -168,11 +168,13 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, float x, float y
 void TSplitter::Paint() {
   TCanvas* canvas = Canvas();
   if (!canvas) return;
+  // Without its grip a splitter is a gap between its neighbours (still dragged by its cursor):
+  // a bar there would run into whatever lies beside it.
+  if (!fShowGrip) return;
   const float opacity = AbsoluteOpacity();
   canvas->Fill().SetKind(TBrushKind::Solid);
   canvas->Fill().SetColor(kSplitterFill);
   canvas->FillRect(LocalRect(), 0, 0, AllCorners, opacity);
-  if (!fShowGrip) return;
   // A row of dots along the middle of the bar, on whole units so they stay crisp.
   canvas->Fill().SetColor(kSplitterGripColor);
   const bool across = Horizontal();

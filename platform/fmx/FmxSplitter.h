@@ -2,8 +2,8 @@
 // user drags to resize the sibling it sits against, the one aligned to the same edge just before
 // it in the alignment order (for a Right splitter, the control to its right). The resized control
 // never gets smaller than MinSize, nor does what is left of the parent's area between the edges.
-// The bar paints itself (a flat strip, grip dots in the middle while ShowGrip is on); it takes the
-// mouse but never the focus.
+// While ShowGrip is on the bar paints itself (a flat strip, grip dots in the middle); without it
+// the bar is a gap that paints nothing. It takes the mouse but never the focus.
 #pragma once
 
 #include "platform/fmx/FmxControl.h"

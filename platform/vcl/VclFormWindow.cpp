@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/fmx/FmxForms.h"
 #include "platform/fmx/FmxPlatform.h"
 #include "platform/fmx/FmxScreen.h"
 #include "platform/rtl/SysExceptions.h"
@@ -114,7 +115,7 @@ void TVclFormWindow::Hide() { fWindow->Hide(); }
 void TVclFormWindow::Activate() { fWindow->Activate(); }
 
 void TVclFormWindow::SetBounds(const TRect& screen) {
-  const fmx::TRect b = FwFmxRect(screen);
+  const fmx::TRect b = fmx::FitWindowBounds(FwFmxRect(screen));
   if (fWindow->Bounds() != b) fWindow->SetBounds(b);
 }
 
@@ -147,8 +148,10 @@ void TVclFormWindow::QueuePaint() {
 }
 
 fmx::TBitmap& TVclFormWindow::Frame() {
-  const int w = std::clamp(fControl.Width(), 0, fmx::TBitmap::MaxSize);
-  const int h = std::clamp(fControl.Height(), 0, fmx::TBitmap::MaxSize);
+  // A control larger than the desktop shows what its window can, and its frame holds no more.
+  const fmx::TSize most = fmx::MaxWindowSize();
+  const int w = std::clamp(fControl.Width(), 0, most.cx);
+  const int h = std::clamp(fControl.Height(), 0, most.cy);
   if (fFrame.Width() != w || fFrame.Height() != h) {
     fFrame.SetSize(w, h);
     // A new frame holds nothing yet.
@@ -286,7 +289,10 @@ void TVclFormWindow::HandleActivate(bool active) {
   form->WindowActivated(active);
 }
 
-void TVclFormWindow::HandleBoundsChanged(const fmx::TRect& bounds) {
+void TVclFormWindow::HandleBoundsChanged(const fmx::TRect& reported) {
+  // Sized from outside past the desktop, the window goes back within it (as a form's does).
+  const fmx::TRect bounds = fmx::FitWindowBounds(reported);
+  if (bounds != reported) fWindow->SetBounds(bounds);
   fControl.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 

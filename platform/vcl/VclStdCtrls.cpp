@@ -90,7 +90,10 @@ std::unique_ptr<TWindowClassProc> CreateClassWindowProc(TWinControl& control, co
 // --- TEditWindowProc ---------------------------------------------------------------------------
 
 TEditWindowProc::TEditWindowProc(TWinControl& control, const TCreateParams& params)
-    : fControl(control), fModel(&control), fStyle(params.Style) {
+    : fControl(control),
+      fModel(&control),
+      fStyle(params.Style),
+      fInset((params.ExStyle & WS_EX_CLIENTEDGE) ? 1 : (params.Style & WS_BORDER) ? 2 : 0) {
   if (fStyle & ES_UPPERCASE)
     fModel.SetCharCase(fmx::TEditCharCase::ecUpperCase);
   else if (fStyle & ES_LOWERCASE)
@@ -458,7 +461,9 @@ TEditWindowProc::TEditLine TEditWindowProc::Line() {
   return line;
 }
 
-int TEditWindowProc::TextRoom() { return std::max(0, fControl.ClientWidth() - fLeftMargin - fRightMargin); }
+int TEditWindowProc::TextRoom() {
+  return std::max(0, fControl.ClientWidth() - 2 * fInset - fLeftMargin - fRightMargin);
+}
 
 int TEditWindowProc::AlignedOffset(int width) {
   // One pixel more than the text: the caret after its last character.
@@ -472,7 +477,7 @@ int TEditWindowProc::AlignedOffset(int width) {
 int TEditWindowProc::TextLeft(const TEditLine& line) {
   const int scrollable = std::max(0, line.Width + 1 - TextRoom());
   fScroll = std::clamp(fScroll, 0, scrollable);
-  return fLeftMargin + (scrollable > 0 ? -fScroll : AlignedOffset(line.Width));
+  return fInset + fLeftMargin + (scrollable > 0 ? -fScroll : AlignedOffset(line.Width));
 }
 
 int TEditWindowProc::PositionAt(int x) {
@@ -519,7 +524,8 @@ void TEditWindowProc::SelectWordAt(int x) {
 
 void TEditWindowProc::Paint(TCanvas& canvas) {
   const TRect client = fControl.ClientRect();
-  const TRect box = Rect(fLeftMargin, 0, std::max(fLeftMargin, client.Width() - fRightMargin), client.Height());
+  const int boxLeft = fInset + fLeftMargin;
+  const TRect box = Rect(boxLeft, 0, std::max(boxLeft, client.Width() - fInset - fRightMargin), client.Height());
   const bool focused = fControl.Focused();
   canvas.Font = fControl.Font();
   canvas.Brush.Style = bsClear;
@@ -529,7 +535,7 @@ void TEditWindowProc::Paint(TCanvas& canvas) {
   if (fModel.Text().empty()) {
     if (!fCueBanner.empty() && (!focused || fCueWhenFocused)) {
       canvas.Font.Color = clGrayText;
-      canvas.TextRect(box, fLeftMargin + AlignedOffset(canvas.TextWidth(fCueBanner)), 0, fCueBanner);
+      canvas.TextRect(box, boxLeft + AlignedOffset(canvas.TextWidth(fCueBanner)), 0, fCueBanner);
     }
   } else {
     canvas.Font.Color = fControl.Enabled() ? fControl.Font().Color : clGrayText;

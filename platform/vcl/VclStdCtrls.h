@@ -194,7 +194,7 @@ class TEditWindowProc : public TWindowClassProc {
   void SetPasswordChar(Char c);
 
   TEditLine Line();
-  // Space for the text between the margins.
+  // Space for the text between the margins (inside the inset).
   int TextRoom();
   // Where position 0 of the text goes, in client pixels, from the alignment and the scroll.
   int TextLeft(const TEditLine& line);
@@ -218,6 +218,9 @@ class TEditWindowProc : public TWindowClassProc {
   int fDepth = 0;         // messages being answered (a handler may send more)
   bool fSelecting = false;
   int fLeftMargin = 0, fRightMargin = 0;
+  // The standard edit's own inset of its text inside the client area (its format rectangle):
+  // one pixel beside a sunken client edge, the border's width and one more beside a plain border.
+  int fInset = 0;
   int fScroll = 0;
 };
 

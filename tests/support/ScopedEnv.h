@@ -17,9 +17,12 @@ class TScopedEnv {
   // `entry` is "NAME=value".
   void Set(const std::string& entry) {
     const std::string name = entry.substr(0, entry.find('='));
-    const char* old = std::getenv(name.c_str());
-    fSaved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    Save(name);
     ::setenv(name.c_str(), entry.substr(name.size() + 1).c_str(), 1);
+  }
+  void Remove(const std::string& name) {
+    Save(name);
+    ::unsetenv(name.c_str());
   }
   ~TScopedEnv() {
     for (auto it = fSaved.rbegin(); it != fSaved.rend(); ++it) {
@@ -31,5 +34,10 @@ class TScopedEnv {
   }
 
  private:
+  void Save(const std::string& name) {
+    const char* old = std::getenv(name.c_str());
+    fSaved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+  }
+
   std::vector<std::pair<std::string, std::optional<std::string>>> fSaved;
 };

@@ -167,6 +167,7 @@ void DispatchSdlEvent(TSdlPlatform& platform, const SDL_Event& event, const TSdl
       if (TSdlWindow* w = TSdlWindow::FromId(event.window.windowID)) WindowEvent(platform, *w, event.window);
       break;
     case SDL_DISPLAYEVENT:
+      for (TSdlWindow* w : platform.Windows()) w->UpdateMaximumSize();
       // The client tells every window; once is enough.
       if (!platform.Windows().empty()) platform.Windows().front()->Client().HandleWorkAreaChanged();
       break;

@@ -47,6 +47,49 @@ std::thread StartTextWarmUp() {
   return std::thread(TTextLayout::FontPreparation({TFont(), bold}));
 }
 
+bool Named(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value && *value;
+}
+
+// Whether libwayland can look for a compositor at all: without a runtime folder (and without a
+// socket handed over or named by its full path) it prints an error of its own on the standard
+// error at every try, before the program can say anything.
+bool WaylandCanBeTried() {
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  return Named("WAYLAND_SOCKET") || (runtime && runtime[0] == '/') || (display && display[0] == '/');
+}
+
+// SDL tries its video drivers in its own order; Wayland's is left out where it cannot be tried.
+// A driver the user names (SDL_VIDEODRIVER) is tried as named.
+void ChooseVideoDrivers() {
+  if (Named("SDL_VIDEODRIVER") || WaylandCanBeTried()) {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return;
+  }
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || std::string(name) == "wayland") continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// Why no window system shows the windows: the displays the environment names, which could not be
+// opened, or that it names none.
+String NoWindowSystem() {
+  String named;
+  if (Named("DISPLAY")) named = u"the X display \"" + FromUtf8(SDL_getenv("DISPLAY")) + u"\"";
+  if (Named("WAYLAND_DISPLAY"))
+    named += String(named.empty() ? u"" : u" and ") + u"the Wayland display \"" +
+             FromUtf8(SDL_getenv("WAYLAND_DISPLAY")) + u"\"";
+  if (named.empty()) return u"No display: there is no window system to show windows on (set DISPLAY or WAYLAND_DISPLAY)";
+  return u"No display: " + named + u" cannot be opened";
+}
+
 }  // namespace
 
 std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
@@ -77,16 +120,19 @@ std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
     whyNot = std::move(reason);
     return nullptr;
   };
+  ChooseVideoDrivers();
+  const bool asked = Named("SDL_VIDEODRIVER");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    return fail(u"No display: SDL cannot start its video (" + FromUtf8(SDL_GetError()) + u")", false);
+    return fail(asked ? u"No display: SDL cannot start its video (" + FromUtf8(SDL_GetError()) + u")" : NoWindowSystem(),
+                false);
   if (SDL_GetNumVideoDisplays() < 1)
     return fail(u"No display: the video driver \"" + FromUtf8(SDL_GetCurrentVideoDriver()) + u"\" finds none", true);
   // Without a window system SDL may fall back to a driver that draws nowhere; a program would
   // then run invisibly. Those drivers count only when asked for by name (tests do).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked))
-    return fail(u"No display: there is no window system to show windows on (set DISPLAY or WAYLAND_DISPLAY)", true);
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      !(asked && driver == SDL_getenv("SDL_VIDEODRIVER")))
+    return fail(NoWindowSystem(), true);
   // After SDL's start, which puts its own handler in place.
   if (driver == "x11") InstallX11ErrorFilter();
   const Uint32 wake = SDL_RegisterEvents(1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/FmxForms.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlPopupShow.h"
 
@@ -91,8 +92,7 @@ TSdlWindow::TSdlWindow(TSdlPlatform& platform, IWindowClient& client, const TWin
   if (!fWindow) throw ESdlError(SdlReason(u"The window cannot be created"));
   fId = SDL_GetWindowID(fWindow);
   SDL_SetWindowData(fWindow, kDataKey, this);
-  // No larger than a frame can be: a window manager then keeps the user's sizing within it.
-  SDL_SetWindowMaximumSize(fWindow, TBitmap::MaxSize, TBitmap::MaxSize);
+  UpdateMaximumSize();
   fTakesFocus = !params.Popup;
   if (!params.SystemFrame || params.Popup)
     fHitTestInstalled = SDL_SetWindowHitTest(fWindow, &TSdlWindow::HitTestCallback, this) == 0;
@@ -185,6 +185,13 @@ void TSdlWindow::SetWindowState(TWindowState state) {
     case TWindowState::wsMaximized: SDL_MaximizeWindow(fWindow); break;
     case TWindowState::wsNormal: SDL_RestoreWindow(fWindow); break;
   }
+}
+
+void TSdlWindow::UpdateMaximumSize() {
+  // No larger than a form lets its window be: a window manager then keeps the user's sizing
+  // within it.
+  const TSize most = MaxWindowSize();
+  if (fWindow) SDL_SetWindowMaximumSize(fWindow, most.cx, most.cy);
 }
 
 void TSdlWindow::SetMinimumSize(TSize size) {

@@ -61,6 +61,8 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   TWindowState WindowState() const override { return fState; }
   void SetWindowState(TWindowState state) override;
   void SetMinimumSize(TSize size) override;
+  // Asks the window manager to keep the window within MaxWindowSize() (again when displays change).
+  void UpdateMaximumSize();
   // Raises the window and gives it the keyboard (a popup is only raised).
   void Activate() override;
   void Present(const TBitmap& frame, const std::vector<TRect>& dirty) override;

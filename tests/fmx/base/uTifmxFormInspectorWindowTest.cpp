@@ -12,6 +12,7 @@
 #include "fmx/base/uxfrmBase.h"
 #include "platform/db/DBMemDataSet.h"
 #include "platform/fmx/FmxEdit.h"
+#include "platform/fmx/FmxHeadlessWindow.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace fmxbase::test {
@@ -272,6 +273,10 @@ TEST_F(TifmxFormInspectorTest, TheHotkeyOpensTheInspectorForTheWindow) {
   EXPECT_TRUE(opened->Visible());
   EXPECT_EQ(opened->TargetForm(), form);
   EXPECT_EQ(opened->Caption(), u"Form Inspector");
+  // The title a window manager shows is the window's.
+  auto* window = dynamic_cast<fmx::THeadlessWindow*>(opened->Handle());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Params().Caption, u"Form Inspector");
   EXPECT_TRUE(opened->btnSelect->Visible()) << "the base form can hand over a control";
 }
 

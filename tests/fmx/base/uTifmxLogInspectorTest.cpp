@@ -19,6 +19,7 @@
 #include "fmx/base/uTifmxSnackbar.h"
 #include "fmx/base/uxfrmBase.h"
 #include "platform/fmx/FmxDialogs.h"
+#include "platform/fmx/FmxHeadlessWindow.h"
 #include "platform/fmx/FmxPlatformServices.h"
 #include "platform/rtl/SysFiles.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
@@ -409,9 +410,29 @@ TEST_F(TifmxLogInspectorTest, TheFormInspectorsViewLogsOpensTheWindow) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->Visible());
   EXPECT_EQ(window->Caption(), u"Log Inspector");
+  // The title a window manager shows is the window's.
+  auto* platformWindow = dynamic_cast<fmx::THeadlessWindow*>(window->Handle());
+  ASSERT_NE(platformWindow, nullptr);
+  EXPECT_EQ(platformWindow->Params().Caption, u"Log Inspector");
   EXPECT_EQ(window->ClientWidth(), 800);
   EXPECT_EQ(window->ClientHeight(), 480);
   TifmxFormInspector::SharedIfAny()->Free();
+}
+
+TEST_F(TifmxLogInspectorTest, EscapeClosesTheWindow) {
+  TifmxLogInspector* window = Open();
+  // With a modifier it is not the window's.
+  for (fmx::TShiftStateItem modifier : {fmx::ssShift, fmx::ssCtrl, fmx::ssAlt}) {
+    ui->Press(fmx::vk::Escape, {modifier});
+    ui->Settle();
+    ASSERT_EQ(TifmxLogInspector::SharedIfAny(), window) << int(modifier);
+  }
+  // From the search box, which has the focus: the window closes and frees itself.
+  window->edtSearch->SetFocus();
+  ui.reset();  // the driver would settle the freed window
+  window->HandleKeyDown(fmx::vk::Escape, 0, {});
+  fmx::Application->ProcessMessages();
+  EXPECT_EQ(TifmxLogInspector::SharedIfAny(), nullptr);
 }
 
 TEST_F(TifmxLogInspectorTest, AHighlightedMatchInPixels) {

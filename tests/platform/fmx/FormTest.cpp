@@ -547,32 +547,37 @@ TEST_F(FormLifeTest, BoundsFromTheWindowGiveTheClientSizeAtTheScaleAndRealign) {
   EXPECT_EQ(Window(*form).Bounds(), form->Bounds());
 }
 
-TEST_F(FormLifeTest, ASizeTheFrameCannotHoldIsFittedAndTheWindowKeepsTheFormsSize) {
-  constexpr int kMax = TBitmap::MaxSize;
+TEST_F(FormLifeTest, ASizePastTheDesktopIsFittedAndTheWindowKeepsTheFormsSize) {
+  // The headless desktop is one display of 1920 x 1080; a frame of 32767 x 32767 would take 4 GiB.
+  constexpr int kW = 1920, kH = 1080;
   struct TCase {
     const char* Name;
     std::function<void(TCommonCustomForm&)> Resize;
     TSize Expected;
   };
   const TCase cases[] = {
-      {"bounds set by the program", [](TCommonCustomForm& f) { f.SetBounds(10, 20, 40000, 40); }, {kMax, 40}},
+      {"bounds set by the program", [](TCommonCustomForm& f) { f.SetBounds(10, 20, 40000, 40); }, {kW, 40}},
       {"bounds from a damaged settings file",
        [](TCommonCustomForm& f) { f.SetBounds(TRect{-100, -100, 50000, -300}); },
-       {kMax, 0}},
+       {kW, 0}},
       {"a negative size", [](TCommonCustomForm& f) { f.SetBounds(TRect{50, 50, 10, 20}); }, {0, 0}},
-      {"a client size", [](TCommonCustomForm& f) { f.SetClientSize(45000, 30); }, {kMax, 30}},
+      {"a client size", [](TCommonCustomForm& f) { f.SetClientSize(45000, 30); }, {kW, 30}},
       {"a client size at scale 2",
        [](TCommonCustomForm& f) {
          Window(f).UserSetScale(2);
          f.SetClientSize(20000, 20);
        },
-       {kMax, 40}},
+       {kW, 40}},
       {"the window sized from outside",
        [](TCommonCustomForm& f) { Window(f).UserSetBounds({0, 0, 40000, 40}); },
-       {kMax, 40}},
+       {kW, 40}},
+      {"sized from outside to the most X allows",
+       [](TCommonCustomForm& f) { Window(f).UserSetBounds({0, 0, 32767, 32767}); },
+       {kW, kH}},
       {"a hook's SetWindowPos",
        [](TCommonCustomForm& f) { SetWindowPos(f.Wnd(), nullptr, 0, 0, 40000, 40, SWP_NOZORDER | SWP_NOACTIVATE); },
-       {kMax, 40}},
+       {kW, 40}},
+      {"the desktop's size itself", [](TCommonCustomForm& f) { f.SetBounds(0, 0, kW, kH); }, {kW, kH}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -585,7 +590,7 @@ TEST_F(FormLifeTest, ASizeTheFrameCannotHoldIsFittedAndTheWindowKeepsTheFormsSiz
     RECT r{};
     ASSERT_TRUE(GetWindowRect(form->Wnd(), &r));
     EXPECT_EQ(r.right - r.left, c.Expected.cx);
-    EXPECT_LE(form->ClientWidth() * form->Scale(), float(kMax) + 0.5f);
+    EXPECT_LE(form->ClientWidth() * form->Scale(), float(kW) + 0.5f);
     // The loop paints the fitted form without a failure.
     Application->ProcessMessages();
     EXPECT_TRUE(Headless().MessageBoxes().empty());
@@ -593,6 +598,30 @@ TEST_F(FormLifeTest, ASizeTheFrameCannotHoldIsFittedAndTheWindowKeepsTheFormsSiz
     EXPECT_EQ(form->Frame().Height(), c.Expected.cy);
     form->Free();
   }
+}
+
+TEST_F(FormLifeTest, TheLargestWindowSpansEveryDisplayAndFollowsThemAsTheyChange) {
+  TDisplay left = THeadlessPlatform::DefaultDisplay();
+  TDisplay right = left;
+  right.Index = 1;
+  right.Primary = false;
+  right.Bounds = right.WorkArea = {1920, 0, 3200, 1024};
+  right.Name = {};
+  Headless().SetDisplays({left, right});
+  EXPECT_EQ(MaxWindowSize(), (TSize{3200, 1080}));
+  auto* form = MakeForm();
+  form->Show();
+  Window(*form).UserSetBounds({0, 0, 32767, 32767});
+  EXPECT_EQ(form->Bounds(), (TRect{0, 0, 3200, 1080})) << "a window may lie across both displays";
+  EXPECT_EQ(form->Frame().Width(), 3200);
+
+  // A display taken away: the next size from outside fits the smaller desktop.
+  Headless().SetDisplays({left});
+  EXPECT_EQ(MaxWindowSize(), (TSize{1920, 1080}));
+  Window(*form).UserSetBounds({0, 0, 32767, 32767});
+  EXPECT_EQ(form->Bounds(), (TRect{0, 0, 1920, 1080}));
+  EXPECT_EQ(form->Frame().Width(), 1920);
+  form->Free();
 }
 
 TEST_F(FormLifeTest, MinimumSizeComesFromWmGetMinMaxInfoAtEveryScale) {

@@ -141,7 +141,7 @@ TEST_F(SplitterTest, TheResizedSiblingIsTheOneOnItsEdgeJustBeforeIt) {
   }
 }
 
-TEST_F(SplitterTest, TheGripIsDrawnOnlyWithShowGrip) {
+TEST_F(SplitterTest, TheBarAndItsGripAreDrawnOnlyWithShowGrip) {
   auto* splitter = Add<TSplitter>(TAlignLayout::Right);
   fUi->Settle();
   auto distinctPixels = [&] {
@@ -156,7 +156,9 @@ TEST_F(SplitterTest, TheGripIsDrawnOnlyWithShowGrip) {
   EXPECT_EQ(GetA(shot.Pixel(0, 0)), 0xFF) << "the bar is painted";
   EXPECT_EQ(distinctPixels(), 5 * 2 * 2) << "five dots of 2 x 2";
   splitter->SetShowGrip(false);
-  EXPECT_EQ(distinctPixels(), 0);
+  const TBitmap gap = fUi->Render(*splitter);
+  for (int y = 0; y < gap.Height(); ++y)
+    for (int x = 0; x < gap.Width(); ++x) ASSERT_EQ(GetA(gap.Pixel(x, y)), 0) << "nothing painted: " << x << ", " << y;
 }
 
 }  // namespace

@@ -475,6 +475,28 @@ TEST_F(VclFormWindowTest, PaintingPresentsTheFormsPixelsOnceForWhatWasInvalidate
   EXPECT_EQ(window.LastFrame().Pixel(70, 45), FrameColor(clBtnFace));
 }
 
+TEST_F(VclFormWindowTest, AWindowPastTheDesktopIsFittedAndItsFrameHoldsNoMore) {
+  // The headless desktop is one display of 1920 x 1080.
+  TWindowLogForm* form = MakeForm(Rect(0, 0, 60, 40));
+  form->Show();
+  fmx::THeadlessWindow& window = Window(*form);
+
+  // Sized from outside to the most X allows: the window goes back within the desktop.
+  window.UserSetBounds({0, 0, 32767, 32767});
+  EXPECT_EQ(window.Bounds(), (fmx::TRect{0, 0, 1920, 1080}));
+  EXPECT_EQ(form->BoundsRect(), Rect(0, 0, 1920, 1080));
+  Drain();
+  EXPECT_EQ(window.LastFrame().Width(), 1920);
+  EXPECT_EQ(window.LastFrame().Height(), 1080);
+
+  // The program's own huge size: the form keeps it, its window and frame stay within the desktop.
+  form->SetBounds(0, 0, 40000, 30000);
+  EXPECT_EQ(window.Bounds(), (fmx::TRect{0, 0, 1920, 1080}));
+  Drain();
+  EXPECT_EQ(window.LastFrame().Width(), 1920);
+  EXPECT_EQ(window.LastFrame().Height(), 1080);
+}
+
 // --- Keyboard focus ------------------------------------------------------------------------------
 
 TEST_F(VclFormWindowTest, FocusMessagesGoWhereTheKeyboardMoves) {

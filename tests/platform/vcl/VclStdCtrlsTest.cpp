@@ -24,6 +24,7 @@ class TStdCtrlsEditHost : public TWinControl {
   ~TStdCtrlsEditHost() override { DestroyHandle(); }
 
   DWORD EditStyle = ES_AUTOHSCROLL;
+  DWORD EditExStyle = 0;
   String Caption;
   int Changes = 0;
   LPARAM ChangeWindow = 0;
@@ -64,6 +65,7 @@ class TStdCtrlsEditHost : public TWinControl {
     TWinControl::CreateParams(params);
     CreateSubClass(params, u"EDIT");
     params.Style |= EditStyle;
+    params.ExStyle |= EditExStyle;
     params.Caption = Caption;
   }
   void CreateWnd() override {
@@ -530,6 +532,44 @@ TEST_F(StdCtrlsEditTest, CueBannerOnlyWhileEmptyAndNotFocused) {
   form->SetActiveControl(other);
   EXPECT_EQ(EditPixels(clGrayText), 0) << "with a text";
   EXPECT_GT(EditPixels(clWindowText), 0);
+}
+
+TEST_F(StdCtrlsEditTest, TheTextKeepsTheStandardInsetFromItsBorder) {
+  // With both margins 0 (as the framework's edit sets them), the caret of an empty edit and the
+  // cue banner's first ink start where the standard edit's format rectangle does.
+  struct TCase {
+    const char* Name;
+    DWORD Style, ExStyle;
+    int Inset;
+  };
+  const TCase cases[] = {{"no border", 0, 0, 0}, {"a sunken client edge", 0, WS_EX_CLIENTEDGE, 1},
+                         {"a plain border", WS_BORDER, 0, 2}};
+  const std::vector<Char> cue = {u'H', u'i', u'n', u't', 0};
+  auto firstColumn = [this](TColor color) {
+    TBitmapCanvas bitmap(200, 40);
+    form->PaintToBitmap(bitmap);
+    for (int x = 10; x < 130; ++x)
+      for (int y = 10; y < 30; ++y)
+        if (bitmap.Pixel(x, y) == ColorToRGB(color)) return x - 10;
+    return -1;
+  };
+  int cueAtNoInset = -1;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NewEdit(ES_AUTOHSCROLL | c.Style);
+    edit->EditExStyle = c.ExStyle;
+    edit->RecreateWnd();
+    edit->HandleNeeded();
+    edit->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    edit->Perform(EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(cue.data()));
+    const int cueAt = firstColumn(clGrayText);
+    ASSERT_GE(cueAt, 0);
+    if (c.Inset == 0) cueAtNoInset = cueAt;
+    EXPECT_EQ(cueAt - cueAtNoInset, c.Inset);
+    Focus();
+    EXPECT_EQ(firstColumn(clWindowText), c.Inset) << "the caret";
+    form->SetActiveControl(other);
+  }
 }
 
 TEST_F(StdCtrlsEditTest, SelectionAndCaretArePaintedWhileFocused) {

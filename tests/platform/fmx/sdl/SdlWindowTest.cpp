@@ -195,34 +195,37 @@ TEST_F(SdlWindowTest, TheWindowFollowsTheFormAndKeepsItsRecordInStep) {
   EXPECT_TRUE(Sdl().Windows().empty());
 }
 
-TEST_F(SdlWindowTest, ASizeTheFrameCannotHoldIsFittedOnTheRealWindowToo) {
-  constexpr int kMax = TBitmap::MaxSize;
+TEST_F(SdlWindowTest, ASizePastTheDesktopIsFittedOnTheRealWindowToo) {
+  // The dummy driver's one display is 1024 x 768.
+  constexpr int kW = 1024, kH = 768;
   TRecordingForm& form = NewForm({10, 10, 410, 310});
   TSdlWindow& window = WindowOf(form);
   int w = 0, h = 0;
   SDL_GetWindowMaximumSize(window.Sdl(), &w, &h);
-  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{kMax, kMax})) << "a window manager keeps the user within it";
+  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{kW, kH})) << "a window manager keeps the user within it";
 
   form.SetBounds(10, 10, 40000, 30);
   SDL_GetWindowSize(window.Sdl(), &w, &h);
-  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{kMax, 30}));
+  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{kW, 30}));
   EXPECT_EQ(window.Bounds(), form.Bounds());
 
-  // Sized from outside past the limit: the form fits itself and sizes the window back.
-  Deliver({WindowEvent(window.Id(), SDL_WINDOWEVENT_SIZE_CHANGED, 40000, 20)});
-  EXPECT_EQ(form.Width(), kMax);
-  EXPECT_EQ(form.Height(), 20);
+  // Sized from outside past the limit (xdotool's 33000 is fitted to X's 32767 first): the form
+  // fits itself and sizes the window back.
+  Deliver({WindowEvent(window.Id(), SDL_WINDOWEVENT_SIZE_CHANGED, 32767, 32767)});
+  EXPECT_EQ(form.Width(), kW);
+  EXPECT_EQ(form.Height(), kH);
   SDL_GetWindowSize(window.Sdl(), &w, &h);
-  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{kMax, 20}));
+  EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{kW, kH}));
   RECT r{};
   ASSERT_TRUE(GetWindowRect(form.Wnd(), &r));
-  EXPECT_EQ(r.right - r.left, kMax);
+  EXPECT_EQ(r.right - r.left, kW);
 
-  // And it still paints and presents.
+  // And it still paints and presents, from a frame no larger than the desktop.
   form.Show();
   form.Invalidate();
   form.PaintAndPresent();
   EXPECT_EQ(window.Presents(), 1);
+  EXPECT_EQ((std::vector<int>{form.Frame().Width(), form.Frame().Height()}), (std::vector<int>{kW, kH}));
 }
 
 TEST_F(SdlWindowTest, CloseAtTheEndOfTheChainAsksTheForm) {

@@ -4,10 +4,11 @@
 // where the header is and white below it; "44" typed with xdotool reaches the focused edit; Tab
 // takes the focus to the button and then the check box, and the screen shows each one's focus
 // ring; a message box shows its edge and default ring, takes the keyboard and gives it back;
-// sizes past what a frame holds are fitted without the program hanging; a VCL form beside the
+// sizes past the screen are fitted to it without the program hanging or its memory growing, and
+// under openbox Alt+F4 still ends it after the largest size X allows; a VCL form beside the
 // form shows its controls, Tab moves the focus between them, and clicks move the keyboard between
 // the two windows; SIGTERM ends the program cleanly, also while a box is up. Exits 77 (skipped)
-// when Xvfb, xdotool or xwd is missing. With LUMETRIX_SMOKE_SHOTS naming a folder, screens of the box are kept there as PNG files.
+// when Xvfb, xdotool or xwd is missing (the check under openbox fails without openbox). With LUMETRIX_SMOKE_SHOTS naming a folder, screens of the box are kept there as PNG files.
 //
 // Usage: fmx_smoke_runner <fmx_smoke_form> [fonts.conf]
 #include <cstdio>
@@ -132,23 +133,69 @@ void CheckBoxAndKeyboard(xvfb::TChild& app, const xvfb::TXvfb& server, const std
     Fail(depth + ": typing after the box did not reach the edit");
 }
 
-// Sized past what a frame holds, by the program and from outside, the form fits itself, the real
-// window follows, and the program goes on answering.
+// The 1280 x 1024 screen is the desktop: no window is larger, so no frame is either.
+constexpr int kScreenW = 1280, kScreenH = 1024;
+// Peak memory a run may reach (the sanitized program and its frames); a frame as large as X
+// allows (32767 x 32767) alone would take 4 GiB.
+constexpr long kPeakKbBound = 1024 * 1024;
+
+std::string Fitted(int w, int h) {
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  return "size=" + size + " window=" + size;
+}
+
+// Sized past the desktop, by the program and from outside (xdotool's 33000 comes as X's largest,
+// 32767), the form fits itself within the screen, the real window follows, no box comes up and
+// the program goes on answering; at the end the form is left 500 pixels high.
 void CheckHugeSizes(xvfb::TChild& app, const xvfb::TXvfb& server, const std::string& xdotool, const std::string& depth) {
-  const std::string fitted = std::to_string(fmx::TBitmap::MaxSize);
-  if (!Xdotool(xdotool, server, {"key", "F2"}) ||
-      !app.WaitForLine("size=" + fitted + "x" + std::to_string(kFormH) + " window=" + fitted + "x" + std::to_string(kFormH),
-                       xvfb::In(20000)))
+  if (!Xdotool(xdotool, server, {"key", "F2"}) || !app.WaitForLine(Fitted(kScreenW, kFormH), xvfb::In(20000)))
     return Fail(depth + ": the program's own huge size was not fitted");
+  if (!Xdotool(xdotool, server, {"search", "--sync", "--name", kFormName, "windowsize", "33000", "33000"}) ||
+      !app.WaitForLine(Fitted(kScreenW, kScreenH), xvfb::In(20000)))
+    return Fail(depth + ": the largest size from outside was not fitted to the screen");
+  if (!Xdotool(xdotool, server, {"type", "8"}) || !app.WaitForLine("text=4478", xvfb::In(20000)))
+    return Fail(depth + ": the program no longer answers after the largest size");
   if (!Xdotool(xdotool, server, {"search", "--sync", "--name", kFormName, "windowsize", "40000", "500"}) ||
-      !app.WaitForLine("size=" + fitted + "x500 window=" + fitted + "x500", xvfb::In(20000)))
-    return Fail(depth + ": a huge size from outside was not fitted");
+      !app.WaitForLine(Fitted(kScreenW, 500), xvfb::In(20000)))
+    return Fail(depth + ": a huge width from outside was not fitted");
   std::string geometry;
   if (!Xdotool(xdotool, server, {"search", "--name", kFormName, "getwindowgeometry"}, &geometry) ||
-      geometry.find("Geometry: " + fitted + "x500") == std::string::npos)
-    Fail(depth + ": the X window is not " + fitted + "x500: " + geometry);
-  if (!Xdotool(xdotool, server, {"type", "8"}) || !app.WaitForLine("text=4478", xvfb::In(20000)))
-    Fail(depth + ": the program no longer answers after the huge sizes");
+      geometry.find("Geometry: " + std::to_string(kScreenW) + "x500") == std::string::npos)
+    Fail(depth + ": the X window is not " + std::to_string(kScreenW) + "x500: " + geometry);
+}
+
+// Under a window manager (openbox), a window sized to the largest X allows still closes with
+// Alt+F4: the program ends with 0, its memory bounded all along.
+void CheckClosingAfterAHugeSize(const xvfb::TXvfb& server, const std::string& form, const std::vector<std::string>& env,
+                                const std::string& xdotool, const std::string& dir, const std::string& depth) {
+  xvfb::TChild manager;
+  std::string whyNot;
+  if (!xvfb::StartWindowManager(manager, server, dir + "/openbox.log", whyNot)) return Fail(depth + ": " + whyNot);
+  xvfb::TChild app;
+  if (!app.Start({form, dir + "/third.png", "60"}, env, true)) return Fail(depth + ": cannot start " + form + " again");
+  if (!app.WaitForLine("first-frame", xvfb::In(60000))) return Fail(depth + ": the run under openbox shows no first frame");
+  if (!Xdotool(xdotool, server, {"search", "--sync", "--name", kFormName, "windowsize", "33000", "33000"}) ||
+      !WaitForPrefix(app, "size=", xvfb::In(20000)))
+    return Fail(depth + ": under openbox the window did not take a new size");
+  // Activating asks the window manager, which may still be starting; the key goes once the
+  // manager says the window is the active one.
+  const std::string window = xvfb::WindowOfProcess(xdotool, server, app.Pid(), xvfb::In(15000));
+  bool active = false;
+  for (const xvfb::TDeadline end = xvfb::In(15000); !window.empty() && !active && xvfb::TClock::now() < end;) {
+    Xdotool(xdotool, server, {"windowactivate", window});
+    active = xvfb::WaitUntilActive(xdotool, server, window, xvfb::In(1000));
+  }
+  if (!active) return Fail(depth + ": openbox did not activate the window");
+  // The manager may still be settling the activation when the first press comes.
+  bool said = false;
+  for (int tries = 0; tries < 4 && !said; ++tries) {
+    if (!Xdotool(xdotool, server, {"key", "alt+F4"})) return Fail(depth + ": xdotool could not press Alt+F4");
+    said = app.WaitForLine("exit", xvfb::In(5000));
+  }
+  long peakKb = 0;
+  const int code = app.Wait(xvfb::In(15000), &peakKb);
+  if (!said || code != 0) Fail(depth + ": Alt+F4 did not end the program cleanly (exit code " + std::to_string(code) + ")");
+  if (peakKb > kPeakKbBound) Fail(depth + ": the program took " + std::to_string(peakKb / 1024) + " MiB at its peak");
 }
 
 // SIGTERM while a box is up ends the program cleanly.
@@ -365,10 +412,15 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   CheckFocusRings(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
   CheckVclForm(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
 
-  bool ended = false;
-  const int code = xvfb::EndBySigterm(app, ended);
+  app.Signal(SIGTERM);
+  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
+  long peakKb = 0;
+  const int code = app.Wait(xvfb::In(15000), &peakKb);
   if (!ended || code != 0) Fail(name + ": the form did not end cleanly on SIGTERM (exit code " + std::to_string(code) + ")");
+  if (peakKb > kPeakKbBound) Fail(name + ": the form took " + std::to_string(peakKb / 1024) + " MiB at its peak");
   CheckClosingWithABoxUp(server, form, env, xdotool, dir, name);
+  // Last: the window manager stays on the screen until the server goes.
+  if (depth == 24) CheckClosingAfterAHugeSize(server, form, env, xdotool, dir, name);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   if (gFailures == 0)
