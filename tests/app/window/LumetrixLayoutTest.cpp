@@ -157,11 +157,21 @@ TEST_F(LumetrixLayoutTest, AGroupsValidationLineGrowsItsSectionAndLeavesItsField
     std::vector<float> fields;
     for (fmx::TControl* c : group.Controls())
       if (dynamic_cast<TifmxEdit*>(c)) fields.push_back(c->Height());
+    // A result computed from the flagged value may be flagged too (the transposed sphere), so
+    // every group of the section may grow; each stands in a row of its own.
+    std::vector<TifmxMultiControl*> sectionGroups;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* other = dynamic_cast<TifmxMultiControl*>(form->Components(i)); other && SectionOf(other) == section)
+        sectionGroups.push_back(other);
+    std::vector<float> groupHeights;
+    for (TifmxMultiControl* other : sectionGroups) groupHeights.push_back(other->Height());
     const float sectionHeight = section->Height(), groupHeight = group.Height();
     Fill(g.Field, g.Flagged);
     const float grown = group.Height() - groupHeight;
     EXPECT_GT(grown, 8) << "no validation line shows";
-    EXPECT_EQ(section->Height(), sectionHeight + grown);
+    float allGrown = 0;
+    for (size_t i = 0; i < sectionGroups.size(); ++i) allGrown += sectionGroups[i]->Height() - groupHeights[i];
+    EXPECT_EQ(section->Height(), sectionHeight + allGrown);
     std::vector<float> after;
     for (fmx::TControl* c : group.Controls())
       if (dynamic_cast<TifmxEdit*>(c)) after.push_back(c->Height());
