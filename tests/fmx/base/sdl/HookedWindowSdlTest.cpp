@@ -2,7 +2,9 @@
 // so the header drags the window, the edges and corners size it and everything else is the
 // program's, on SDL's dummy driver (the callback asked directly) and on a real X server, where
 // SDL starts a window-manager move or resize for a press in those zones and keeps the press
-// from the program.
+// from the program. On the real server a framed form whose hook takes the frame over loses
+// the window manager's decoration and answers the same way; one without the custom frame keeps
+// both the decoration and every press.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -134,24 +136,50 @@ class HookedWindowXvfbTest : public testing::Test {
   TPressedForm* fForm = nullptr;
 };
 
+// Frameless, or framed by its design with the custom frame taking the frame over: either way the
+// window manager is asked for no decoration and the hook answers where the window drags and sizes.
 TEST_F(HookedWindowXvfbTest, PressesOnTheHeaderAndTheEdgesGoToTheWindowManager) {
+  for (TFmxFormBorderStyle border : {TFmxFormBorderStyle::None, TFmxFormBorderStyle::Sizeable}) {
+    SCOPED_TRACE(int(border));
+    fForm = Create<TPressedForm>(nullptr);
+    fForm->SetBorderStyle(border);
+    fForm->SetBounds(100, 80, 400, 300);
+    fForm->Show();
+    const TSdlWindow& window = *dynamic_cast<TSdlWindow*>(fForm->Handle());
+    ASSERT_TRUE(window.HitTestInstalled()) << "X11 takes the hit-test callback of a window without the system frame";
+    EXPECT_TRUE(SDL_GetWindowFlags(window.Sdl()) & SDL_WINDOW_BORDERLESS);
+    for (int i = 0; i < 20 && !fForm->NeedsPresent(); ++i) fPlatform->WaitAndDispatchEvents(20);
+    fForm->PaintAndPresent();
+    fPlatform->WaitAndDispatchEvents(50);
+
+    EXPECT_TRUE(PressReachesTheForm(60, 30)) << "the label on the header";
+    EXPECT_FALSE(PressReachesTheForm(200, 30)) << "the header";
+    EXPECT_FALSE(PressReachesTheForm(2, 150)) << "the left edge";
+    EXPECT_FALSE(PressReachesTheForm(398, 298)) << "the bottom right corner";
+    EXPECT_TRUE(PressReachesTheForm(200, 150)) << "a bare part";
+    ASSERT_EQ(fForm->Presses.size(), 2u);
+    EXPECT_EQ(fForm->Presses[0].X, 60);
+    EXPECT_EQ(fForm->Presses[1].Y, 150);
+    fForm->Free();
+    fForm = nullptr;
+  }
+}
+
+// A form without the custom frame keeps the window manager's frame, and every press is its own.
+TEST_F(HookedWindowXvfbTest, WithoutTheCustomFrameTheWindowKeepsTheSystemFrame) {
   fForm = Create<TPressedForm>(nullptr);
+  fForm->CustomFrame = false;
+  fForm->SetBorderStyle(TFmxFormBorderStyle::Sizeable);
   fForm->SetBounds(100, 80, 400, 300);
   fForm->Show();
   const TSdlWindow& window = *dynamic_cast<TSdlWindow*>(fForm->Handle());
-  ASSERT_TRUE(window.HitTestInstalled()) << "X11 takes the hit-test callback of a frameless window";
+  EXPECT_FALSE(window.HitTestInstalled());
+  EXPECT_FALSE(SDL_GetWindowFlags(window.Sdl()) & SDL_WINDOW_BORDERLESS);
   for (int i = 0; i < 20 && !fForm->NeedsPresent(); ++i) fPlatform->WaitAndDispatchEvents(20);
   fForm->PaintAndPresent();
   fPlatform->WaitAndDispatchEvents(50);
-
-  EXPECT_TRUE(PressReachesTheForm(60, 30)) << "the label on the header";
-  EXPECT_FALSE(PressReachesTheForm(200, 30)) << "the header";
-  EXPECT_FALSE(PressReachesTheForm(2, 150)) << "the left edge";
-  EXPECT_FALSE(PressReachesTheForm(398, 298)) << "the bottom right corner";
-  EXPECT_TRUE(PressReachesTheForm(200, 150)) << "a bare part";
-  ASSERT_EQ(fForm->Presses.size(), 2u);
-  EXPECT_EQ(fForm->Presses[0].X, 60);
-  EXPECT_EQ(fForm->Presses[1].Y, 150);
+  EXPECT_TRUE(PressReachesTheForm(200, 30)) << "the header";
+  EXPECT_TRUE(PressReachesTheForm(2, 150)) << "the left edge";
 }
 
 }  // namespace
