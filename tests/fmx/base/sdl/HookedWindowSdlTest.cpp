@@ -112,6 +112,20 @@ class HookedWindowXvfbTest : public testing::Test {
     ::unsetenv("DISPLAY");
   }
 
+  // The form at (100, 80), 400 x 300, of `border` and with or without the custom frame, shown
+  // with its first frame on the screen.
+  const TSdlWindow& ShowForm(TFmxFormBorderStyle border, bool customFrame) {
+    fForm = Create<TPressedForm>(nullptr);
+    fForm->CustomFrame = customFrame;
+    fForm->SetBorderStyle(border);
+    fForm->SetBounds(100, 80, 400, 300);
+    fForm->Show();
+    for (int i = 0; i < 20 && !fForm->NeedsPresent(); ++i) fPlatform->WaitAndDispatchEvents(20);
+    fForm->PaintAndPresent();
+    fPlatform->WaitAndDispatchEvents(50);
+    return *dynamic_cast<TSdlWindow*>(fForm->Handle());
+  }
+
   // Presses the left button at a point of the window and lets SDL read what follows; true when
   // the press reached the form within the wait.
   bool PressReachesTheForm(int x, int y) {
@@ -141,16 +155,9 @@ class HookedWindowXvfbTest : public testing::Test {
 TEST_F(HookedWindowXvfbTest, PressesOnTheHeaderAndTheEdgesGoToTheWindowManager) {
   for (TFmxFormBorderStyle border : {TFmxFormBorderStyle::None, TFmxFormBorderStyle::Sizeable}) {
     SCOPED_TRACE(int(border));
-    fForm = Create<TPressedForm>(nullptr);
-    fForm->SetBorderStyle(border);
-    fForm->SetBounds(100, 80, 400, 300);
-    fForm->Show();
-    const TSdlWindow& window = *dynamic_cast<TSdlWindow*>(fForm->Handle());
+    const TSdlWindow& window = ShowForm(border, true);
     ASSERT_TRUE(window.HitTestInstalled()) << "X11 takes the hit-test callback of a window without the system frame";
     EXPECT_TRUE(SDL_GetWindowFlags(window.Sdl()) & SDL_WINDOW_BORDERLESS);
-    for (int i = 0; i < 20 && !fForm->NeedsPresent(); ++i) fPlatform->WaitAndDispatchEvents(20);
-    fForm->PaintAndPresent();
-    fPlatform->WaitAndDispatchEvents(50);
 
     EXPECT_TRUE(PressReachesTheForm(60, 30)) << "the label on the header";
     EXPECT_FALSE(PressReachesTheForm(200, 30)) << "the header";
@@ -167,17 +174,9 @@ TEST_F(HookedWindowXvfbTest, PressesOnTheHeaderAndTheEdgesGoToTheWindowManager) 
 
 // A form without the custom frame keeps the window manager's frame, and every press is its own.
 TEST_F(HookedWindowXvfbTest, WithoutTheCustomFrameTheWindowKeepsTheSystemFrame) {
-  fForm = Create<TPressedForm>(nullptr);
-  fForm->CustomFrame = false;
-  fForm->SetBorderStyle(TFmxFormBorderStyle::Sizeable);
-  fForm->SetBounds(100, 80, 400, 300);
-  fForm->Show();
-  const TSdlWindow& window = *dynamic_cast<TSdlWindow*>(fForm->Handle());
+  const TSdlWindow& window = ShowForm(TFmxFormBorderStyle::Sizeable, false);
   EXPECT_FALSE(window.HitTestInstalled());
   EXPECT_FALSE(SDL_GetWindowFlags(window.Sdl()) & SDL_WINDOW_BORDERLESS);
-  for (int i = 0; i < 20 && !fForm->NeedsPresent(); ++i) fPlatform->WaitAndDispatchEvents(20);
-  fForm->PaintAndPresent();
-  fPlatform->WaitAndDispatchEvents(50);
   EXPECT_TRUE(PressReachesTheForm(200, 30)) << "the header";
   EXPECT_TRUE(PressReachesTheForm(2, 150)) << "the left edge";
 }
