@@ -9,7 +9,7 @@
 // header at the new place and width, minimise and restore work, no maximise shows and close ends
 // the program with 0; a fourth argument keeps the window, moved and sized on that desktop, as a
 // PNG file. Exits 77 (skipped) without Xvfb, xdotool or xwd; the desktop part is skipped
-// without openbox or xprop.
+// without openbox or x11-utils (xprop, xwininfo).
 //
 // Usage: lumetrix_smoke_runner <lumetrix> <fonts.conf> [screenshot.png [desktop.png]]
 #include <pwd.h>
@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -240,19 +241,45 @@ bool DragBy(const std::string& xdotool, const xvfb::TXvfb& server, TPoint from, 
   return Xdotool(xdotool, server, args);
 }
 
-// Asks the probe until its bounds are `wanted` (within a pixel: the window manager counts in
-// whole pixels of the pointer's moves); the last answer, or nullopt when there was none.
+// Whether two bounds agree within a pixel (the window manager counts in whole pixels of the
+// pointer's moves).
+bool SameBounds(const TProbe& a, const TProbe& b) {
+  return std::abs(a.Left - b.Left) <= 1 && std::abs(a.Top - b.Top) <= 1 && std::abs(a.Width - b.Width) <= 1 &&
+         std::abs(a.Height - b.Height) <= 1;
+}
+
+// Asks the probe until its bounds are `wanted`; the last answer, or nullopt when there was none.
 std::optional<TProbe> WaitForBounds(const std::string& xdotool, const xvfb::TXvfb& server, xvfb::TChild& app,
                                     const TProbe& wanted) {
   std::optional<TProbe> probe;
   for (int i = 0; i < 20; ++i) {
     probe = AskFields(xdotool, server, app);
-    if (probe && std::abs(probe->Left - wanted.Left) <= 1 && std::abs(probe->Top - wanted.Top) <= 1 &&
-        std::abs(probe->Width - wanted.Width) <= 1 && std::abs(probe->Height - wanted.Height) <= 1)
-      break;
+    if (probe && SameBounds(*probe, wanted)) break;
     usleep(100000);
   }
   return probe;
+}
+
+// The place and size of the X window `window` as the server has them (the client area, without
+// a window manager's frame; xwininfo, the program at `xwininfo`); nullopt when it cannot say.
+std::optional<TProbe> XGeometry(const std::string& xwininfo, const xvfb::TXvfb& server, const std::string& window) {
+  std::string said;
+  // Xdotool runs any program the same way: its path first, then the arguments.
+  if (!Xdotool(xwininfo, server, {"-id", window}, &said)) return std::nullopt;
+  TProbe g;
+  const struct {
+    const char* Label;
+    int* Value;
+  } fields[] = {{"Absolute upper-left X:", &g.Left},
+                {"Absolute upper-left Y:", &g.Top},
+                {"Width:", &g.Width},
+                {"Height:", &g.Height}};
+  for (const auto& f : fields) {
+    const size_t at = said.find(f.Label);
+    if (at == std::string::npos || std::sscanf(said.c_str() + at + std::strlen(f.Label), "%d", f.Value) != 1)
+      return std::nullopt;
+  }
+  return g;
 }
 
 std::string BoundsText(const std::optional<TProbe>& p) {
@@ -296,7 +323,7 @@ void OnADesktop(const xvfb::TXvfb& server, const std::vector<std::string>& env, 
   const std::string xdotool = xvfb::FindProgram("xdotool"), xprop = xvfb::FindProgram("xprop");
   xvfb::TChild manager;
   std::string whyNot;
-  if (xprop.empty()) whyNot = "xprop not installed";
+  if (xprop.empty() || xvfb::FindProgram("xwininfo").empty()) whyNot = "x11-utils (xprop, xwininfo) not installed";
   if (!whyNot.empty() || !xvfb::StartWindowManager(manager, server, folder + "/openbox.log", whyNot)) {
     std::printf("on a desktop: skipped (%s)\n", whyNot.c_str());
     return;
@@ -312,7 +339,7 @@ void OnADesktop(const xvfb::TXvfb& server, const std::vector<std::string>& env, 
   if (!app.Start({program}, env, true, -1, folder + "/desktop.log")) return Fail("cannot start " + program);
   std::optional<TProbe> first = ReadProbe(app, "first-frame");
   if (first) first = ReadProbe(app, "end", *first);
-  if (!first || !first->At.count("header")) return Fail("on a desktop: no first frame with a bare part of the header");
+  if (!first) return Fail("on a desktop: the program reported no first frame");
   const std::string window = xvfb::WindowOfProcess(xdotool, server, app.Pid(), xvfb::In(15000));
   if (window.empty() || !xvfb::WaitUntilActive(xdotool, server, window, xvfb::In(15000)))
     return Fail("on a desktop: the window manager did not make the window active");
@@ -325,13 +352,21 @@ void OnADesktop(const xvfb::TXvfb& server, const std::vector<std::string>& env, 
          std::to_string((*extents)[0]) + ", " + std::to_string((*extents)[1]) + ", " + std::to_string((*extents)[2]) +
          ", " + std::to_string((*extents)[3]) + ")");
 
+  // While the window manager takes the window in, SDL may report a place the window passed
+  // through: what follows starts where the program and the X server agree the window is.
+  const std::optional<TProbe> placed = XGeometry(xvfb::FindProgram("xwininfo"), server, window);
+  const std::optional<TProbe> start = placed ? WaitForBounds(xdotool, server, app, *placed) : std::nullopt;
+  if (!start || !SameBounds(*start, *placed) || !start->At.count("header"))
+    return Fail("on a desktop: the program has its window at " + BoundsText(start) + ", the X server at " +
+                BoundsText(placed));
+
   // The header moves the window; the right edge and then the bottom edge size it.
-  TProbe wanted = *first;
+  TProbe wanted = *start;
   wanted.Left += 120, wanted.Top += 90;
-  if (!DragBy(xdotool, server, first->At["header"], 120, 90)) return Fail("on a desktop: xdotool could not drag");
+  if (!DragBy(xdotool, server, start->At.at("header"), 120, 90)) return Fail("on a desktop: xdotool could not drag");
   std::optional<TProbe> moved = WaitForBounds(xdotool, server, app, wanted);
-  if (!moved || moved->Left != wanted.Left || moved->Top != wanted.Top)
-    Fail("on a desktop: dragging the header by 120, 90 did not move the window from " + BoundsText(first) + " (now " +
+  if (!moved || !SameBounds(*moved, wanted))
+    Fail("on a desktop: dragging the header by 120, 90 did not move the window from " + BoundsText(start) + " (now " +
          BoundsText(moved) + ")");
   const TProbe before = moved ? *moved : wanted;
   wanted = before;
@@ -339,7 +374,7 @@ void OnADesktop(const xvfb::TXvfb& server, const std::vector<std::string>& env, 
   if (!DragBy(xdotool, server, {before.Left + before.Width - 3, before.Top + before.Height / 2}, 80, 0))
     return Fail("on a desktop: xdotool could not drag");
   std::optional<TProbe> wider = WaitForBounds(xdotool, server, app, wanted);
-  if (!wider || std::abs(wider->Width - wanted.Width) > 1 || wider->Left != before.Left)
+  if (!wider || !SameBounds(*wider, wanted))
     Fail("on a desktop: dragging the right edge by 80 did not widen the window from " + BoundsText(before) +
          " (now " + BoundsText(wider) + ")");
   const TProbe sized = wider ? *wider : wanted;
@@ -348,7 +383,7 @@ void OnADesktop(const xvfb::TXvfb& server, const std::vector<std::string>& env, 
   if (!DragBy(xdotool, server, {sized.Left + sized.Width / 2, sized.Top + sized.Height - 3}, 0, -100))
     return Fail("on a desktop: xdotool could not drag");
   std::optional<TProbe> lower = WaitForBounds(xdotool, server, app, wanted);
-  if (!lower || std::abs(lower->Height - wanted.Height) > 1 || lower->Top != sized.Top)
+  if (!lower || !SameBounds(*lower, wanted))
     Fail("on a desktop: dragging the bottom edge by -100 did not lower the window from " + BoundsText(sized) +
          " (now " + BoundsText(lower) + ")");
 
