@@ -47,9 +47,6 @@ class TProbedMain : public TxfrmLumetrixMain {
     if (FReported) return;
     FReported = true;
     Say("first-frame");
-    const fmx::TRect b = Bounds();
-    Say("bounds " + std::to_string(b.Left) + " " + std::to_string(b.Top) + " " + std::to_string(b.Width()) + " " +
-        std::to_string(b.Height()));
     SayPlaces();
     Say("end");
   }
@@ -61,6 +58,10 @@ class TProbedMain : public TxfrmLumetrixMain {
     for (int i = 0; i < ComponentCount(); ++i)
       if (auto* field = dynamic_cast<TifmxEdit*>(Components(i)))
         Say("field " + ToUtf8(field->Name()) + "=" + ToUtf8(field->Text()));
+    const TWindowState state = WindowState();
+    Say(std::string("state ") + (state == TWindowState::wsMinimized   ? "minimized"
+                                 : state == TWindowState::wsMaximized ? "maximized"
+                                                                      : "normal"));
     SayPlaces();
     Say("end");
   }
@@ -71,11 +72,36 @@ class TProbedMain : public TxfrmLumetrixMain {
     const TPointF p = ClientToScreen(aControl->LocalToAbsolute(aLocal));
     Say(std::string("at ") + aName + " " + std::to_string(int(p.X)) + " " + std::to_string(int(p.Y)));
   }
+  // The middle of the widest bare stretch of the header's middle row: a press there drags the
+  // window. Nothing when no stretch is bare.
+  void SayBareHeader() {
+    const float y = shpHeader->Height() / 2;
+    float bestFrom = 0, bestWidth = 0, from = -1;
+    for (float x = 0; x <= shpHeader->Width(); x += 2) {
+      const bool bare = x < shpHeader->Width() &&
+                        ObjectAtPoint(ClientToScreen(shpHeader->LocalToAbsolute({x, y}))) == shpHeader;
+      if (bare && from < 0) from = x;
+      if (!bare && from >= 0) {
+        if (x - from > bestWidth) bestFrom = from, bestWidth = x - from;
+        from = -1;
+      }
+    }
+    if (bestWidth > 0) SayAt("header", shpHeader, {bestFrom + bestWidth / 2, y});
+  }
   void SayPlaces() {
+    const fmx::TRect b = Bounds();
+    Say("bounds " + std::to_string(b.Left) + " " + std::to_string(b.Top) + " " + std::to_string(b.Width()) + " " +
+        std::to_string(b.Height()));
     SayAt("exp_KToRadius", exp_KToRadius, {exp_KToRadius->Width() / 2, float(exp_KToRadius->HeaderHeight()) / 2});
     SayAt("edtKReading", edtKReading, edtKReading->LocalRect().CenterPoint());
-    TControl* close = ifmxWindowButtons1->CloseButton();
-    SayAt("close", close, close->LocalRect().CenterPoint());
+    SayBareHeader();
+    const struct {
+      const char* Name;
+      TControl* Button;
+    } buttons[] = {{"minimize", ifmxWindowButtons1->MinimizeButton()},
+                   {"maximize", ifmxWindowButtons1->MaximizeButton()},
+                   {"close", ifmxWindowButtons1->CloseButton()}};
+    for (const auto& button : buttons) SayAt(button.Name, button.Button, button.Button->LocalRect().CenterPoint());
     // Where the keys go: whether the window has the keyboard, and the focused control.
     Say(std::string("active ") + (Active() ? "1" : "0"));
     if (TControl* focused = Focused()) Say("focus " + ToUtf8(focused->Name()));

@@ -3,8 +3,10 @@
 // window is a TxfrmLumetrixMain that also talks on standard output:
 //   LUMETRIX_PROBE=1        at its first frame on the screen "first-frame", then
 //                           "bounds <x> <y> <w> <h>" and "at <name> <x> <y>" (screen centres of
-//                           the first section's header, the K reading and the close button,
-//                           where they show) and "end"; on F12 "field <name>=<text>" for every field, the
+//                           the first section's header, the K reading, a bare part of the
+//                           window's header ("header") and the minimise, maximise and close
+//                           buttons, where they show) and "end"; on F12 "field <name>=<text>" for
+//                           every field, "state normal|minimized|maximized", the "bounds" and
 //                           "at" lines again and "end"; "exit" when the loop ended.
 //   LUMETRIX_PROBE=startup  at its first frame "elapsed_ms=<ms>" since the CLOCK_MONOTONIC time in
 //                           nanoseconds that LUMETRIX_PROBE_START holds; it then opens every

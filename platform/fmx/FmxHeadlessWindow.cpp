@@ -8,8 +8,8 @@ namespace fmx {
 
 THeadlessWindow::THeadlessWindow(IWindowClient& client, const TWindowParams& params, THeadlessPlatform* platform)
     : fClient(client), fPlatform(platform), fParams(params), fBounds(params.Bounds) {
-  fWnd = CreateWinWindow(
-      {params.Bounds, params.Scale, this, StacksAsTopmost(params), params.Owner ? params.Owner->Wnd() : nullptr});
+  fWnd = CreateWinWindow({params.Bounds, params.Scale, this, StacksAsTopmost(params),
+                          params.Owner ? params.Owner->Wnd() : nullptr, FramedBySystem(params)});
   if (fPlatform) fPlatform->WindowCreated(this);
 }
 

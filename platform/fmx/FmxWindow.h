@@ -82,6 +82,10 @@ struct TWindowParams {
 // stay-on-top window, and a popup window, which the window system keeps above the others.
 inline bool StacksAsTopmost(const TWindowParams& params) { return params.StayOnTop || params.Popup; }
 
+// Whether the window manager frames the window when it is made (a popup is never framed); the
+// window's chain may still take the frame over (TWinWindowParams::SystemFrame).
+inline bool FramedBySystem(const TWindowParams& params) { return params.SystemFrame && !params.Popup; }
+
 // Runs one piece of the main loop's work (an event, a timer, a queued call, a paint) inside the
 // application's exception guard: an exception goes to the application's exception handling
 // and the loop goes on. Defined with the application.

@@ -20,6 +20,9 @@ struct TWindowRecord {
   bool Destroying = false;
   bool Visible = false;
   bool Topmost = false;
+  bool FramedStyle = false;  // created with a system frame
+  bool SystemFrame = false;  // framed by the window system now
+  bool CalcSizeReachedDefault = false;
   DWORD ThreadId = 0;
   WNDPROC Proc = &DefWindowProcW;
   LONG_PTR UserData = 0;
@@ -106,11 +109,18 @@ bool ApplyBounds(HWND hwnd, const fmx::TRect& bounds, bool frameChanged, WINDOWP
     params.rgrc[1] = ToRect(old);
     params.rgrc[2] = ToRect(ClientOf(*w));
     params.lppos = pos;
+    w->CalcSizeReachedDefault = false;
     SendMessageW(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
     if (!(w = Find(hwnd))) return false;
     const fmx::TRect client = FromRect(params.rgrc[0]);
     w->ClientInsets = {client.Left - bounds.Left, client.Top - bounds.Top, bounds.Right - client.Right,
                        bounds.Bottom - client.Bottom};
+    const bool systemFrame = w->FramedStyle && w->CalcSizeReachedDefault;
+    if (systemFrame != w->SystemFrame) {
+      w->SystemFrame = systemFrame;
+      if (w->Owner) w->Owner->FrameChanged(hwnd, systemFrame);
+      if (!(w = Find(hwnd))) return false;
+    }
   }
   w->Bounds = bounds;
   const fmx::TRect client = ClientOf(*w);
@@ -178,6 +188,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM /*wParam*/, LPARAM lParam) {
       return w->Bounds.Contains({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? HTCLIENT : HTNOWHERE;
     case WM_CLOSE:
       if (w->Owner) w->Owner->Close(hwnd);
+      return 0;
+    case WM_NCCALCSIZE:
+      w->CalcSizeReachedDefault = true;
       return 0;
     default:
       return 0;
@@ -300,6 +313,7 @@ HWND CreateWinWindow(const TWinWindowParams& params) {
   // Only an existing, older window can own this one.
   if (Find(params.OwnerWindow)) w.OwnerWindow = Key(params.OwnerWindow);
   w.Topmost = params.Topmost;
+  w.FramedStyle = w.SystemFrame = params.SystemFrame;
   w.ThreadId = GetCurrentThreadId();
   return reinterpret_cast<HWND>(nextHandle);
 }
@@ -404,6 +418,11 @@ int WinWindowSetPosCount(HWND hwnd) {
 int WinWindowFrameChangedCount(HWND hwnd) {
   TWindowRecord* w = Find(hwnd);
   return w ? w->FrameChangedCount : 0;
+}
+
+bool WinWindowHasSystemFrame(HWND hwnd) {
+  TWindowRecord* w = Find(hwnd);
+  return w && w->SystemFrame;
 }
 
 }  // namespace fmx

@@ -141,7 +141,8 @@ LRESULT CallWindowProcW(WNDPROC prev, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The end of every chain: WM_NCHITTEST → HTCLIENT inside the window (HTNOWHERE outside),
 // WM_CLOSE → the owner's Close, everything else (WM_GETMINMAXINFO and WM_NCCALCSIZE leave their
-// structures as they are: the whole window is client) → 0.
+// structures as they are: the whole window is client) → 0. A WM_NCCALCSIZE that reaches it
+// keeps a framed window's system frame (see TWinWindowParams::SystemFrame).
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 BOOL IsWindow(HWND hwnd);
@@ -180,6 +181,9 @@ class IWinWindowOwner {
   virtual void Close(HWND /*hwnd*/) {}
   // SetWindowPos gave the window new bounds (screen pixels); the real window should follow.
   virtual void WindowPosChanged(HWND /*hwnd*/, const TRect& /*bounds*/) {}
+  // The window's chain took the frame over from the window system (false) or gave it back
+  // (true); the real window should drop or take the window manager's decoration.
+  virtual void FrameChanged(HWND /*hwnd*/, bool /*systemFrame*/) {}
 };
 
 struct TWinWindowParams {
@@ -188,6 +192,11 @@ struct TWinWindowParams {
   IWinWindowOwner* Owner = nullptr;   // must outlive the window; may be null
   bool Topmost = false;               // WS_EX_TOPMOST: stays above every window without it
   HWND OwnerWindow = nullptr;         // the window it stays above (an existing one), or none
+  // Framed by the window system (a caption and sizing frame, drawn by the window manager
+  // outside the bounds). As on Windows, the frame is what WM_NCCALCSIZE makes of it: it stays
+  // while the message reaches the default procedure, and a chain that answers it itself (the
+  // whole window is client) draws its own, so the owner is told to drop the system's.
+  bool SystemFrame = false;
 };
 
 // A new window whose procedure is DefWindowProcW. Handles are never reused.
@@ -198,7 +207,8 @@ HWND CreateWinWindow(const TWinWindowParams& params);
 bool DestroyWinWindow(HWND hwnd);
 
 // The backend reports changes of the real window. Each is silent on an equal value.
-// New bounds: WM_NCCALCSIZE when the size changed, then WM_MOVE / WM_SIZE (the owner is not told).
+// New bounds: WM_NCCALCSIZE when the size changed, then WM_MOVE / WM_SIZE (the owner is not told
+// of the bounds, only of a change of the frame).
 void SetWinWindowBounds(HWND hwnd, const TRect& bounds);
 // State only; set it before the bounds that go with it, so WM_SIZE carries the new state.
 void SetWinWindowZoomed(HWND hwnd, bool zoomed);
@@ -232,5 +242,7 @@ MARGINS WinWindowMargins(HWND hwnd);
 int WinWindowExtendFrameCount(HWND hwnd);
 int WinWindowSetPosCount(HWND hwnd);
 int WinWindowFrameChangedCount(HWND hwnd);
+// Whether the window system frames the window now (false for an unknown window).
+bool WinWindowHasSystemFrame(HWND hwnd);
 
 }  // namespace fmx

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxForms.h"
@@ -94,9 +95,9 @@ TSdlWindow::TSdlWindow(TSdlPlatform& platform, IWindowClient& client, const TWin
   SDL_SetWindowData(fWindow, kDataKey, this);
   UpdateMaximumSize();
   fTakesFocus = !params.Popup;
-  if (!params.SystemFrame || params.Popup)
-    fHitTestInstalled = SDL_SetWindowHitTest(fWindow, &TSdlWindow::HitTestCallback, this) == 0;
-  fWnd = CreateWinWindow({Bounds(), fScale, this, StacksAsTopmost(params), params.Owner ? params.Owner->Wnd() : nullptr});
+  SetHitTest(!FramedBySystem(params));
+  fWnd = CreateWinWindow({Bounds(), fScale, this, StacksAsTopmost(params), params.Owner ? params.Owner->Wnd() : nullptr,
+                          FramedBySystem(params)});
   // The window manager keeps the window above its owner (on X11 a transient-for hint).
   if (const auto* owner = dynamic_cast<const TSdlWindow*>(params.Owner); owner && owner->fWindow)
     SDL_SetWindowModalFor(fWindow, owner->fWindow);
@@ -256,7 +257,23 @@ SDL_HitTestResult TSdlWindow::HitTestCallback(SDL_Window* /*sdlWindow*/, const S
   }
 }
 
+void TSdlWindow::SetHitTest(bool on) {
+  if (!fWindow) return;
+  if (on)
+    fHitTestInstalled = SDL_SetWindowHitTest(fWindow, &TSdlWindow::HitTestCallback, this) == 0;
+  else if (std::exchange(fHitTestInstalled, false))
+    SDL_SetWindowHitTest(fWindow, nullptr, nullptr);
+}
+
 void TSdlWindow::Close(HWND /*hwnd*/) { fClient.HandleCloseRequest(); }
+
+void TSdlWindow::FrameChanged(HWND /*hwnd*/, bool systemFrame) {
+  if (!fWindow) return;
+  // On X11 this is the decoration asked of the window manager (_MOTIF_WM_HINTS); the program's
+  // own frame then moves and sizes the window through the hit test.
+  SDL_SetWindowBordered(fWindow, systemFrame ? SDL_TRUE : SDL_FALSE);
+  SetHitTest(!systemFrame);
+}
 
 void TSdlWindow::WindowPosChanged(HWND /*hwnd*/, const TRect& bounds) {
   MoveSdlWindow(bounds);

@@ -1,8 +1,9 @@
 // A window on SDL2 (of an FMX form or a VCL window, its client): an SDL window created hidden,
 // its record in the Win32 model (which it owns for its whole life and keeps in step with the real
-// window), the frame copied into the window surface, and for frameless windows a hit test
-// answered by WM_NCHITTEST through the window's procedure chain, so the framework's window hooks
-// decide where the window is dragged and sized.
+// window), the frame copied into the window surface, and for windows without the system frame
+// (frameless ones, and those whose chain answers WM_NCCALCSIZE itself) a hit test answered by
+// WM_NCHITTEST through the window's procedure chain, so the framework's window hooks decide
+// where the window is dragged and sized.
 #pragma once
 
 #include <SDL_surface.h>
@@ -89,7 +90,8 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   // outside any dispatch: an exception of the hook code is kept for the platform to report
   // after the read, and the point counts as the program's.
   static SDL_HitTestResult SDLCALL HitTestCallback(SDL_Window* sdlWindow, const SDL_Point* area, void* window);
-  // Whether SDL took the hit-test callback (frameless windows on drivers that can).
+  // Whether SDL took the hit-test callback (windows without the system frame, on drivers that
+  // can).
   bool HitTestInstalled() const { return fHitTestInstalled; }
 
   // --- Inspection (tests) ---
@@ -101,10 +103,14 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   // The platform goes before its windows: SDL's windows go with it.
   void PlatformGone();
   // IWinWindowOwner: a hook's SetWindowPos moves the real window; WM_CLOSE at the end of the
-  // chain asks the client to close, as the user would.
+  // chain asks the client to close, as the user would; a chain that draws its own frame takes
+  // the window manager's decoration away and answers SDL's hit test.
   void Close(HWND hwnd) override;
   void WindowPosChanged(HWND hwnd, const TRect& bounds) override;
+  void FrameChanged(HWND hwnd, bool systemFrame) override;
   void MoveSdlWindow(const TRect& bounds);
+  // Installs the hit-test callback, or takes it away.
+  void SetHitTest(bool on);
 
   TSdlPlatform* fPlatform;
   IWindowClient& fClient;

@@ -40,6 +40,7 @@ TEST_F(LumetrixWindowTest, TheWindowIsTheCalculatorsFramelessWindow) {
   EXPECT_EQ(form->MinimumSize(), (fmx::TSize{365, 365}));
   EXPECT_EQ(form->BorderIcons(), (fmx::TBorderIcons{fmx::biSystemMenu, fmx::biMinimize}));
   EXPECT_TRUE(form->UsesCustomFrame());
+  EXPECT_FALSE(fmx::WinWindowHasSystemFrame(form->Wnd())) << "the header is the window's only title bar";
   EXPECT_EQ(form->StyleBook(), form->StyleBook1);
   EXPECT_EQ(form->shpHeader->Fill().Color(), 0xFF245677u);
   EXPECT_EQ(form->shpHeader->Height(), 64);

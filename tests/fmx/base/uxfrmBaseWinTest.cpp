@@ -1,10 +1,12 @@
-// The framework forms' window hook: the custom frame's hit-test zones and maximised inset, the
-// minimum tracking size, the composition frame on activation, the released form, settings and
-// DPI changes reaching the form, the UI Automation answer without a provider, a form being destroyed, and
-// installing and removing the hook.
+// The framework forms' window hook: the custom frame's hit-test zones, the system frame it takes
+// over and its maximised inset, the minimum tracking size, the composition frame on activation,
+// the released form, settings and DPI changes reaching the form, the UI Automation answer without
+// a provider, a form being destroyed, and installing and removing the hook.
 #include "fmx/base/uxfrmBase.Win.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxUIAutomation.h"
@@ -101,6 +103,37 @@ TEST_F(FormHookTest, WithoutTheCustomFrameTheDefaultAnswersHitTests) {
   form->HitTestAt(200, 30);
   form->HitTestAt(200, 150);
   EXPECT_EQ(PassedOn(form->Wnd(), WM_NCHITTEST), 4);
+}
+
+// --- The system frame ------------------------------------------------------------------------------
+
+// A form asks for the frame of its border style; the custom frame then takes it over at once, so
+// the window system draws none (the header drags and the edges size instead), while a form
+// without the custom frame keeps the system's.
+TEST_F(FormHookTest, TheCustomFrameTakesTheSystemFrameOverAndOnlyIt) {
+  const struct {
+    TFmxFormBorderStyle Border;
+    bool CustomFrame, SystemFrame;
+    LRESULT Corner;
+  } cases[] = {
+      {TFmxFormBorderStyle::Sizeable, true, false, HTTOPLEFT},
+      {TFmxFormBorderStyle::Single, true, false, HTTOPLEFT},
+      {TFmxFormBorderStyle::Sizeable, false, true, HTCLIENT},
+      {TFmxFormBorderStyle::Single, false, true, HTCLIENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.Border)) + (c.CustomFrame ? " custom frame" : " system frame"));
+    THookedForm* form = HookedForm();
+    form->CustomFrame = c.CustomFrame;
+    form->SetBorderStyle(c.Border);  // a new window, hooked again
+    EXPECT_TRUE(Window(*form).Params().SystemFrame) << "the form asks for the frame of its border style";
+    EXPECT_EQ(WinWindowHasSystemFrame(form->Wnd()), c.SystemFrame);
+    EXPECT_EQ(form->HitTestAt(0, 0), c.Corner);
+    // Sized by the user, the window keeps what it has.
+    Window(*form).UserSetBounds({100, 200, 600, 700});
+    EXPECT_EQ(WinWindowHasSystemFrame(form->Wnd()), c.SystemFrame);
+    form->Free();
+  }
 }
 
 // --- The maximised inset -----------------------------------------------------------------------

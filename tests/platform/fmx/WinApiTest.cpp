@@ -129,8 +129,10 @@ bool RemoveFrameHook(HWND hwnd) {
 struct TRecordingOwner : fmx::IWinWindowOwner {
   std::vector<HWND> Closes;
   std::vector<TRect> PosChanges;
+  std::vector<bool> Frames;
   void Close(HWND hwnd) override { Closes.push_back(hwnd); }
   void WindowPosChanged(HWND, const TRect& bounds) override { PosChanges.push_back(bounds); }
+  void FrameChanged(HWND, bool systemFrame) override { Frames.push_back(systemFrame); }
 };
 
 LRESULT HitTest(HWND hwnd, int x, int y) { return SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)); }
@@ -324,6 +326,50 @@ TEST_F(WinWindowTest, FrameChangedSendsNcCalcSizeWithTheWindowRectangle) {
   RECT client;
   ASSERT_TRUE(GetClientRect(hwnd, &client));
   EXPECT_TRUE(SameRect(client, RECT{0, 0, 400, 600}));
+}
+
+// The system frame is what WM_NCCALCSIZE makes of it: a chain that answers the message itself
+// takes the frame over, one that lets it reach the default procedure keeps or gets it back. The
+// owner hears of each change once, whether SetWindowPos or the backend's new size sent it.
+TEST(WinWindowFrameTest, TheFrameIsTheSystemsWhileWmNcCalcSizeReachesTheDefault) {
+  const struct {
+    const char* Name;
+    bool Framed, Hooked;
+    bool FrameAfterHook;
+    std::vector<bool> Told;
+  } cases[] = {
+      {"framed, the hook answers", true, true, false, {false}},
+      {"framed, nothing answers", true, false, true, {}},
+      {"frameless, the hook answers", false, true, false, {}},
+      {"frameless, nothing answers", false, false, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRecordingOwner owner;
+    THookContext ctx;
+    const HWND hwnd = fmx::CreateWinWindow({{100, 50, 500, 650}, 1.0f, &owner, false, nullptr, c.Framed});
+    EXPECT_EQ(fmx::WinWindowHasSystemFrame(hwnd), c.Framed) << "as created";
+    if (c.Hooked) {
+      ASSERT_TRUE(InstallFrameHook(hwnd, &ctx));
+    }
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
+    EXPECT_EQ(fmx::WinWindowHasSystemFrame(hwnd), c.FrameAfterHook);
+    // Sized by the user and by a hook: the frame stays as it is.
+    fmx::SetWinWindowBounds(hwnd, {100, 50, 600, 700});
+    SetWindowPos(hwnd, nullptr, 0, 0, 450, 600, SWP_NOMOVE);
+    EXPECT_EQ(fmx::WinWindowHasSystemFrame(hwnd), c.FrameAfterHook);
+    EXPECT_EQ(owner.Frames, c.Told);
+    // Without the hook the default procedure has the message again: a framed window's frame is
+    // the system's once more.
+    if (c.Hooked) {
+      ASSERT_TRUE(RemoveFrameHook(hwnd));
+    }
+    fmx::SetWinWindowBounds(hwnd, {100, 50, 500, 650});
+    EXPECT_EQ(fmx::WinWindowHasSystemFrame(hwnd), c.Framed);
+    EXPECT_EQ(owner.Frames.size(), c.Told.size() + (c.Framed && c.Hooked ? 1 : 0));
+    fmx::DestroyWinWindow(hwnd);
+    EXPECT_FALSE(fmx::WinWindowHasSystemFrame(hwnd)) << "an unknown window";
+  }
 }
 
 TEST_F(WinWindowTest, ZoomedWindowKeepsTheClientAreaTheHookGives) {

@@ -2,7 +2,9 @@
 // so the header drags the window, the edges and corners size it and everything else is the
 // program's, on SDL's dummy driver (the callback asked directly) and on a real X server, where
 // SDL starts a window-manager move or resize for a press in those zones and keeps the press
-// from the program.
+// from the program. On the real server a framed form whose hook takes the frame over loses
+// the window manager's decoration and answers the same way; one without the custom frame keeps
+// both the decoration and every press.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,6 +112,20 @@ class HookedWindowXvfbTest : public testing::Test {
     ::unsetenv("DISPLAY");
   }
 
+  // The form at (100, 80), 400 x 300, of `border` and with or without the custom frame, shown
+  // with its first frame on the screen.
+  const TSdlWindow& ShowForm(TFmxFormBorderStyle border, bool customFrame) {
+    fForm = Create<TPressedForm>(nullptr);
+    fForm->CustomFrame = customFrame;
+    fForm->SetBorderStyle(border);
+    fForm->SetBounds(100, 80, 400, 300);
+    fForm->Show();
+    for (int i = 0; i < 20 && !fForm->NeedsPresent(); ++i) fPlatform->WaitAndDispatchEvents(20);
+    fForm->PaintAndPresent();
+    fPlatform->WaitAndDispatchEvents(50);
+    return *dynamic_cast<TSdlWindow*>(fForm->Handle());
+  }
+
   // Presses the left button at a point of the window and lets SDL read what follows; true when
   // the press reached the form within the wait.
   bool PressReachesTheForm(int x, int y) {
@@ -134,24 +150,35 @@ class HookedWindowXvfbTest : public testing::Test {
   TPressedForm* fForm = nullptr;
 };
 
+// Frameless, or framed by its design with the custom frame taking the frame over: either way the
+// window manager is asked for no decoration and the hook answers where the window drags and sizes.
 TEST_F(HookedWindowXvfbTest, PressesOnTheHeaderAndTheEdgesGoToTheWindowManager) {
-  fForm = Create<TPressedForm>(nullptr);
-  fForm->SetBounds(100, 80, 400, 300);
-  fForm->Show();
-  const TSdlWindow& window = *dynamic_cast<TSdlWindow*>(fForm->Handle());
-  ASSERT_TRUE(window.HitTestInstalled()) << "X11 takes the hit-test callback of a frameless window";
-  for (int i = 0; i < 20 && !fForm->NeedsPresent(); ++i) fPlatform->WaitAndDispatchEvents(20);
-  fForm->PaintAndPresent();
-  fPlatform->WaitAndDispatchEvents(50);
+  for (TFmxFormBorderStyle border : {TFmxFormBorderStyle::None, TFmxFormBorderStyle::Sizeable}) {
+    SCOPED_TRACE(int(border));
+    const TSdlWindow& window = ShowForm(border, true);
+    ASSERT_TRUE(window.HitTestInstalled()) << "X11 takes the hit-test callback of a window without the system frame";
+    EXPECT_TRUE(SDL_GetWindowFlags(window.Sdl()) & SDL_WINDOW_BORDERLESS);
 
-  EXPECT_TRUE(PressReachesTheForm(60, 30)) << "the label on the header";
-  EXPECT_FALSE(PressReachesTheForm(200, 30)) << "the header";
-  EXPECT_FALSE(PressReachesTheForm(2, 150)) << "the left edge";
-  EXPECT_FALSE(PressReachesTheForm(398, 298)) << "the bottom right corner";
-  EXPECT_TRUE(PressReachesTheForm(200, 150)) << "a bare part";
-  ASSERT_EQ(fForm->Presses.size(), 2u);
-  EXPECT_EQ(fForm->Presses[0].X, 60);
-  EXPECT_EQ(fForm->Presses[1].Y, 150);
+    EXPECT_TRUE(PressReachesTheForm(60, 30)) << "the label on the header";
+    EXPECT_FALSE(PressReachesTheForm(200, 30)) << "the header";
+    EXPECT_FALSE(PressReachesTheForm(2, 150)) << "the left edge";
+    EXPECT_FALSE(PressReachesTheForm(398, 298)) << "the bottom right corner";
+    EXPECT_TRUE(PressReachesTheForm(200, 150)) << "a bare part";
+    ASSERT_EQ(fForm->Presses.size(), 2u);
+    EXPECT_EQ(fForm->Presses[0].X, 60);
+    EXPECT_EQ(fForm->Presses[1].Y, 150);
+    fForm->Free();
+    fForm = nullptr;
+  }
+}
+
+// A form without the custom frame keeps the window manager's frame, and every press is its own.
+TEST_F(HookedWindowXvfbTest, WithoutTheCustomFrameTheWindowKeepsTheSystemFrame) {
+  const TSdlWindow& window = ShowForm(TFmxFormBorderStyle::Sizeable, false);
+  EXPECT_FALSE(window.HitTestInstalled());
+  EXPECT_FALSE(SDL_GetWindowFlags(window.Sdl()) & SDL_WINDOW_BORDERLESS);
+  EXPECT_TRUE(PressReachesTheForm(200, 30)) << "the header";
+  EXPECT_TRUE(PressReachesTheForm(2, 150)) << "the left edge";
 }
 
 }  // namespace
