@@ -25,6 +25,8 @@ namespace {
 
 constexpr fmx::TAlphaColor kHighlightStroke = 0xBB206200u;
 constexpr fmx::TAlphaColor kHighlightFill = 0x7A42CA00u;
+// The window's client size: the tree (320 and its splitter) and the sizing fields (526).
+constexpr float kWidth = 854, kHeight = 677;
 // The object tree stops this deep: a window's tree is shallow, a cycle through owners is not.
 constexpr int kMaxTreeDepth = 64;
 
@@ -119,7 +121,7 @@ void TifmxFormInspector::DesignForm() {
   using fmx::TAlignLayout;
   SetName(u"frmFormInspector");
   SetCaption(u"Form Inspector");
-  SetClientSize(700, 677);
+  SetClientSize(kWidth, kHeight);
   SetPosition(fmx::TFormPosition::ScreenCenter);
   SetFill(TifmxAppearance::FieldBackgroundColor());
   OnClose = [this](TObject*, fmx::TCloseAction& aAction) {
@@ -179,9 +181,10 @@ void TifmxFormInspector::DesignForm() {
     FHighlightControlEnabled.TrySetValue(cbHighlightControl->IsChecked());
   };
   btnViewLogs = button(u"btnViewLogs", u"View Logs", this);
+  btnViewLogs->SetWidth(96);
   btnViewLogs->SetAlign(TAlignLayout::None);
   btnViewLogs->SetAnchors({fmx::TAnchorKind::akRight, fmx::TAnchorKind::akBottom});
-  btnViewLogs->Position().SetPoint({700 - 88, 677 - 40});
+  btnViewLogs->Position().SetPoint({kWidth - 8 - 96, kHeight - 40});
   btnViewLogs->OnClick = [this](TObject* aSender) { btnViewLogsClick(aSender); };
 
   tvObjects = Create<fmx::TTreeView>(this);

@@ -143,7 +143,7 @@ void TifmxLogInspector::DesignForm() {
   btnSaveSettings->SetName(u"btnSaveSettings");
   btnSaveSettings->SetButtonStyle(TifmxButton::TStyle::Toolbar);
   btnSaveSettings->SetAlign(fmx::TAlignLayout::Right);
-  btnSaveSettings->SetSize({104, 32});
+  btnSaveSettings->SetSize({120, 32});
   btnSaveSettings->SetText(u"Save Settings");
   btnSaveSettings->SetHint(u"Saves log levels to LOCAL.QARN");
   btnSaveSettings->OnClick = [this](TObject* aSender) { btnSaveSettingsClick(aSender); };
@@ -204,7 +204,7 @@ void TifmxLogInspector::DesignForm() {
     auto* b = Create<TifmxButton>(this);
     b->SetName(aName);
     b->SetButtonStyle(TifmxButton::TStyle::Toolbar);
-    b->SetSize({96, 32});
+    b->SetSize({104, 32});
     b->SetText(aText);
     b->OnClick = [this, aClick](TObject* aSender) { (this->*aClick)(aSender); };
     b->SetParent(lytBtnsLeft);

@@ -1,7 +1,8 @@
 // The Form Inspector window over a small window: the object tree kept current as controls come
 // and go and when the inspected window closes, the members by visibility and the filter, the
 // sizing editor's Apply with a bad value, the highlight following hover and selection, a dataset
-// page with its "(NULL)" cells, "Copy as .fmx", the hotkey, and the picture.
+// page with its "(NULL)" cells, "Copy as .fmx", the hotkey, the picture, and the layout as a user
+// reads it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/fmx/FmxEdit.h"
 #include "platform/fmx/FmxHeadlessWindow.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
+#include "tests/fmx/base/LayoutCheck.h"
 
 namespace fmxbase::test {
 namespace {
@@ -288,6 +290,27 @@ TEST_F(TifmxFormInspectorTest, TheInspectorInPixels) {
   EXPECT_GT(Ink(frame, tree, 0xFF000000u, 100), 50) << "the tree's texts";
   const fmx::TBitmap target = WholeFrame(*form);
   EXPECT_GT(Ink(target, {30, 40, 150, 62}, 0xFF42CA00u, 90), 100) << "the highlight over the edit";
+}
+
+// The inspector read as a user sees it on each kind of object, the properties read: the window, a
+// layout, the dataset (its page of rows) and an edit (the sizing fields); and the inspected window
+// with the highlight over the edit.
+TEST_F(TifmxFormInspectorTest, EveryTextShowsWholeAndNothingOverlaps) {
+  inspector->cbReadPropValues->SetIsChecked(true);
+  const struct {
+    const char* What;
+    TObject* Object;
+  } objects[] = {
+      {"the window", form}, {"a layout", form->Layout}, {"the dataset", form->DataSet}, {"an edit", form->Edit}};
+  for (const auto& o : objects) {
+    inspector->SelectObject(o.Object);
+    RunQueued();
+    const std::vector<std::string> faults = CheckLayout(*inspector);
+    EXPECT_TRUE(faults.empty()) << o.What << LayoutFaultsText(faults);
+  }
+  ASSERT_NE(inspector->HighlightRect(), nullptr);
+  const std::vector<std::string> faults = CheckLayout(*form);
+  EXPECT_TRUE(faults.empty()) << "the inspected window" << LayoutFaultsText(faults);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // expressions with empty matches, a pattern too complex for a long line, an invalid one) with its
 // highlights in UTF-16 ranges, the level rows, the dump switch, copying, saving (new file, over an
 // existing one answered both ways, a folder that cannot be written), the Form Inspector's "View
-// Logs" and the picture.
+// Logs", the picture and the layout as a user reads it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +23,7 @@
 #include "platform/fmx/FmxPlatformServices.h"
 #include "platform/rtl/SysFiles.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
+#include "tests/fmx/base/LayoutCheck.h"
 
 namespace fmxbase::test {
 namespace {
@@ -444,6 +445,27 @@ TEST_F(TifmxLogInspectorTest, AHighlightedMatchInPixels) {
   const fmx::TRectF list = window->vslLogs->AbsoluteRect();
   EXPECT_GT(Ink(frame, list, TifmxAppearance::WarningForegroundColor(), 40), 20) << "the match in its colour";
   EXPECT_GT(Ink(frame, list, TifmxAppearance::BodyFontColor(), 60), 20) << "the rest of the line";
+}
+
+// The window read as a user sees it, its lines shown (one long enough to wrap) with no search, with
+// a match and with a pattern that does not compile saying why.
+TEST_F(TifmxLogInspectorTest, EveryTextShowsWholeAndNothingOverlaps) {
+  Log({u"nothing to see", u"the needle is here",
+       u"a line as long as a stack trace's, which goes on past the width of the list and so takes the "
+       u"rows of two lines or more"});
+  TifmxLogInspector* window = Open();
+  const struct {
+    const char* State;
+    const char16_t* Search;
+    bool Regex;
+  } states[] = {
+      {"no search", u"", false}, {"a match", u"needle", false}, {"a pattern that does not compile", u"(", true}};
+  for (const auto& s : states) {
+    Search(*window, s.Search, s.Regex);
+    const std::vector<std::string> faults = CheckLayout(*window);
+    EXPECT_TRUE(faults.empty()) << s.State << LayoutFaultsText(faults);
+  }
+  EXPECT_FALSE(window->SearchError().empty()) << "the last state shows the pattern's complaint";
 }
 
 }  // namespace

@@ -18,8 +18,10 @@
 // centre) once and "logs shown=<shown lines> regex=<0|1> error=<0|1> focus=<name>" after every
 // change of those. F11 opens the Form Inspector on this window, which then says "tree <x> <y>"
 // (the screen centre of its tree's first row) once and "inspect selected=<name or class>
-// highlight=<0|1>" after every change of those; "exit" when
-// the loop ended, by a close or after its lifetime.
+// highlight=<0|1>" after every change of those. On SIGUSR1 it says "layout <window>: <fault>" for
+// each fault the layout check finds in the windows it shows (this one, the open list, the
+// inspectors), then "layout-checked" (see LayoutReport.h). "exit" when the loop ended, by a close
+// or after its lifetime.
 //
 // Usage: fmxbase_controls_form [lifetime in seconds, default 30]
 #include <cstdio>
@@ -45,6 +47,7 @@
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 #include "platform/rtl/SysInit.h"
+#include "tests/platform/fmx/smoke/LayoutReport.h"
 
 namespace {
 
@@ -104,7 +107,7 @@ class TControlsForm : public TxfrmBase {
 
     fGrid = Create<TifmxGrid>(this);
     fGrid->SetName(u"gridData");
-    fGrid->SetBounds(260, 20, 360, 280);
+    fGrid->SetBounds(260, 20, 360, 232);
     for (const char16_t* name : {u"Name", u"Size", u"Kind"}) fGrid->AddColumn(name);
     fGrid->OnGetValue = [](TObject*, int aCol, int aRow, TValue& aValue) {
       aValue = TValue::From(IntToStr(aCol) + u":" + IntToStr(aRow));
@@ -141,6 +144,7 @@ class TControlsForm : public TxfrmBase {
     auto* lifetime = Create<fmx::TTimer>(this);
     lifetime->SetInterval(gLifetimeMs);
     lifetime->OnTimer = [](TObject*) { fmx::Application->Terminate(); };
+    smoke::AnswerLayoutRequests(*this);
   }
 
  private:
@@ -169,11 +173,12 @@ class TControlsForm : public TxfrmBase {
  protected:
   void KeyDown(fmx::Word& Key, Char& KeyChar, fmx::TShiftState Shift) override {
     if (Key == fmx::vk::F1 + 10) {  // F11
-      // Beside this window's right half, where the mouse can reach both.
+      // Within the screen, over this window below the combo (which the test clicks on last), where
+      // the mouse can reach both.
       TifmxFormInspector* inspector = TifmxFormInspector::Shared();
       inspector->SetPosition(fmx::TFormPosition::Designed);
-      inspector->SetLeft(560);
-      inspector->SetTop(330);
+      inspector->SetLeft(1280 - 854);
+      inspector->SetTop(346);
       inspector->SetTargetForm(this);
       inspector->Show();
       Key = 0;

@@ -13,11 +13,11 @@
 // search filters and highlights the lines as it is typed, whose Regex box Tab and Space reach,
 // and which shows nothing for a pattern that does not compile. F11 opens the Form Inspector on
 // the window: a click in its tree and Down select objects, and the selected control's highlight
-// shows on the window. The window ends cleanly with the
-// combo's list open. With a third argument the screens with the open list, with the grid, with
-// the virtual list, with the memo, with the Log Inspector and with the Form Inspector are kept as
-// PNG files (the name, and the name with "-grid", "-rows", "-memo", "-inspector" or
-// "-forminspector" before ".png").
+// shows on the window. At each of these states the layout check finds nothing wrong in the windows
+// the form shows. The window ends cleanly with the combo's list open. With a third argument the
+// screens with the open list, with the grid, with the virtual list, with the memo, with the Log
+// Inspector and with the Form Inspector are kept as PNG files (the name, and the name with
+// "-grid", "-rows", "-memo", "-inspector" or "-forminspector" before ".png").
 // Exits 77 (skipped) without Xvfb, xdotool or xwd.
 //
 // Usage: fmxbase_controls_runner <fmxbase_controls_form> [fonts.conf] [screen.png]
@@ -214,6 +214,9 @@ class TControlsRun {
     if (!keep.empty()) Keep("rows", {fRow.X - 310, fRow.Y - 90, 620, 180}, keep);
   }
 
+  // The layout check over the windows the form shows now.
+  void CheckLayout(const std::string& state) { xvfb::ExpectNoLayoutFaults(fApp, state); }
+
   void Stop() {
     bool ended = false;
     const int code = xvfb::EndBySigterm(fApp, ended);
@@ -284,8 +287,10 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
   if (!dir) return Fail("no folder for the screen dumps");
   TControlsRun run(server, xvfb::FindProgram("xdotool"), xvfb::FindProgram("xwd"), dir);
   if (!run.Start(form, env)) return;
+  run.CheckLayout("the first frame");
   if (!run.Click("the arrow", "open=1 text= value= focus=cboFruit")) return;
   run.CheckOpenList(keep);
+  run.CheckLayout("the combo's list open");
   if (!run.Click("the arrow again", "open=0 text= value= focus=cboFruit")) return;
   if (!run.Keys({"Down"}, "open=1 text= value= focus=cboFruit")) return;
   if (!run.Keys({"Down"}, "open=1 text=Banana value=Banana focus=cboFruit")) return;
@@ -307,6 +312,7 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
   if (!run.Keys({"ctrl+Home"}, "grid col=2 row=0 top=0 width0=100")) return;
   if (!run.DragEdge(40, "grid col=2 row=0 top=0 width0=140")) return;
   run.CheckGrid(keepAs("-grid"));
+  run.CheckLayout("the grid's first column widened");
   // The virtual list: rows focused by the mouse and walked with Tab, the view following.
   if (!run.ClickRow("rows focused=1 count=50 first=0 top=0")) return;
   if (!run.Keys({"Tab"}, "rows focused=2 count=50", true)) return;
@@ -314,6 +320,7 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
   if (!run.Keys({"ctrl+Delete"}, "rows focused=6 count=49", true)) return;
   if (!run.Keys({"shift+Tab"}, "rows focused=5 count=49", true)) return;
   run.CheckRows(keepAs("-rows"));
+  run.CheckLayout("a row of the list deleted");
   // The memo: lines typed, the view following the caret; Enter on an
   // empty last line moves on (round to the combo) and leaves the text without it.
   if (!run.ClickMemo("memo focus=memNotes lines=1 caret=0:0 top=0")) return;
@@ -324,6 +331,7 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
                 "memo focus=memNotes lines=9 caret=8:1 top=", true))
     return;
   run.CheckMemo(keepAs("-memo"));
+  run.CheckLayout("the memo scrolled with nine lines");
   if (!run.Keys({"Return", "Return", "Return"}, "memo focus=cboFruit lines=9 caret=8:1", true)) return;
   // The Log Inspector in a window of its own: typed searches filter and highlight the lines, Tab
   // and Space reach the Regex box, and a pattern that does not compile shows nothing and says so.
@@ -332,9 +340,11 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
   if (!run.ClickSearch("logs shown=* focus=edtSearch", true)) return;
   if (!run.Type("zz-needle", "logs shown=1 regex=0 error=0 focus=edtSearch")) return;
   run.CheckInspector(keepAs("-inspector"));
+  run.CheckLayout("the Log Inspector with a match");
   if (!run.Keys({"Tab"}, "logs shown=1 regex=0 error=0 focus=cbRegex")) return;
   if (!run.Keys({"space"}, "logs shown=1 regex=1 error=0 focus=cbRegex")) return;
   if (!run.Keys({"shift+Tab", "End", "parenleft"}, "logs shown=0 regex=1 error=1 focus=edtSearch")) return;
+  run.CheckLayout("the Log Inspector with a pattern that does not compile");
   // The Form Inspector on the controls window (the keyboard given back to it first): a click on
   // the tree selects the window (no control, so nothing is highlighted), Down walks on to the
   // combo, whose highlight shows on the inspected window.
@@ -343,7 +353,9 @@ void Run(const xvfb::TXvfb& server, const std::string& form, const std::vector<s
   if (!run.ClickTree("inspect selected=frmControls highlight=0")) return;
   if (!run.Keys({"Down"}, "inspect selected=cboFruit highlight=1")) return;
   run.CheckHighlight(keepAs("-forminspector"));
+  run.CheckLayout("the Form Inspector on the combo");
   if (!run.Click("the arrow from the grid", "open=1 text=Banana value=Banana focus=cboFruit")) return;
+  run.CheckLayout("the combo's list open beside the inspectors");
   run.Stop();
   std::filesystem::remove_all(dir);
 }

@@ -4,8 +4,9 @@
 // It talks to the test through its standard output: "buttons <x> <y> <x> <y> <x> <y>" (the
 // screen centres of minimise, maximise and close) and then "first-frame" once its first frame
 // is on the screen; "state=<minimized|maximized|normal> iconic=<0|1>" after each change of the
-// form's window state (the form's state and its window record's); "exit" when the loop ended,
-// by the close button or after its lifetime.
+// form's window state (the form's state and its window record's); on SIGUSR1 "layout <window>:
+// <fault>" for each fault the layout check finds in the window, then "layout-checked" (see
+// LayoutReport.h); "exit" when the loop ended, by the close button or after its lifetime.
 //
 // Usage: fmxbase_window_buttons_form [lifetime in seconds, default 30]
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 #include "platform/rtl/SysInit.h"
+#include "tests/platform/fmx/smoke/LayoutReport.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ class TWindowButtonsForm : public TForm {
   void DesignForm() override {
     SetFill(0xFFFFFFFF);
     auto* header = Create<TRectangle>(this);
+    header->SetName(u"shpHeader");
     header->SetAlign(TAlignLayout::Top);
     header->SetHeight(32);
     header->Fill().SetColor(TifmxAppearance::HeaderBackgroundColor());
@@ -78,6 +81,7 @@ class TWindowButtonsForm : public TForm {
     AddObject(header);
 
     fButtons = Create<TifmxWindowButtons>(this);
+    fButtons->SetName(u"wbButtons");
     fButtons->SetBounds(400 - 138, 0, 138, 32);
     fButtons->SetAnchors({akTop, akRight});
     AddObject(fButtons);
@@ -93,6 +97,8 @@ class TWindowButtonsForm : public TForm {
     auto* lifetime = Create<TTimer>(this);
     lifetime->SetInterval(gLifetimeMs);
     lifetime->OnTimer = [](TObject*) { Application->Terminate(); };
+    // The buttons stand on the header band.
+    smoke::AnswerLayoutRequests(*this, {{{u"shpHeader", u"wbButtons"}}});
   }
 
  private:

@@ -3,7 +3,8 @@
 // minimises it (the form's state and its window record; with no window manager on the private
 // server the X window itself stays mapped, which is only reported); close ends the program,
 // cleanly and at once; and, under openbox, one click on an inactive window's maximise both
-// activates and maximises it. Exits 77 (skipped) when Xvfb or xdotool is missing.
+// activates and maximises it. The layout check finds nothing wrong in the window at its first
+// frame and after each click. Exits 77 (skipped) when Xvfb or xdotool is missing.
 //
 // Usage: fmxbase_window_buttons_runner <fmxbase_window_buttons_form> [fonts.conf]
 #include <cstdio>
@@ -47,6 +48,7 @@ std::optional<TButtons> StartForm(xvfb::TChild& app, const std::string& form, co
     Fail(run + ": no first frame");
     return std::nullopt;
   }
+  xvfb::ExpectNoLayoutFaults(app, run + ": the first frame");
   return b;
 }
 
@@ -73,6 +75,7 @@ void CheckStates(const xvfb::TXvfb& server, const std::string& form, const std::
   for (const auto& c : clicks) {
     if (!ClickAt(xdotool, server, c.at)) return Fail(run + ": xdotool could not click " + c.what);
     if (!app.WaitForLine(c.said, xvfb::In(15000))) return Fail(run + ": " + c.what + " did not say \"" + c.said + "\"");
+    xvfb::ExpectNoLayoutFaults(app, run + ": after " + c.what);
   }
   const bool shown = Xdotool(xdotool, server, {"search", "--onlyvisible", "--name", kFormName});
   std::printf("minimised: the X window is %s (no window manager runs on the private server)\n",

@@ -4,8 +4,10 @@
 // and "first-frame" once its first frame is on the screen (after writing that frame as a PNG
 // file), "text=..." whenever the edit's text changes, and "focus=<name>" when the button or the
 // check box takes the focus; F2 and F3 try window sizes and a message box (see AddWindowChecks),
-// F4 shows a VCL form beside it (see TSmokeVclForm). It ends on SIGTERM (SDL turns it into a quit
-// request) or after its lifetime, printing "exit".
+// F4 shows a VCL form beside it (see TSmokeVclForm). On SIGUSR1 it says "layout <window>: <fault>"
+// for each fault the layout check finds in its FMX windows, then "layout-checked" (see
+// LayoutReport.h). It ends on SIGTERM (SDL turns it into a quit request) or after its lifetime,
+// printing "exit".
 //
 // Usage: fmx_smoke_form <png path> [lifetime in seconds, default 30]
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 #include "platform/vcl/VclFormWindow.h"
+#include "tests/platform/fmx/smoke/LayoutReport.h"
 
 namespace {
 
@@ -165,6 +168,15 @@ void AddWindowChecks(TForm& form) {
   };
 }
 
+// The message box's outlines, which lie round what they mark without a fill.
+const fmxbase::test::TLayoutDesign kBoxDesign{{
+    // The edge of the box runs round its whole client area.
+    {u"shpBorder", u"imgIcon"}, {u"shpBorder", u"lblMessage"}, {u"shpBorder", u"shpDefaultMark"},
+    {u"shpBorder", u"btn0"}, {u"shpBorder", u"btn1"},
+    // The ring round the button Return presses.
+    {u"shpDefaultMark", u"btn0"}, {u"shpDefaultMark", u"btn1"},
+}};
+
 class TSmokeForm : public TForm {
  public:
   explicit TSmokeForm(TComponent* owner) : TForm(owner) {
@@ -208,6 +220,7 @@ class TSmokeForm : public TForm {
     lifetime->OnTimer = [](TObject*) { Application->Terminate(); };
 
     AddWindowChecks(*this);
+    smoke::AnswerLayoutRequests(*this, kBoxDesign);
   }
 
  private:

@@ -476,3 +476,25 @@ inline bool ToolsInstalled(std::initializer_list<const char*> tools) {
 }
 
 }  // namespace xvfb
+
+// --- The layout check ---------------------------------------------------------------------------
+// Asks the program (SIGUSR1) to check the layout of the windows it shows and fails, under
+// `state`, naming each fault it says; the other lines before its answer are read past
+// (tests/platform/fmx/smoke/LayoutReport.h).
+namespace xvfb {
+
+inline void ExpectNoLayoutFaults(TChild& app, const std::string& state) {
+  app.Signal(SIGUSR1);
+  const TClock::time_point started = TClock::now();
+  while (std::optional<std::string> line = app.ReadLine(In(15000))) {
+    if (*line == "layout-checked") {
+      app.Answered();
+      return;
+    }
+    if (line->compare(0, 7, "layout ") == 0) Fail(state + ": " + *line);
+  }
+  app.Unanswered("the line \"layout-checked\"", started);
+  Fail(state + ": the layout was not checked");
+}
+
+}  // namespace xvfb

@@ -5,6 +5,8 @@
 // takes the focus to the button and then the check box, and the screen shows each one's focus
 // ring; a message box shows its edge and default ring, takes the keyboard and gives it back;
 // sizes past the screen are fitted to it without the program hanging or its memory growing, and
+// the layout check finds nothing wrong in the form's windows at the first frame, with the box up
+// and fitted to the screen's width; and
 // under openbox Alt+F4 still ends it after the largest size X allows; a VCL form beside the
 // form shows its controls, Tab moves the focus between them, and clicks move the keyboard between
 // the two windows; SIGTERM ends the program cleanly, also while a box is up. Exits 77 (skipped)
@@ -126,6 +128,7 @@ void CheckBoxAndKeyboard(xvfb::TChild& app, const xvfb::TXvfb& server, const std
     const std::uint32_t mark = screen.At(markX, markY);
     if ((mark & 0xFF) < 0xA0 || (mark >> 16) > 0x40) Fail(depth + ": no ring round the default button: " + Hex(mark));
   }
+  xvfb::ExpectNoLayoutFaults(app, depth + ": with the message box up");
   if (!Xdotool(xdotool, server, {"key", "Return"})) return Fail(depth + ": xdotool could not press Return");
   if (!app.WaitForLine("box=6", xvfb::In(15000))) return Fail(depth + ": Return did not answer the box with Yes");
   if (!app.WaitForLine("active", xvfb::In(15000))) return Fail(depth + ": the form did not get the keyboard back");
@@ -394,6 +397,7 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   }
   CheckSavedFrame(png, name);
   CheckScreen(server, xwd, dir, depth == 16 ? 8 : 0, name);
+  xvfb::ExpectNoLayoutFaults(app, name + ": the first frame");
 
   // Give the window the keyboard (there is no window manager to do it) and type.
   xvfb::TChild typist;
@@ -408,6 +412,7 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   // The box's grey comes back from a 16-bit screen less exactly than the pure colours above.
   CheckBoxAndKeyboard(app, server, xdotool, xwd, dir, depth == 16 ? 16 : 0, name);
   CheckHugeSizes(app, server, xdotool, name);
+  xvfb::ExpectNoLayoutFaults(app, name + ": fitted to the screen's width");
   // Last, as it moves the focus off the edit that the checks above type into.
   CheckFocusRings(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
   CheckVclForm(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
