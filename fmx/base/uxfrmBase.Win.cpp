@@ -1,6 +1,7 @@
 #include "fmx/base/uxfrmBase.Win.h"
 
 #include <cmath>
+#include <vector>
 
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxUIAutomation.h"
@@ -147,28 +148,39 @@ void FormDpiChanged(fmx::TWindowHandle* aHandle, int aNewDpi) {
 }
 
 fmx::TModalResult ShowFormModalAboveVcl(TxfrmBase* aForm, TComponent* aWindowOwner) {
+  vcl::TScreen& screen = vcl::Screen();
   vcl::TCustomForm* owner = dynamic_cast<vcl::TCustomForm*>(aWindowOwner);
   if (!owner) owner = dynamic_cast<vcl::TCustomForm*>(aForm->Owner());
-  if (!owner) owner = vcl::Screen().ActiveForm();
+  if (!owner) owner = screen.FocusedForm();
   const TWeak<vcl::TCustomForm> ownerAlive(owner);
-  const fmx::TFormPosition position = aForm->Position();
-  if (owner && position == fmx::TFormPosition::OwnerFormCenter) {
-    aForm->SetPosition(fmx::TFormPosition::Designed);
-    const int w = aForm->Width(), h = aForm->Height();
-    aForm->SetBounds(int(std::lround(owner->Left() + (owner->Width() - w) / 2.0)),
-                     int(std::lround(owner->Top() + (owner->Height() - h) / 2.0)), w, h);
-  }
-  // The VCL form gets the keyboard back when the modal form is done, whatever ended it.
-  // A form freed while it ran is not touched again.
+  // No VCL form has the keyboard while the modal form runs; the one that had it is put aside.
+  std::vector<vcl::TCustomForm*>& saved = screen.SaveFocusedList();
+  saved.insert(saved.begin(), screen.FocusedForm());
+  screen.SetFocusedForm(nullptr);
+  // Whatever ends the show, the VCL form that had the keyboard is the focused one again, and the
+  // owner gets the keyboard back. A form freed while it ran is not touched again.
   struct TAfter {
     TWeak<TxfrmBase> Form;
     fmx::TFormPosition Position;
     const TWeak<vcl::TCustomForm>& Owner;
     ~TAfter() {
       if (TxfrmBase* f = Form.Get()) f->SetPosition(Position);
+      std::vector<vcl::TCustomForm*>& list = vcl::Screen().SaveFocusedList();
+      vcl::TCustomForm* focused = nullptr;
+      if (!list.empty()) {
+        focused = list.front();
+        list.erase(list.begin());
+      }
+      vcl::Screen().SetFocusedForm(focused);
       if (vcl::TCustomForm* o = Owner.Get(); o && o->HandleAllocated() && IsWindow(o->Handle()) && o->Showing())
         o->BringToFront();
     }
-  } after{TWeak<TxfrmBase>(aForm), position, ownerAlive};
+  } after{TWeak<TxfrmBase>(aForm), aForm->Position(), ownerAlive};
+  if (owner && after.Position == fmx::TFormPosition::OwnerFormCenter) {
+    aForm->SetPosition(fmx::TFormPosition::Designed);
+    const int w = aForm->Width(), h = aForm->Height();
+    aForm->SetBounds(int(std::lround(owner->Left() + (owner->Width() - w) / 2.0)),
+                     int(std::lround(owner->Top() + (owner->Height() - h) / 2.0)), w, h);
+  }
   return aForm->ShowModal();
 }

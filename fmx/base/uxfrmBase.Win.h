@@ -39,8 +39,9 @@ void FormDpiChanged(fmx::TWindowHandle* aHandle, int aNewDpi);
 
 class TxfrmBase;
 // Shows aForm modally above a VCL form: aWindowOwner when it is one, else aForm's owner when that
-// is one, else the VCL screen's active form. A form placed OwnerFormCenter is centred on that VCL
-// form for this show (its position is put back afterwards); afterwards, also when the show
-// raised, the VCL form is brought to the front again while its window is there. Returns the
-// modal result.
+// is one, else the VCL screen's focused form. For the show the screen's focused form is put at
+// the front of its saved list and the screen has none; a form placed OwnerFormCenter is centred
+// on that VCL form. Afterwards, also when the show raised, its position is put back, the first
+// saved entry is the focused form again (nil when the list is empty) and leaves the list, and the
+// VCL form is brought to the front again while its window is there. Returns the modal result.
 fmx::TModalResult ShowFormModalAboveVcl(TxfrmBase* aForm, TComponent* aWindowOwner);

@@ -1029,7 +1029,10 @@ TCustomForm::~TCustomForm() {
   fActive = false;
   fKeyboardHolder = nullptr;
   DestroyHandle();
-  std::erase(Screen().fForms, this);
+  TScreen& screen = Screen();
+  std::erase(screen.fForms, this);
+  if (screen.fFocusedForm == this) screen.fFocusedForm = nullptr;
+  std::ranges::replace(screen.fSaveFocusedList, this, static_cast<TCustomForm*>(nullptr));
 }
 
 void TCustomForm::CreateParams(TCreateParams& params) {
@@ -1145,6 +1148,7 @@ void TCustomForm::WindowActivated(bool active) {
   TWeak<TCustomForm> self(this);
   fActive = active;
   if (active) {
+    Screen().fFocusedForm = this;
     // Nothing focused: the first tab stop takes the focus, as an activated form gives it.
     if (!fActiveControl)
       if (TWinControl* first = FindNextControl(nullptr, true, true, false)) SetActiveControl(first);

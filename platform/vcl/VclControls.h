@@ -581,7 +581,7 @@ class TCustomForm : public TWinControl {
 
  public:
   explicit TCustomForm(TComponent* owner);
-  // The window goes while the form is whole, then the form leaves the screen's list.
+  // The window goes while the form is whole, then the form leaves the screen's lists.
   ~TCustomForm() override;
 
   // --- On screen (see the header) ---
@@ -689,6 +689,14 @@ class TScreen {
   TCustomForm* Forms(int index) const;
   // The form whose window has the keyboard; nullptr when none has.
   TCustomForm* ActiveForm() const;
+  // The form whose window had the keyboard last: set when a form's window gains it, kept while
+  // a window of another kind has it, nullptr once that form goes. Code that shows a window
+  // modally sets it too.
+  TCustomForm* FocusedForm() const { return fFocusedForm; }
+  void SetFocusedForm(TCustomForm* value) { fFocusedForm = value; }
+  // The focused forms that modal shows put aside, the latest first. An entry whose form goes
+  // becomes nullptr, so that every show still takes back its own entry.
+  std::vector<TCustomForm*>& SaveFocusedList() { return fSaveFocusedList; }
   // The primary display's work area and size, in screen pixels.
   TRect WorkAreaRect() const;
   int Width() const;
@@ -697,6 +705,8 @@ class TScreen {
  private:
   friend class TCustomForm;
   std::vector<TCustomForm*> fForms;
+  TCustomForm* fFocusedForm = nullptr;
+  std::vector<TCustomForm*> fSaveFocusedList;
 };
 
 TScreen& Screen();

@@ -1,12 +1,13 @@
 // The base form's life: creation and destruction lines, the saved bounds restored and fitted
 // into the work area (two displays at scales 1 and 1.5), the minimum size in design units, modal
-// showing above a window owner, closing, the editable state, the focus indicator and the INI
-// values of the controls.
+// showing above a window owner (and the VCL screen's focused form across shows above VCL forms),
+// closing, the editable state, the focus indicator and the INI values of the controls.
 #include "fmx/base/uxfrmBase.h"
 
 #include <gtest/gtest.h>
 
 #include "fmx/base/uTifmxPlatformHooks.Win.h"
+#include "fmx/base/uxfrmBase.Win.h"
 #include "platform/fmx/FmxHeadlessWindow.h"
 #include "platform/fmx/FmxScreen.h"
 #include "platform/rtl/SysIniFiles.h"
@@ -178,6 +179,7 @@ TEST_F(BaseFormTest, AModalFormStaysAboveAVclWindowOwnerAndHandsTheKeyboardBack)
     checked = true;
     EXPECT_EQ(fmx::Screen->ActiveForm(), modal);
     EXPECT_FALSE(vclForm->Active());
+    EXPECT_EQ(vcl::Screen().FocusedForm(), nullptr);
     EXPECT_EQ(modal->Bounds(), (TRect{300, 250, 500, 350})) << "centred on the VCL form";
     EXPECT_EQ(modal->Position(), fmx::TFormPosition::Designed);
     EXPECT_EQ(ThreadWindows().front(), modal->Wnd());
@@ -187,6 +189,7 @@ TEST_F(BaseFormTest, AModalFormStaysAboveAVclWindowOwnerAndHandsTheKeyboardBack)
   EXPECT_TRUE(checked);
   EXPECT_EQ(modal->Position(), fmx::TFormPosition::OwnerFormCenter) << "put back";
   EXPECT_TRUE(vclForm->Active());
+  EXPECT_EQ(vcl::Screen().FocusedForm(), vclForm.get());
 
   // Owned by the VCL form, with no window owner of its own: the owner is the VCL form.
   TTestForm* owned = TxfrmBase::CreateModal<TTestForm>(nullptr, nullptr);
@@ -195,6 +198,103 @@ TEST_F(BaseFormTest, AModalFormStaysAboveAVclWindowOwnerAndHandsTheKeyboardBack)
   EXPECT_EQ(owned->ShowModalFromVclOrFmx(), fmx::mrCancel);
   EXPECT_TRUE(vclForm->Active());
   modal->Free();
+}
+
+// The VCL forms below are never shown, so no window of theirs takes the keyboard back: what the
+// VCL screen's focused form is afterwards is what the modal show restored.
+class VclFocusedFormTest : public BaseFormTest {
+ protected:
+  void SetUp() override {
+    BaseFormTest::SetUp();
+    fVclForm.reset(Create<vcl::TCustomForm>(nullptr));
+    fVclForm->SetBounds(100, 100, 600, 400);
+    Screen().SaveFocusedList().clear();
+    Screen().SetFocusedForm(fVclForm.get());
+  }
+  void TearDown() override {
+    Screen().SaveFocusedList().clear();
+    fVclForm.reset();
+    BaseFormTest::TearDown();
+  }
+  static vcl::TScreen& Screen() { return vcl::Screen(); }
+  static std::vector<vcl::TCustomForm*> Saved() { return Screen().SaveFocusedList(); }
+
+  std::unique_ptr<vcl::TCustomForm, TFree> fVclForm;
+};
+
+TEST_F(VclFocusedFormTest, TheFocusedVclFormIsPutAsideForTheShowAndBackAfterItHoweverItEnds) {
+  const struct {
+    const char* Why;
+    bool Raises;
+  } cases[] = {{"closed with a result", false}, {"the show raises", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    TTestForm* modal = MakeForm<TTestForm>();
+    modal->SetBounds(0, 0, 200, 100);
+    modal->SetPosition(fmx::TFormPosition::OwnerFormCenter);
+    bool checked = false;
+    auto during = [&] {
+      checked = true;
+      EXPECT_EQ(Screen().FocusedForm(), nullptr);
+      EXPECT_EQ(Saved(), std::vector<vcl::TCustomForm*>{fVclForm.get()});
+      EXPECT_EQ(modal->Bounds(), (TRect{300, 250, 500, 350})) << "no owner given: centred on the focused VCL form";
+    };
+    if (c.Raises) {
+      modal->OnShow = [&](TObject*) {
+        during();
+        throw Exception(u"no show");
+      };
+      EXPECT_EQ(ErrorText<Exception>([&] { ShowFormModalAboveVcl(modal, nullptr); }), u"no show");
+    } else {
+      TThread::ForceQueue([&] {
+        during();
+        modal->SetModalResult(fmx::mrOk);
+      });
+      EXPECT_EQ(ShowFormModalAboveVcl(modal, nullptr), fmx::mrOk);
+    }
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Screen().FocusedForm(), fVclForm.get());
+    EXPECT_TRUE(Saved().empty());
+    EXPECT_EQ(modal->Position(), fmx::TFormPosition::OwnerFormCenter);
+    modal->Free();
+  }
+}
+
+// A VCL form that took the keyboard while the outer show ran is the inner show's; each show
+// takes back its own entry, also when that form is freed during the inner show.
+TEST_F(VclFocusedFormTest, NestedShowsEachRestoreTheirOwnFocusedForm) {
+  for (const bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "the inner show's focused form freed meanwhile" : "nested");
+    auto* inner = Create<vcl::TCustomForm>(nullptr);
+    const TWeak<vcl::TCustomForm> innerAlive(inner);
+    TTestForm* outerModal = MakeForm<TTestForm>();
+    TTestForm* innerModal = MakeForm<TTestForm>();
+    bool checked = false;
+    TThread::ForceQueue([&] {
+      Screen().SetFocusedForm(inner);
+      TThread::ForceQueue([&] {
+        checked = true;
+        EXPECT_EQ(Screen().FocusedForm(), nullptr);
+        EXPECT_EQ(Saved(), (std::vector<vcl::TCustomForm*>{inner, fVclForm.get()}));
+        if (freed) {
+          inner->Free();
+          EXPECT_EQ(Saved(), (std::vector<vcl::TCustomForm*>{nullptr, fVclForm.get()}));
+        }
+        innerModal->SetModalResult(fmx::mrOk);
+      });
+      EXPECT_EQ(ShowFormModalAboveVcl(innerModal, nullptr), fmx::mrOk);
+      EXPECT_EQ(Screen().FocusedForm(), innerAlive.Get());
+      EXPECT_EQ(Saved(), std::vector<vcl::TCustomForm*>{fVclForm.get()});
+      outerModal->SetModalResult(fmx::mrCancel);
+    });
+    EXPECT_EQ(ShowFormModalAboveVcl(outerModal, nullptr), fmx::mrCancel);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Screen().FocusedForm(), fVclForm.get());
+    EXPECT_TRUE(Saved().empty());
+    if (vcl::TCustomForm* f = innerAlive.Get()) f->Free();
+    innerModal->Free();
+    outerModal->Free();
+  }
 }
 
 TEST_F(BaseFormTest, TheWindowOwnerDefaultsToTheOwnerAndMustBeAForm) {

@@ -870,6 +870,31 @@ TEST_F(VclPopupWindowTest, APressOutsideClosesItBeforeThePressGoesOn) {
 
 // --- The screen ------------------------------------------------------------------------------------
 
+TEST_F(VclFormWindowTest, TheFocusedFormIsTheOneThatHadTheKeyboardLastUntilItGoes) {
+  TWindowLogForm* first = MakeForm();
+  TWindowLogForm* second = MakeForm();
+  first->Show();
+  EXPECT_EQ(Screen().FocusedForm(), first);
+  second->Show();
+  EXPECT_EQ(Screen().FocusedForm(), second);
+  // The keyboard goes to a window of another kind: the form that had it stays the focused one.
+  Client(*second).HandleActivate(false);
+  EXPECT_EQ(Screen().ActiveForm(), nullptr);
+  EXPECT_EQ(Screen().FocusedForm(), second);
+  first->BringToFront();
+  EXPECT_EQ(Screen().FocusedForm(), first);
+
+  // A form that goes leaves no entry behind; its entries become nullptr in place.
+  std::vector<TCustomForm*>& saved = Screen().SaveFocusedList();
+  saved = {second, first, second};
+  first->Free();
+  EXPECT_EQ(Screen().FocusedForm(), nullptr);
+  EXPECT_EQ(saved, (std::vector<TCustomForm*>{second, nullptr, second}));
+  second->Free();
+  EXPECT_EQ(saved, (std::vector<TCustomForm*>{nullptr, nullptr, nullptr}));
+  saved.clear();
+}
+
 TEST_F(VclFormWindowTest, TheScreenListsTheFormsAndTellsTheDisplay) {
   const int before = Screen().FormCount();
   TWindowLogForm* first = MakeForm();

@@ -13,6 +13,12 @@
 // control's text; "dropdown open <x> <y> <w> <h> <row height>" (the popup's screen rectangle)
 // when the list drops, "dropdown frame" once the popup showed a frame of its own, and "dropdown
 // closed" when it goes; "exit" when the loop ended, on SIGTERM, a close or after the lifetime.
+// F7 opens the framework's base form "Lumetrix VCL modal" (240 x 120 in a blue fill; its Close
+// button ends it with mrOk, Escape with mrCancel) modally above this form, centred on it; it
+// says "modal open <x> <y> <w> <h>
+// <vcl x> <vcl y> <vcl w> <vcl h> <button x> <button y>" (its window's and this form's window's
+// screen rectangles, the button's screen centre) once its first frame is on the screen, and
+// "modal closed <modal result>" when the show returned.
 //
 // Usage: vcl_controls_smoke_form [lifetime in seconds, default 60]
 #include <cstdio>
@@ -22,12 +28,17 @@
 #include <string>
 #include <vector>
 
+#include "base/utils/FoundationUnits.h"
 #include "base/utils/uTqarnComboSetUp.h"
+#include "fmx/base/FrameworkUnits.h"
+#include "fmx/base/uxfrmBase.h"
+#include "platform/fmx/FmxButtons.h"
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxTimer.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 #include "platform/rtl/SysInit.h"
+#include "platform/rtl/SysThreads.h"
 #include "platform/vcl/VclFormWindow.h"
 #include "platform/vcl/VclFrames.h"
 #include "vcl/VclUnits.h"
@@ -169,6 +180,55 @@ class TVclSmokeCombo : public TdralCustomEdit, public IqarnDropDownOwner {
   bool fFrameSaid = false;
 };
 
+std::string VclSmokeWindowRect(HWND wnd) {
+  RECT r{};
+  GetWindowRect(wnd, &r);
+  return VclSmokeRect(vcl::Rect(r.left, r.top, r.right, r.bottom));
+}
+
+// The framework's base form shown modally above the VCL form, as the framework's dialogs are.
+class TVclSmokeModal : public TxfrmBase {
+ public:
+  using TxfrmBase::TxfrmBase;
+
+  void PaintAndPresent() override {
+    TxfrmBase::PaintAndPresent();
+    auto* window = dynamic_cast<fmx::TSdlWindow*>(Handle());
+    auto* owner = dynamic_cast<vcl::TCustomForm*>(WindowOwner());
+    if (fReported || !window || window->Presents() == 0 || !owner) return;
+    fReported = true;
+    const fmx::TPointF button = ClientToScreen(fClose->LocalToAbsolute(fClose->LocalRect().CenterPoint()));
+    VclSmokeSay("modal open " + VclSmokeWindowRect(Wnd()) + " " + VclSmokeWindowRect(owner->Handle()) + " " +
+                std::to_string(int(button.X)) + " " + std::to_string(int(button.Y)));
+  }
+
+ protected:
+  void DesignForm() override {
+    SetName(u"frmVclModal");
+    SetCaption(u"Lumetrix VCL modal");
+    SetClientSize(240, 120);
+    SetFill(0xFF3366CC);
+    fClose = Create<fmx::TButton>(this);
+    fClose->SetText(u"Close");
+    fClose->SetBounds(80, 80, 80, 24);
+    fClose->SetModalResult(fmx::mrOk);
+    AddObject(fClose);
+  }
+
+  void KeyDown(fmx::Word& Key, Char& KeyChar, fmx::TShiftState Shift) override {
+    if (Key == fmx::vk::Escape && Shift.Empty()) {
+      Key = 0;
+      SetModalResult(fmx::mrCancel);
+      return;
+    }
+    TxfrmBase::KeyDown(Key, KeyChar, Shift);
+  }
+
+ private:
+  fmx::TButton* fClose = nullptr;
+  bool fReported = false;
+};
+
 class TVclSmokeForm : public vcl::TForm {
  public:
   TVclSmokeForm() : vcl::TForm(nullptr) {
@@ -184,6 +244,12 @@ class TVclSmokeForm : public vcl::TForm {
     // the keys and moves the focus itself, as the framework's forms do.
     SetKeyPreview(true);
     OnKeyDown = [this](TObject*, vcl::Word& key, vcl::TShiftState shift) {
+      if (key == vcl::Word(fmx::vk::F1 + 6) && shift.Empty()) {
+        key = 0;
+        // From the queue, as a handler that has returned: the show runs its own loop.
+        TThread::ForceQueue([this] { ShowModalForm(); });
+        return;
+      }
       if (key != VK_TAB || shift.Contains(vcl::ssCtrl) || shift.Contains(vcl::ssAlt)) return;
       key = 0;
       SelectNext(ActiveControl(), !shift.Contains(vcl::ssShift), true);
@@ -192,6 +258,14 @@ class TVclSmokeForm : public vcl::TForm {
   }
 
   TVclSmokeCombo& Combo() const { return *fCombo; }
+
+  void ShowModalForm() {
+    auto* modal = TxfrmBase::CreateModal<TVclSmokeModal>(nullptr, this);
+    modal->SetPosition(fmx::TFormPosition::OwnerFormCenter);
+    const fmx::TModalResult result = modal->ShowModalFromVcl();
+    modal->Free();
+    VclSmokeSay("modal closed " + std::to_string(int(result)));
+  }
 
   // Says where the controls are once the form's first frame is on the screen.
   void WatchFirstFrame() {
@@ -241,6 +315,8 @@ int main(int argc, char** argv) {
   }
   fmx::SetPlatform(std::move(platform));
   TUnitList units;
+  units.Add(FoundationUnits());
+  units.Add(FrameworkUnits());
   units.Add(VclUnits());
   units.InitializeAll();
   fmx::Application->Initialize();

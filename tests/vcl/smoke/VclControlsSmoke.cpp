@@ -5,7 +5,9 @@
 // on the screen while the others do not; Alt+Down drops the combo's list below it inside the
 // screen, its rows on the screen; Down moves the selection and Enter takes it; a clicked row goes
 // into the combo; a press outside and Escape close the list; the keyboard works after every
-// close; SIGTERM with the list open ends the program cleanly, without a sanitizer report. Exits 77
+// close; F7 opens the framework's base form modally, centred on the VCL form and above it on the
+// screen, Escape or its Close button ends it and the keyboard is the VCL form's again; SIGTERM
+// with the list open ends the program cleanly, without a sanitizer report. Exits 77
 // (skipped) when Xvfb, xdotool or xwd is missing. With LUMETRIX_SMOKE_SHOTS naming a folder, the
 // screens it checks are kept there as PNG files.
 //
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -322,6 +325,85 @@ void VcsCheckDropDown(TVcsRun& run) {
   VcsTab(run, 3);
 }
 
+// --- The modal form -----------------------------------------------------------------------------
+
+// The windows' names as xwininfo quotes them.
+const char* const kVcsModalTitle = "\"Lumetrix VCL modal\"";
+const char* const kVcsFormTitle = "\"Lumetrix VCL controls\"";
+constexpr std::uint32_t kVcsModalFill = 0x3366CC;
+
+// The top-level windows on the root as xwininfo lists them (the topmost first); empty without
+// xwininfo. xwininfo runs as xdotool does, with its output read to its end.
+std::vector<std::string> VcsTopLevelWindows(TVcsRun& run) {
+  const std::string xwininfo = xvfb::FindProgram("xwininfo");
+  std::string out;
+  std::vector<std::string> lines;
+  if (xwininfo.empty() || !Xdotool(xwininfo, *run.Server, {"-root", "-children"}, &out)) return lines;
+  for (std::size_t at = 0, end; at < out.size(); at = end + 1) {
+    end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    if (out.find("\"Lumetrix", at) < end) lines.push_back(out.substr(at, end - at));
+  }
+  return lines;
+}
+
+// The modal form's face, above its button, inside its edges.
+TVcsRect VcsModalFace(const TVcsRect& modal) { return {modal.X + 4, modal.Y + 4, modal.W - 8, 60}; }
+
+// F7 opens the modal form centred on the VCL form and above it; `how` ends it with `result`;
+// then keys reach the combo again.
+void VcsCheckModalOnce(TVcsRun& run, const std::string& how, int result, const std::string& typed) {
+  if (!VcsKeys(run, {"key", "F7"})) return Fail("xdotool could not press F7");
+  const std::optional<std::string> line = WaitForPrefix(*run.App, "modal open ", xvfb::In(15000));
+  TVcsRect modal, owner;
+  xvfb::TPoint button;
+  if (!line || std::sscanf(line->c_str(), "%d %d %d %d %d %d %d %d %d %d", &modal.X, &modal.Y, &modal.W, &modal.H,
+                           &owner.X, &owner.Y, &owner.W, &owner.H, &button.X, &button.Y) != 10)
+    return Fail("F7 did not open the modal form");
+  const int centredX = int(std::lround(owner.X + (owner.W - modal.W) / 2.0));
+  const int centredY = int(std::lround(owner.Y + (owner.H - modal.H) / 2.0));
+  if (modal.X != centredX || modal.Y != centredY || modal.W != 240 || modal.H != 120)
+    Fail("the modal form " + *line + " is not 240 x 120 centred on the VCL form (at " + std::to_string(centredX) +
+         ", " + std::to_string(centredY) + ")");
+  // The window system's view: the modal window is where it says and stacks above the VCL form.
+  if (const std::vector<std::string> windows = VcsTopLevelWindows(run); !windows.empty()) {
+    const std::string geometry = std::to_string(modal.W) + "x" + std::to_string(modal.H) + "+" +
+                                 std::to_string(modal.X) + "+" + std::to_string(modal.Y);
+    if (windows.size() != 2 || windows[0].find(kVcsModalTitle) == std::string::npos ||
+        windows[1].find(kVcsFormTitle) == std::string::npos)
+      Fail("the modal window is not the topmost one above the VCL form:\n" + windows[0]);
+    else if (windows[0].find(geometry) == std::string::npos)
+      Fail("the modal window is not at " + geometry + ":\n" + windows[0]);
+  }
+  // Its face shows where it covers the VCL form.
+  const TVcsRect face = VcsModalFace(modal);
+  const int facePixels = face.W * face.H;
+  std::optional<TXwdImage> screen = VcsScreenWhen(run, "modal-open", [&](const TXwdImage& s) {
+    return VcsCountNear(s, face, kVcsModalFill, 8) == facePixels;
+  });
+  if (screen && VcsCountNear(*screen, face, kVcsModalFill, 8) != facePixels)
+    Fail("the modal form's face does not show above the VCL form (" +
+         VcsHex(screen->At(face.X + face.W / 2, face.Y + face.H / 2)) + " at its centre)");
+
+  if (result == 2 ? !VcsKeys(run, {"key", "Escape"}) : !xvfb::ClickAt(run.Xdotool, *run.Server, button))
+    return Fail("xdotool could not end the modal form by " + how);
+  if (!run.App->WaitForLine("modal closed " + std::to_string(result), xvfb::In(15000)))
+    return Fail(how + " did not end the modal form with " + std::to_string(result));
+  screen = VcsScreenWhen(run, "modal-closed",
+                         [&](const TXwdImage& s) { return VcsCountNear(s, face, kVcsModalFill, 8) == 0; });
+  if (screen && VcsCountNear(*screen, face, kVcsModalFill, 8) != 0) Fail("the modal form stays on the screen");
+  // The combo selects its text or not on coming back; the typed key ends it either way.
+  if (!VcsKeys(run, {"type", typed})) return Fail("xdotool could not type after the modal form");
+  const std::optional<std::string> text = WaitForPrefix(*run.App, "text 3 ", xvfb::In(15000));
+  if (!text || text->empty() || text->substr(text->size() - typed.size()) != typed)
+    Fail("after " + how + " ended the modal form, typing \"" + typed + "\" did not reach the combo");
+}
+
+void VcsCheckModal(TVcsRun& run) {
+  VcsCheckModalOnce(run, "Escape", 2, "m");
+  VcsCheckModalOnce(run, "a click on Close", 1, "n");
+}
+
 std::string VcsReadFile(const std::string& path) {
   std::ifstream f(path);
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -384,6 +466,7 @@ int main(int argc, char** argv) {
     if (VcsStart(run, app, argv[1], env, errorLog)) {
       VcsCheckEdits(run);
       VcsCheckDropDown(run);
+      VcsCheckModal(run);
       // SIGTERM with the list open ends the program cleanly.
       if (VcsOpen(run, "F4")) {
         bool said = false;
@@ -396,6 +479,6 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   if (gFailures == 0) std::filesystem::remove_all(run.Dir, ec);
-  if (gFailures == 0) std::printf("hint, typing, Tab, focus frames and the drop-down as expected\n");
+  if (gFailures == 0) std::printf("hint, typing, Tab, focus frames, the drop-down and the modal form as expected\n");
   return gFailures == 0 ? 0 : 1;
 }
