@@ -362,17 +362,12 @@ void OnADesktop(const xvfb::TXvfb& server, const std::vector<std::string>& env, 
   const std::string xdotool = xvfb::FindProgram("xdotool"), xprop = xvfb::FindProgram("xprop");
   xvfb::TChild manager;
   std::string whyNot;
-  if (xprop.empty() || xvfb::FindProgram("xwininfo").empty()) whyNot = "x11-utils (xprop, xwininfo) not installed";
-  if (!whyNot.empty() || !xvfb::StartWindowManager(manager, server, folder + "/openbox.log", whyNot)) {
-    std::printf("on a desktop: skipped (%s)\n", whyNot.c_str());
+  if (xprop.empty() || xvfb::FindProgram("xwininfo").empty() || xvfb::FindProgram("openbox").empty()) {
+    std::printf("on a desktop: skipped (openbox or x11-utils not installed)\n");
     return;
   }
-  // openbox says it runs on the root window once it manages windows.
-  const xvfb::TDeadline managing = xvfb::In(15000);
-  std::string root;
-  while (xvfb::TClock::now() < managing &&
-         !(Xdotool(xprop, server, {"-root", "_NET_SUPPORTING_WM_CHECK"}, &root) && root.find("window id") != std::string::npos))
-    usleep(100000);
+  if (!xvfb::StartWindowManager(manager, server, folder + "/openbox.log", whyNot))
+    return Fail("on a desktop: " + whyNot);
 
   xvfb::TChild app;
   if (!app.Start({program}, env, true, -1, folder + "/desktop.log")) return Fail("cannot start " + program);

@@ -104,10 +104,11 @@ void CheckClickOnInactiveWindow(const xvfb::TXvfb& server, const std::string& fo
   const std::string run = "a click on an inactive window";
   xvfb::TChild manager;
   std::string whyNot;
-  if (!xvfb::StartWindowManager(manager, server, logFolder + "/openbox.log", whyNot)) {
-    std::printf("%s: skipped (%s)\n", run.c_str(), whyNot.c_str());
+  if (xvfb::FindProgram("openbox").empty() || xvfb::FindProgram("xprop").empty()) {
+    std::printf("%s: skipped (openbox or x11-utils not installed)\n", run.c_str());
     return;
   }
+  if (!xvfb::StartWindowManager(manager, server, logFolder + "/openbox.log", whyNot)) return Fail(run + ": " + whyNot);
   xvfb::TChild first, second;
   const std::optional<TButtons> b = StartForm(first, form, env, run + " (first window)");
   if (!b || !StartForm(second, form, env, run + " (second window)")) return;

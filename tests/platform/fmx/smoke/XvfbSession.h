@@ -414,18 +414,36 @@ inline bool WaitUntilActive(const std::string& xdotool, const TXvfb& server, con
 }
 
 // openbox, the window manager from Debian's packages, on `server` with its default settings; it
-// runs until `manager` goes. False with the reason when it is not installed or cannot start.
+// runs until `manager` goes, and manages windows once this returns true. False with the reason
+// when it or xprop is not installed, or it cannot start or does not take the screen over.
 inline bool StartWindowManager(TChild& manager, const TXvfb& server, const std::string& logFile, std::string& whyNot) {
   const std::string openbox = FindProgram("openbox");
   if (openbox.empty()) {
     whyNot = "openbox not installed";
     return false;
   }
+  const std::string xprop = FindProgram("xprop");
+  if (xprop.empty()) {
+    whyNot = "x11-utils (xprop) not installed";
+    return false;
+  }
   if (!manager.Start({openbox, "--sm-disable"}, server.ClientEnv(), false, -1, logFile)) {
     whyNot = "cannot start " + openbox;
     return false;
   }
-  return true;
+  // openbox says it runs on the root window once it manages windows; a window mapped before
+  // that is taken in but never made active, and asking for the active window fails meanwhile.
+  const TDeadline managing = In(15000);
+  std::string root;
+  while (TClock::now() < managing) {
+    root.clear();
+    if (Xdotool(xprop, server, {"-root", "_NET_SUPPORTING_WM_CHECK"}, &root) &&
+        root.find("window id") != std::string::npos)
+      return true;
+    usleep(100000);
+  }
+  whyNot = "openbox did not take the screen over within 15 s";
+  return false;
 }
 
 // The environment of an SDL program on `server`: its display and cookie, SDL's X11 driver, leak
