@@ -122,6 +122,10 @@ std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
   };
   ChooseVideoDrivers();
   const bool asked = Named("SDL_VIDEODRIVER");
+  // Before SDL's start: SDL keeps the handler it finds and puts it back just before it closes its
+  // display connections, where an error of its last wake-up may still wait to be read. Put in
+  // after the start, the filter would be gone by then and Xlib's default would end the program.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) InstallX11ErrorFilter();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(asked ? u"No display: SDL cannot start its video (" + FromUtf8(SDL_GetError()) + u")" : NoWindowSystem(),
                 false);
@@ -133,8 +137,6 @@ std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
       !(asked && driver == SDL_getenv("SDL_VIDEODRIVER")))
     return fail(NoWindowSystem(), true);
-  // After SDL's start, which puts its own handler in place.
-  if (driver == "x11") InstallX11ErrorFilter();
   const Uint32 wake = SDL_RegisterEvents(1);
   if (wake == Uint32(-1)) return fail(u"SDL has no user event left for waking the loop", true);
   // SDL starts with text input on; it is on only while an edit wants it.

@@ -21,6 +21,12 @@ bool IsHarmlessX11Error(int errorCode, int requestCode) {
   return errorCode == BadWindow && requestCode == X_SendEvent;
 }
 
+bool X11ErrorFilterIsCurrent() {
+  const TErrorHandler present = XSetErrorHandler(FilterX11Error);
+  XSetErrorHandler(present);
+  return present == FilterX11Error;
+}
+
 void InstallX11ErrorFilter() {
   const TErrorHandler present = XSetErrorHandler(FilterX11Error);
   // Already in front: keep the handler it forwards to.

@@ -20,4 +20,7 @@ void InstallX11ErrorFilter();
 // harmless one above.
 bool IsHarmlessX11Error(int errorCode, int requestCode);
 
+// Whether the filter is the process's X error handler now, for tests.
+bool X11ErrorFilterIsCurrent();
+
 }  // namespace fmx

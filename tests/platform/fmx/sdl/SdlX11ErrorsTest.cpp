@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/fmx/sdl/SdlX11Errors.h"
+#include "tests/platform/fmx/sdl/SdlTestSupport.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
 
 namespace fmx {
@@ -57,6 +58,19 @@ TEST(SdlX11ErrorsTest, ASendEventToAGoneWindowIsDroppedAndOtherErrorsAreForwarde
 
   XSetErrorHandler(previous);
   XCloseDisplay(display);
+}
+
+// SDL puts back the handler it found just before it closes its connections, where the error of
+// its last wake-up may still wait: that handler must be the filter, not Xlib's default, which
+// would end the program at its close.
+TEST(SdlX11ErrorsTest, TheFilterIsInPlaceWhenSdlClosesItsConnections) {
+  if (xvfb::FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb not installed";
+  {
+    sdltest::TSdlOnXvfb sdl;
+    std::string whyNot;
+    if (!sdl.Start(whyNot)) GTEST_SKIP() << whyNot;
+  }
+  EXPECT_TRUE(X11ErrorFilterIsCurrent());
 }
 
 TEST(SdlX11ErrorsTest, OnlyABadWindowOfASendEventIsHarmless) {
