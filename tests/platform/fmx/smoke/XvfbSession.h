@@ -267,8 +267,10 @@ class TXvfb {
       return false;
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    // The keys the tests press never repeat: on a loaded machine a key's release can come later
+    // than the server's repeat delay, and the repeats then reach whatever window has the keyboard.
     const bool started = fServer.Start({server, "-displayfd", std::to_string(ready[1]), "-auth", fAuth, "-screen", "0",
-                                        screen, "-nolisten", "tcp", "-noreset"},
+                                        screen, "-nolisten", "tcp", "-noreset", "-ardelay", "60000"},
                                        {}, false, ready[1], fDir + "/Xvfb.log");
     ::close(ready[1]);
     if (!started) {

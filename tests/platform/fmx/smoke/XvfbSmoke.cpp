@@ -182,13 +182,17 @@ void CheckClosingAfterAHugeSize(const xvfb::TXvfb& server, const std::string& fo
     return Fail(depth + ": under openbox the window did not take a new size");
   // Activating asks the window manager, which may still be starting; the key goes once the
   // manager says the window is the active one.
-  const std::string window = xvfb::WindowOfProcess(xdotool, server, app.Pid(), xvfb::In(15000));
+  // The form by its name: the program's VCL form is a window of the same process.
+  std::string window;
+  if (Xdotool(xdotool, server, {"search", "--name", kFormName}, &window)) window = window.substr(0, window.find('\n'));
   bool active = false;
   for (const xvfb::TDeadline end = xvfb::In(15000); !window.empty() && !active && xvfb::TClock::now() < end;) {
     Xdotool(xdotool, server, {"windowactivate", window});
     active = xvfb::WaitUntilActive(xdotool, server, window, xvfb::In(1000));
   }
-  if (!active) return Fail(depth + ": openbox did not activate the window");
+  if (!active)
+    return Fail(depth + ": openbox did not activate the window " + window + " (active: \"" +
+                xvfb::ActiveWindow(xdotool, server) + "\")");
   // The manager may still be settling the activation when the first press comes.
   bool said = false;
   for (int tries = 0; tries < 4 && !said; ++tries) {
