@@ -5,7 +5,6 @@
 
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxForms.h"
-#include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 
 namespace fmx {
@@ -71,7 +70,7 @@ void MouseWheel(TSdlWindow& window, const SDL_MouseWheelEvent& e) {
   }
 }
 
-void WindowEvent(TSdlPlatform& platform, TSdlWindow& window, const SDL_WindowEvent& e) {
+void WindowEvent(ISdlWindowHost& platform, TSdlWindow& window, const SDL_WindowEvent& e) {
   IWindowClient& client = window.Client();
   switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED: client.HandleExposed(); break;
@@ -142,7 +141,7 @@ TShiftState MouseShiftFromSdl(Uint16 mod, Uint32 buttons) {
   return shift;
 }
 
-void DispatchSdlEvent(TSdlPlatform& platform, const SDL_Event& event, const TSdlTextSource& takeText) {
+void DispatchSdlEvent(ISdlWindowHost& platform, const SDL_Event& event, const TSdlTextSource& takeText) {
   switch (event.type) {
     case SDL_KEYDOWN:
       if (TSdlWindow* w = TSdlWindow::FromId(event.key.windowID)) KeyDown(*w, event.key, takeText);

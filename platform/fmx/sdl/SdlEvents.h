@@ -11,13 +11,13 @@
 
 namespace fmx {
 
-class TSdlPlatform;
+class ISdlWindowHost;
 
 // Hands one event to the client of the window it concerns; events of windows that are not the
 // layer's, and kinds the layer has no use for, are dropped. A key-down takes its text input
 // from `takeText`. SDL_QUIT (the session or a signal asks the program to end) terminates the
 // application.
-void DispatchSdlEvent(TSdlPlatform& platform, const SDL_Event& event,
+void DispatchSdlEvent(ISdlWindowHost& platform, const SDL_Event& event,
                       const TSdlTextSource& takeText = TakeQueuedSdlTextInput);
 
 // Left, right and middle; false for the buttons the layer has no name for (X1, X2).

@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "platform/fmx/FmxPlatform.h"
+#include "platform/fmx/sdl/SdlWindow.h"
 
 namespace fmx {
 
-class TSdlWindow;
-
-class TSdlPlatform : public IPlatform {
+class TSdlPlatform : public IPlatform, public ISdlWindowHost {
  public:
   // Starts SDL's video and events; nullptr with the reason in `whyNot` when there is no display
   // (SDL cannot start a video driver, or it finds no display).
@@ -34,7 +33,7 @@ class TSdlPlatform : public IPlatform {
   // Bounds and work areas in screen pixels; every display has the window scale.
   std::vector<TDisplay> Displays() override;
   // 1 for an index SDL does not know.
-  float DisplayScale(int displayIndex) const;
+  float DisplayScale(int displayIndex) const override;
 
   bool HasClipboardText() override;
   String ClipboardText() override;
@@ -72,19 +71,18 @@ class TSdlPlatform : public IPlatform {
   Uint32 WakeEventType() const { return fWakeEvent; }
 
   // The layer's windows, oldest first.
-  const std::vector<TSdlWindow*>& Windows() const { return fWindows; }
+  const std::vector<TSdlWindow*>& Windows() const override { return fWindows; }
 
  private:
-  friend class TSdlWindow;
   TSdlPlatform(Uint32 wakeEvent, std::thread textWarmUp);
-  void AddWindow(TSdlWindow* window);
-  void RemoveWindow(TSdlWindow* window);
+  void AddWindow(TSdlWindow* window) override;
+  void RemoveWindow(TSdlWindow* window) override;
   // SDL's text input is one switch for all windows: on while any window asks for it.
-  void UpdateTextInput();
+  void UpdateTextInput() override;
   void Dispatch(const SDL_Event& event);
   // An exception raised where it cannot be reported (inside SDL's event reading) waits for the
   // end of that reading; the first one counts.
-  void DeferException(std::exception_ptr e);
+  void DeferException(std::exception_ptr e) override;
   void ReportDeferred();
 
   Uint32 fWakeEvent;

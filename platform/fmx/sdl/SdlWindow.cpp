@@ -7,7 +7,6 @@
 
 #include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxForms.h"
-#include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlPopupShow.h"
 
 namespace fmx {
@@ -85,8 +84,8 @@ std::vector<SDL_Rect> CopyFrameToSurface(const TBitmap& frame, SDL_Surface* targ
   return copied;
 }
 
-TSdlWindow::TSdlWindow(TSdlPlatform& platform, IWindowClient& client, const TWindowParams& params)
-    : fPlatform(&platform), fClient(client), fScale(params.Scale > 0 ? params.Scale : 1) {
+TSdlWindow::TSdlWindow(ISdlWindowHost& host, IWindowClient& client, const TWindowParams& params)
+    : fHost(&host), fClient(client), fScale(params.Scale > 0 ? params.Scale : 1) {
   const TRect& b = params.Bounds;
   fWindow = SDL_CreateWindow(ToUtf8(params.Caption).c_str(), b.Left, b.Top, std::max(1, b.Width()),
                              std::max(1, b.Height()), CreationFlags(params));
@@ -101,17 +100,17 @@ TSdlWindow::TSdlWindow(TSdlPlatform& platform, IWindowClient& client, const TWin
   // The window manager keeps the window above its owner (on X11 a transient-for hint).
   if (const auto* owner = dynamic_cast<const TSdlWindow*>(params.Owner); owner && owner->fWindow)
     SDL_SetWindowModalFor(fWindow, owner->fWindow);
-  fPlatform->AddWindow(this);
+  fHost->AddWindow(this);
 }
 
 TSdlWindow::~TSdlWindow() {
   // The client usually destroyed the record already (WM_DESTROY while it still exists); then this
   // finds an unknown window and does nothing.
   DestroyWinWindow(fWnd);
-  if (fPlatform) {
+  if (fHost) {
     const bool wantedText = fTextInput;
-    fPlatform->RemoveWindow(this);
-    if (wantedText) fPlatform->UpdateTextInput();
+    fHost->RemoveWindow(this);
+    if (wantedText) fHost->UpdateTextInput();
   }
   if (fWindow) {
     SDL_SetWindowData(fWindow, kDataKey, nullptr);
@@ -122,7 +121,7 @@ TSdlWindow::~TSdlWindow() {
 void TSdlWindow::PlatformGone() {
   if (fWindow) SDL_DestroyWindow(fWindow);
   fWindow = nullptr;
-  fPlatform = nullptr;
+  fHost = nullptr;
 }
 
 TSdlWindow* TSdlWindow::FromSdl(SDL_Window* window) {
@@ -233,7 +232,7 @@ void TSdlWindow::Present(const TBitmap& frame, const std::vector<TRect>& dirty) 
 void TSdlWindow::SetTextInput(bool on) {
   if (on == fTextInput) return;
   fTextInput = on;
-  if (fPlatform) fPlatform->UpdateTextInput();
+  if (fHost) fHost->UpdateTextInput();
 }
 
 void TSdlWindow::DpiChanged(int newDpi) { fClient.HandleDpiChanged(newDpi); }
@@ -252,7 +251,7 @@ SDL_HitTestResult TSdlWindow::HitTestCallback(SDL_Window* /*sdlWindow*/, const S
   try {
     return self->HitTest(*area);
   } catch (...) {
-    if (self->fPlatform) self->fPlatform->DeferException(std::current_exception());
+    if (self->fHost) self->fHost->DeferException(std::current_exception());
     return SDL_HITTEST_NORMAL;
   }
 }

@@ -9,6 +9,7 @@
 #include <SDL_surface.h>
 #include <SDL_video.h>
 
+#include <exception>
 #include <vector>
 
 #include "platform/fmx/FmxWindow.h"
@@ -16,7 +17,26 @@
 
 namespace fmx {
 
-class TSdlPlatform;
+class TSdlWindow;
+
+// What the windows and their events need of the platform that made them: the list of its windows,
+// which a window joins and leaves, SDL's one text-input switch, which follows the windows' wishes,
+// the scale of a display, and the report of an exception raised inside SDL's event reading, which
+// must wait until the reading ends.
+class ISdlWindowHost {
+ public:
+  // The windows, oldest first.
+  virtual const std::vector<TSdlWindow*>& Windows() const = 0;
+  virtual void AddWindow(TSdlWindow* window) = 0;
+  virtual void RemoveWindow(TSdlWindow* window) = 0;
+  virtual void UpdateTextInput() = 0;
+  // 1 for an index SDL does not know.
+  virtual float DisplayScale(int displayIndex) const = 0;
+  virtual void DeferException(std::exception_ptr e) = 0;
+
+ protected:
+  ~ISdlWindowHost() = default;
+};
 
 // SDL refused something the layer cannot do without (a window, a surface); the message carries
 // SDL's reason.
@@ -35,7 +55,7 @@ std::vector<SDL_Rect> CopyFrameToSurface(const TBitmap& frame, SDL_Surface* targ
 class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
  public:
   // Raises ESdlError when SDL cannot create the window.
-  TSdlWindow(TSdlPlatform& platform, IWindowClient& client, const TWindowParams& params);
+  TSdlWindow(ISdlWindowHost& host, IWindowClient& client, const TWindowParams& params);
   ~TSdlWindow() override;
   TSdlWindow(const TSdlWindow&) = delete;
   TSdlWindow& operator=(const TSdlWindow&) = delete;
@@ -112,7 +132,7 @@ class TSdlWindow : public IPlatformWindow, private IWinWindowOwner {
   // Installs the hit-test callback, or takes it away.
   void SetHitTest(bool on);
 
-  TSdlPlatform* fPlatform;
+  ISdlWindowHost* fHost;
   IWindowClient& fClient;
   SDL_Window* fWindow = nullptr;
   Uint32 fId = 0;
