@@ -5,9 +5,9 @@
 
 namespace fmx {
 
-namespace {
-
 float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+
+namespace {
 
 // The platform rounds channel values with Round, which sends halves to the even neighbour.
 std::uint8_t ChannelFromUnit(float v) {

@@ -112,6 +112,9 @@ struct TAlphaColorRec {
 
 // --- Derived colours --------------------------------------------------------------------------
 
+// A colour fraction (opacity, gradient offset, channel, HSL value) held to 0..1; NaN reads 0.
+float Clamp01(float v);
+
 // The colour with its alpha scaled by `opacity` (truncated, as the platform does); an opacity of
 // 1 or more returns the colour unchanged, 0 or less gives alpha 0.
 TAlphaColor MakeColor(TAlphaColor color, float opacity);

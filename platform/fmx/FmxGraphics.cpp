@@ -195,8 +195,6 @@ bool Finite(const TRectF& r) {
   return std::isfinite(r.Left) && std::isfinite(r.Top) && std::isfinite(r.Right) && std::isfinite(r.Bottom);
 }
 
-float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
-
 void SetSourceColor(cairo_t* cr, TAlphaColor c, float opacity) {
   cairo_set_source_rgba(cr, GetR(c) / 255.0, GetG(c) / 255.0, GetB(c) / 255.0, GetA(c) / 255.0 * Clamp01(opacity));
 }

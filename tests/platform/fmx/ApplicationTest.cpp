@@ -101,12 +101,6 @@ class TClickForm : public TForm {
   }
 };
 
-void ClickAt(TCommonCustomForm& form, TControl& c) {
-  const TPointF p = c.LocalToAbsolute(c.LocalRect().CenterPoint());
-  form.HandleMouseDown(TMouseButton::mbLeft, {}, p);
-  form.HandleMouseUp(TMouseButton::mbLeft, {}, p);
-}
-
 TEST_F(ApplicationTest, AnExceptionFromAnyPartOfTheLoopShowsOneBoxAndTheLoopGoesOn) {
   struct TCase {
     const char* Name;

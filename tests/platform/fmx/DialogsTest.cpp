@@ -59,12 +59,6 @@ TEST_F(DialogsTest, WithoutAResponderTheHeadlessPlatformRecordsAndAnswersTheFirs
 
 // --- The box as a modal form -----------------------------------------------------------------------
 
-void ClickAt(TCommonCustomForm& form, TControl& c) {
-  const TPointF p = c.LocalToAbsolute(c.LocalRect().CenterPoint());
-  form.HandleMouseDown(TMouseButton::mbLeft, {}, p);
-  form.HandleMouseUp(TMouseButton::mbLeft, {}, p);
-}
-
 class DialogFormTest : public TFormFixture {
  protected:
   void SetUp() override {

@@ -400,12 +400,6 @@ class TButtonForm : public TForm {
   }
 };
 
-void ClickAt(TCommonCustomForm& form, TControl& c) {
-  const TPointF p = c.LocalToAbsolute(c.LocalRect().CenterPoint());
-  form.HandleMouseDown(TMouseButton::mbLeft, {}, p);
-  form.HandleMouseUp(TMouseButton::mbLeft, {}, p);
-}
-
 TEST_F(FormLifeTest, ShowModalRunsTheLoopUntilAButtonSetsTheResult) {
   auto* form = MakeForm<TButtonForm>();
   bool modalWhileRunning = false;

@@ -106,4 +106,11 @@ class TLetterFormsFixture : public TFormFixture {
   std::map<char, TForm*> fForms;
 };
 
+// A click of the left button at the middle of `c`, through the form as the window system sends it.
+inline void ClickAt(TCommonCustomForm& form, TControl& c) {
+  const TPointF p = c.LocalToAbsolute(c.LocalRect().CenterPoint());
+  form.HandleMouseDown(TMouseButton::mbLeft, {}, p);
+  form.HandleMouseUp(TMouseButton::mbLeft, {}, p);
+}
+
 }  // namespace fmx::test
