@@ -558,6 +558,7 @@ void TCanvas::DrawBitmap(const TBitmap& bitmap, const TRectF& src, const TRectF&
   cairo_restore(fCr);
 }
 
+// The bitmap's canvas is made here, where the canvas is known (see FmxBitmap.h).
 TCanvas& TBitmap::Canvas() {
   if (!fCanvas) fCanvas = TCanvasPtr(new TCanvas(fSurface, 1.0f), [](TCanvas* canvas) { delete canvas; });
   return *fCanvas;
