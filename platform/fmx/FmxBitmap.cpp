@@ -12,7 +12,6 @@
 #include <optional>
 #include <utility>
 
-#include "platform/fmx/FmxGraphics.h"
 #include "platform/rtl/SysFiles.h"
 
 namespace fmx {
@@ -143,11 +142,6 @@ void TBitmap::SetBitmapScale(float scale) {
   if (!(std::isfinite(scale) && scale > 0) || scale == fBitmapScale) return;
   fBitmapScale = scale;
   Changed();
-}
-
-TCanvas& TBitmap::Canvas() {
-  if (!fCanvas) fCanvas = std::make_unique<TCanvas>(fSurface, 1.0f);
-  return *fCanvas;
 }
 
 cairo_surface_t* TBitmap::Surface() const {

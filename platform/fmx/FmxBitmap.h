@@ -69,13 +69,17 @@ class TBitmap {
   TNotifyEvent OnChange;
 
  private:
+  // The canvas draws bitmaps and so stands above them: it makes a bitmap's canvas (Canvas is
+  // defined in FmxGraphics.cpp) and hands over the deleter with it.
+  using TCanvasPtr = std::unique_ptr<TCanvas, void (*)(TCanvas*)>;
+
   void Replace(cairo_surface_t* surface);  // takes ownership
   void Changed();
 
   cairo_surface_t* fSurface = nullptr;
   int fWidth = 0, fHeight = 0;
   float fBitmapScale = 1;
-  std::unique_ptr<TCanvas> fCanvas;
+  TCanvasPtr fCanvas{nullptr, nullptr};
 };
 
 }  // namespace fmx

@@ -7,7 +7,6 @@
 
 #include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxPathData.h"
-#include "platform/fmx/FmxTextLayout.h"
 
 namespace fmx {
 
@@ -534,40 +533,6 @@ void TCanvas::DrawPath(const TPathData& path, float opacity) {
   if (SetPath(path)) StrokeCurrentPath(path.GetBounds(), opacity);
 }
 
-void TCanvas::FillText(const TRectF& r, const String& text, bool wordWrap, float opacity, TFillTextFlags flags,
-                       TTextAlign hAlign, TTextAlign vAlign) {
-  if (fFill.Kind() == TBrushKind::None || text.empty()) return;
-  TTextLayout layout;
-  layout.BeginUpdate();
-  layout.SetTopLeft(r.TopLeft());
-  layout.SetMaxSize(r.Size());
-  layout.SetText(text);
-  layout.SetWordWrap(wordWrap);
-  layout.SetHorizontalAlign(hAlign);
-  layout.SetVerticalAlign(vAlign);
-  layout.SetFont(fFont);
-  // Text takes the brush's colour; a gradient brush lends its colour too.
-  layout.SetColor(fFill.Color());
-  layout.SetOpacity(opacity);
-  layout.SetRightToLeft(flags.Contains(ftRightToLeft));
-  layout.EndUpdate();
-  layout.RenderLayout(*this);
-}
-
-float TCanvas::TextWidth(const String& text) {
-  TTextLayout layout;
-  layout.SetFont(fFont);
-  layout.SetText(text);
-  return layout.TextWidth();
-}
-
-float TCanvas::TextHeight(const String& text) {
-  TTextLayout layout;
-  layout.SetFont(fFont);
-  layout.SetText(text);
-  return layout.TextHeight();
-}
-
 void TCanvas::DrawBitmap(const TBitmap& bitmap, const TRectF& src, const TRectF& dst, float opacity,
                          bool highSpeed) {
   if (bitmap.IsEmpty() || fDegenerate || !Finite(src) || !Finite(dst) || src.IsEmpty() || dst.IsEmpty()) return;
@@ -589,6 +554,12 @@ void TCanvas::DrawBitmap(const TBitmap& bitmap, const TRectF& src, const TRectF&
   cairo_paint_with_alpha(fCr, Clamp01(opacity));
   cairo_pattern_destroy(p);
   cairo_restore(fCr);
+}
+
+// The bitmap's canvas is made here, where the canvas is known (see FmxBitmap.h).
+TCanvas& TBitmap::Canvas() {
+  if (!fCanvas) fCanvas = TCanvasPtr(new TCanvas(fSurface, 1.0f), [](TCanvas* canvas) { delete canvas; });
+  return *fCanvas;
 }
 
 }  // namespace fmx

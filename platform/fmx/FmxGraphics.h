@@ -197,6 +197,8 @@ class TCanvas {
   void FillPath(const TPathData& path, float opacity);
   void DrawPath(const TPathData& path, float opacity);
   // Text in `r` with the canvas font and the fill brush; wraps at word boundaries when asked.
+  // These three lay the text out with a TTextLayout, beside which they are defined
+  // (FmxTextLayout.cpp).
   void FillText(const TRectF& r, const String& text, bool wordWrap, float opacity, TFillTextFlags flags,
                 TTextAlign hAlign, TTextAlign vAlign = TTextAlign::Center);
   float TextWidth(const String& text);

@@ -107,7 +107,7 @@ class TGridModel : public TScrollBoxModel {
   std::unordered_map<std::uint64_t, TValue> fCache;
 };
 
-class TCustomGrid : public TCustomPresentedScrollBox {
+class TCustomGrid : public TCustomPresentedScrollBox, public IColumnHost {
  public:
   // The row height while neither the model nor the presentation gives one.
   static constexpr float FallbackRowHeight = 24;
@@ -124,7 +124,7 @@ class TCustomGrid : public TCustomPresentedScrollBox {
   int ColumnCount() const { return int(fColumns.size()); }
   // nullptr outside 0..ColumnCount-1.
   TColumn* Columns(int index) const;
-  int IndexOfColumn(const TColumn* column) const;
+  int IndexOfColumn(const TColumn* column) const override;
   // A column of the class (a TColumn descendant), owned and parented by the grid, at the end.
   template <class C = TStringColumn>
   C* AddColumn(const String& header = {}) {
@@ -133,10 +133,13 @@ class TCustomGrid : public TCustomPresentedScrollBox {
     AddObject(column);
     return column;
   }
-  // From a column: its look changed (layout: its width, visibility, header or alignment).
-  void ColumnChanged(TColumn* column, bool layout);
+  // IColumnHost: what the columns ask of their grid (IndexOfColumn too).
+  void ColumnChanged(TColumn* column, bool layout) override;
   // The presentation's cell control for the column (see TStyledGrid::CellControlFor).
-  TControl* CellControlOf(const TColumn& column);
+  TControl* CellControlOf(const TColumn& column) override;
+  // The model's.
+  const TTextSettings& CellTextSettings() const override { return Model()->TextSettings(); }
+  float HostOpacity() const override { return AbsoluteOpacity(); }
 
   // --- The model's values, under the control's names ---
   int RowCount() const { return Model()->RowCount(); }

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxGrid.h"
 #include "platform/fmx/FmxPathData.h"
 #include "platform/rtl/SysDates.h"
 #include "platform/rtl/SysFloatFormat.h"
@@ -48,10 +47,10 @@ const TPublishedClass& TColumn::PublishedClass() {
   return published;
 }
 
-TCustomGrid* TColumn::Grid() const { return dynamic_cast<TCustomGrid*>(Parent()); }
+IColumnHost* TColumn::Grid() const { return dynamic_cast<IColumnHost*>(Parent()); }
 
 int TColumn::ColumnIndex() const {
-  const TCustomGrid* grid = Grid();
+  const IColumnHost* grid = Grid();
   return grid ? grid->IndexOfColumn(this) : -1;
 }
 
@@ -88,16 +87,16 @@ void TColumn::SetOpacity(float opacity) {
 }
 
 float TColumn::AbsoluteOpacity() const {
-  const TCustomGrid* grid = Grid();
-  return fOpacity * (grid ? grid->AbsoluteOpacity() : 1);
+  const IColumnHost* grid = Grid();
+  return fOpacity * (grid ? grid->HostOpacity() : 1);
 }
 
 void TColumn::Changed(bool layout) {
-  if (TCustomGrid* grid = Grid()) grid->ColumnChanged(this, layout);
+  if (IColumnHost* grid = Grid()) grid->ColumnChanged(this, layout);
 }
 
 TControl* TColumn::CellControl() const {
-  TCustomGrid* grid = Grid();
+  IColumnHost* grid = Grid();
   return grid ? grid->CellControlOf(*this) : nullptr;
 }
 
@@ -120,9 +119,9 @@ String TColumn::ValueToString(const TValue& value) const {
 
 void TColumn::DrawText(TCanvas& canvas, const TRectF& bounds, const String& text) {
   if (text.empty() || bounds.Width() <= 0 || bounds.Height() <= 0) return;
-  const TCustomGrid* grid = Grid();
+  const IColumnHost* grid = Grid();
   if (!grid) return;
-  const TTextSettings& settings = grid->Model()->TextSettings();
+  const TTextSettings& settings = grid->CellTextSettings();
   // A little room at the cell's sides, as the platform's cells keep.
   const TRectF box{bounds.Left + 2, bounds.Top, bounds.Right - 2, bounds.Bottom};
   fLayout.BeginUpdate();

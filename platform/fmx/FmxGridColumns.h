@@ -9,12 +9,12 @@
 
 #include "platform/fmx/FmxControl.h"
 #include "platform/fmx/FmxTextLayout.h"
+#include "platform/fmx/FmxTextSettings.h"
 #include "platform/rtl/SysRtti.h"
 
 namespace fmx {
 
 class TColumn;
-class TCustomGrid;
 
 enum class TGridOption : std::uint8_t {
   AlternatingRowBackground,
@@ -51,6 +51,25 @@ struct IDrawableCell : virtual IInterface {
   virtual void DrawCell(TCanvas& canvas, const TRectF& bounds, int row, const TValue& value, TGridDrawStates state) = 0;
 };
 
+// The grid as its columns ask it; the grid (TCustomGrid, FmxGrid.h) answers it. The columns
+// stand below the grid that holds them, so a column reaches its grid through this.
+class IColumnHost {
+ public:
+  // The column's place among the grid's columns; -1 when it is none of them.
+  virtual int IndexOfColumn(const TColumn* column) const = 0;
+  // From a column: its look changed (layout: its width, visibility, header or alignment).
+  virtual void ColumnChanged(TColumn* column, bool layout) = 0;
+  // The presentation's cell control for the column; nullptr without one.
+  virtual TControl* CellControlOf(const TColumn& column) = 0;
+  // The text settings the cells are drawn in.
+  virtual const TTextSettings& CellTextSettings() const = 0;
+  // The grid's absolute opacity, which a column's opacity is within.
+  virtual float HostOpacity() const = 0;
+
+ protected:
+  virtual ~IColumnHost() = default;
+};
+
 class TColumn : public TFmxObject {
  public:
   static constexpr float DefaultWidth = 100;
@@ -61,7 +80,7 @@ class TColumn : public TFmxObject {
   static const TPublishedClass& PublishedClass();
 
   // The grid whose column this is (its parent), nullptr outside one.
-  TCustomGrid* Grid() const;
+  IColumnHost* Grid() const;
   // Its place among the grid's columns; -1 outside a grid.
   int ColumnIndex() const;
 

@@ -1,5 +1,5 @@
 // The memo's model: the lines, the selection, the change contract and the undo history.
-#include "platform/fmx/FmxMemo.h"
+#include "platform/fmx/FmxMemo.Model.h"
 
 #include <algorithm>
 

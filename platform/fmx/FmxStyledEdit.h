@@ -5,7 +5,7 @@
 // sideways to keep the caret in view. The "buttons" part holds buttons embedded on the right.
 #pragma once
 
-#include "platform/fmx/FmxEdit.h"
+#include "platform/fmx/FmxEdit.Model.h"
 #include "platform/fmx/FmxTextLayout.h"
 #include "platform/fmx/FmxTextSettings.h"
 

@@ -45,8 +45,6 @@ TStyledMemo::TStyledMemo(TPresentedControl* control, TCustomMemoModel* model)
 
 TStyledMemo::~TStyledMemo() = default;
 
-TCustomMemo* TStyledMemo::Memo() const { return dynamic_cast<TCustomMemo*>(PresentedControl()); }
-
 void TStyledMemo::ApplyStyle() {
   // Known before the scroll box places its bars: they keep their style's places beside the part
   // that holds the viewport, rather than the edges of the whole style.
@@ -55,7 +53,7 @@ void TStyledMemo::ApplyStyle() {
   fForeground = FindStyleResource<TBrushObject>(u"foreground");
   fSelection = FindStyleResource<TBrushObject>(u"selection");
   fFont = FindStyleResource<TFontObject>(u"font");
-  if (TCustomMemo* memo = Memo(); memo && !fTextView) {
+  if (TCustomPresentedScrollBox* memo = ScrollBox(); memo && !fTextView) {
     auto* view = Create<TMemoTextView>(this, *this);
     fTextView = view;
     memo->Content()->AddObject(view);
@@ -298,7 +296,7 @@ TRectF TStyledMemo::VisibleTextRect() {
 }
 
 void TStyledMemo::ScrollToCaret() {
-  TCustomMemo* memo = Memo();
+  TCustomPresentedScrollBox* memo = ScrollBox();
   if (!memo) return;
   // The range the view may scroll in must include the caret's line.
   CaretRectAt(fMemoModel->CaretPosition());
@@ -336,7 +334,7 @@ void TStyledMemo::PrepareForPaint() {
 }
 
 void TStyledMemo::UpdateContentBounds() {
-  TCustomMemo* memo = Memo();
+  TCustomPresentedScrollBox* memo = ScrollBox();
   if (!memo || fInRealign) return;
   fContentDue = false;
   const TValueScope<bool> guard(fInRealign, true);

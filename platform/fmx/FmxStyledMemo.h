@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fmx/FmxMemo.h"
+#include "platform/fmx/FmxMemo.Model.h"
 #include "platform/fmx/FmxRowHeights.h"
 #include "platform/fmx/FmxScrollBox.h"
 #include "platform/fmx/FmxTextLayout.h"
@@ -31,8 +31,9 @@ class TStyledMemo : public TStyledCustomScrollBox {
   TStyledMemo(TPresentedControl* control, TCustomMemoModel* model);
   ~TStyledMemo() override;
 
+  // The memo itself is reached as the scroll box it is (ScrollBox()): the presentation stands
+  // below the memo control, which makes it.
   TCustomMemoModel* MemoModel() const { return fMemoModel; }
-  TCustomMemo* Memo() const;
 
   // --- Geometry in text units (the content's: the first line's top left is 0, 0) ---
   // The caret position nearest a point.

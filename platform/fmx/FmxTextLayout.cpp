@@ -694,4 +694,43 @@ std::vector<TRectF> TTextLayout::PieceRegionForRange(int pos, int end) {
   return {TRectF(o.X + FromPango(x0), top, o.X + FromPango(x1), bottom)};
 }
 
+// --- The canvas's text -----------------------------------------------------------------------
+
+// The canvas's one-call text is a layout of its own; it is made here, above the canvas that the
+// layout draws on.
+
+void TCanvas::FillText(const TRectF& r, const String& text, bool wordWrap, float opacity, TFillTextFlags flags,
+                       TTextAlign hAlign, TTextAlign vAlign) {
+  if (fFill.Kind() == TBrushKind::None || text.empty()) return;
+  TTextLayout layout;
+  layout.BeginUpdate();
+  layout.SetTopLeft(r.TopLeft());
+  layout.SetMaxSize(r.Size());
+  layout.SetText(text);
+  layout.SetWordWrap(wordWrap);
+  layout.SetHorizontalAlign(hAlign);
+  layout.SetVerticalAlign(vAlign);
+  layout.SetFont(fFont);
+  // Text takes the brush's colour; a gradient brush lends its colour too.
+  layout.SetColor(fFill.Color());
+  layout.SetOpacity(opacity);
+  layout.SetRightToLeft(flags.Contains(ftRightToLeft));
+  layout.EndUpdate();
+  layout.RenderLayout(*this);
+}
+
+float TCanvas::TextWidth(const String& text) {
+  TTextLayout layout;
+  layout.SetFont(fFont);
+  layout.SetText(text);
+  return layout.TextWidth();
+}
+
+float TCanvas::TextHeight(const String& text) {
+  TTextLayout layout;
+  layout.SetFont(fFont);
+  layout.SetText(text);
+  return layout.TextHeight();
+}
+
 }  // namespace fmx

@@ -118,6 +118,23 @@ TEST(BitmapTest, CanvasDrawsOnThePixelsAndFollowsTheSize) {
   EXPECT_EQ(b.Pixel(19, 19), TAlphaColors::Navy);
 }
 
+// A canvas travels with the pixels it draws on, and each bitmap frees the one it ends with.
+TEST(BitmapTest, CanvasFollowsItsPixelsThroughMoves) {
+  TBitmap a(4, 4), b(6, 6);
+  a.Canvas().Clear(TAlphaColors::Red);
+  b.Canvas().Clear(TAlphaColors::Green);
+  TBitmap moved(std::move(a));
+  moved.Canvas().Clear(TAlphaColors::Blue);
+  EXPECT_EQ(moved.Pixel(3, 3), TAlphaColors::Blue);
+  moved = std::move(b);  // both have a canvas
+  moved.Canvas().Clear(TAlphaColors::Navy);
+  EXPECT_EQ(moved.Pixel(5, 5), TAlphaColors::Navy);
+  b.Canvas().Clear(TAlphaColors::Lime);
+  EXPECT_EQ(b.Pixel(3, 3), TAlphaColors::Lime);
+  a.Canvas().Clear(TAlphaColors::Lime);  // the source of a move makes a fresh canvas
+  EXPECT_TRUE(a.IsEmpty());
+}
+
 TEST(BitmapTest, PngBytesRoundTrip) {
   const TBitmap original = Sample();
   TBitmap loaded;
