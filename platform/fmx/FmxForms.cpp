@@ -63,7 +63,7 @@ TRect FitWindowBounds(const TRect& bounds) {
 
 // --- Life cycle --------------------------------------------------------------------------------
 
-TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TRoot(owner) { Screen->AddForm(this); }
+TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TRoot(owner) { Screen->AddForm(this, *this); }
 
 TCommonCustomForm::TCommonCustomForm(TComponent* owner, TForeignWindow) : TRoot(owner), fForeign(true) {}
 
