@@ -11,7 +11,6 @@
 #include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxPlatform.h"
-#include "platform/fmx/FmxPopups.h"
 #include "platform/fmx/FmxScreen.h"
 #include "platform/rtl/SysThreads.h"
 
