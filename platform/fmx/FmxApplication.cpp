@@ -184,6 +184,10 @@ TApplication& TApplicationSlot::Get() const {
   return *fApp;
 }
 
+IFormsApplication& FormsApplication() { return Application(); }
+
+IFormsApplication* AssignedFormsApplication() { return Application.Assigned() ? &Application() : nullptr; }
+
 void TApplicationSlot::Destroy() {
   TApplication* app = fApp;
   if (!app) return;

@@ -16,7 +16,7 @@ namespace fmx {
 
 using TExceptionEvent = std::function<void(TObject* sender, const Exception& e)>;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public IFormsApplication {
  public:
   explicit TApplication(TComponent* owner = nullptr);
   ~TApplication() override;
@@ -39,17 +39,17 @@ class TApplication : public TComponent {
 
   // Creates the registered forms, shows the main form and runs the loop until Terminate.
   void Run();
-  void Terminate();
-  bool Terminated() const { return fTerminated; }
+  void Terminate() override;
+  bool Terminated() const override { return fTerminated; }
   // Clears Terminated (for a program or test that runs the loop again).
   void ResetTerminated() { fTerminated = false; }
 
   // One step of the loop without waiting.
   void ProcessMessages();
   // One step of the loop, waiting for events when nothing is due.
-  void HandleMessage();
+  void HandleMessage() override;
 
-  TCommonCustomForm* MainForm() const { return fMainForm.Get(); }
+  TCommonCustomForm* MainForm() const override { return fMainForm.Get(); }
   void SetMainForm(TCommonCustomForm* form) { fMainForm = form; }
 
   // Called inside a catch block: OnException when set, else a message box with the exception's
@@ -57,7 +57,7 @@ class TApplication : public TComponent {
   // reported at a time: one that arrives while another is being reported (its box runs a loop of
   // its own, where timers, paints and events go on) is passed to LogException instead, so boxes
   // never stack up.
-  void HandleException(TObject* sender);
+  void HandleException(TObject* sender) override;
   // Called inside a catch block: the exception is written to the standard error ("Exception not
   // reported: " and its message) and counted, with no box and no OnException.
   void LogException(TObject* sender);
@@ -75,7 +75,7 @@ class TApplication : public TComponent {
   void SetHint(const String& hint);
   bool HintShortCuts() const { return fHintShortCuts; }
   void SetHintShortCuts(bool on) { fHintShortCuts = on; }
-  const String& Title() const { return fTitle; }
+  const String& Title() const override { return fTitle; }
   void SetTitle(const String& title) { fTitle = title; }
   TNotifyEvent OnHint;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxButtons.h"
 #include "platform/fmx/FmxForms.h"
 #include "platform/fmx/FmxHeadless.h"
@@ -33,7 +32,7 @@ String TypeCaption(TMsgDlgType type) {
 
 // The title of a box: the application's title, else the type's name.
 String BoxCaption(TMsgDlgType type) {
-  if (Application.Assigned() && !Application->Title().empty()) return Application->Title();
+  if (IFormsApplication* app = AssignedFormsApplication(); app && !app->Title().empty()) return app->Title();
   return TypeCaption(type);
 }
 

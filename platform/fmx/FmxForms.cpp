@@ -8,10 +8,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/fmx/FmxApplication.h"
 #include "platform/fmx/FmxBitmap.h"
 #include "platform/fmx/FmxPlatform.h"
-#include "platform/fmx/FmxPopups.h"
 #include "platform/fmx/FmxScreen.h"
 #include "platform/rtl/SysThreads.h"
 
@@ -36,7 +34,7 @@ void Reported(TObject* sender, F&& handler) {
   try {
     handler();
   } catch (...) {
-    Application->HandleException(sender);
+    FormsApplication().HandleException(sender);
   }
 }
 
@@ -63,7 +61,7 @@ TRect FitWindowBounds(const TRect& bounds) {
 
 // --- Life cycle --------------------------------------------------------------------------------
 
-TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TRoot(owner) { Screen->AddForm(this); }
+TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TRoot(owner) { Screen->AddForm(this, *this); }
 
 TCommonCustomForm::TCommonCustomForm(TComponent* owner, TForeignWindow) : TRoot(owner), fForeign(true) {}
 
@@ -309,7 +307,8 @@ void TCommonCustomForm::SetCaption(const String& caption) {
 
 TRect TCommonCustomForm::CenteredBounds() const {
   auto formOf = [this](TCommonCustomForm* f) { return f && f != this && !f->FormState().Contains(TFmxFormState::WasNotShown) ? f : nullptr; };
-  TCommonCustomForm* mainForm = Application.Assigned() ? formOf(Application->MainForm()) : nullptr;
+  IFormsApplication* app = AssignedFormsApplication();
+  TCommonCustomForm* mainForm = app ? formOf(app->MainForm()) : nullptr;
   TRect target = Screen->PrimaryDisplay().Bounds;
   switch (fPosition) {
     case TFormPosition::DesktopCenter:
@@ -432,8 +431,8 @@ void TCommonCustomForm::Close() {
   TCloseAction action = caHide;
   DoClose(action);
   if (action == caNone) return;
-  if (Application.Assigned() && Application->MainForm() == this) {
-    Application->Terminate();
+  if (IFormsApplication* app = AssignedFormsApplication(); app && app->MainForm() == this) {
+    app->Terminate();
     return;
   }
   switch (action) {
@@ -523,7 +522,7 @@ void TCommonCustomForm::RaiseModalForm() {
 TModalResult TCommonCustomForm::ShowModal() {
   if (fVisible || fFormState.Contains(TFmxFormState::Modal))
     throw EInvalidOperation(u"Cannot make a visible window modal");
-  TApplication& app = Application();
+  IFormsApplication& app = FormsApplication();
   TWeak<TCommonCustomForm> self(this);
   // The form that had the keyboard gets it back when this form is done: nothing else would give
   // it (a window manager may not, and without one the keyboard goes nowhere), and its focused

@@ -20,6 +20,7 @@
 
 namespace fmx {
 
+class TCommonCustomForm;
 class TCustomPopupForm;
 
 enum class TFormPosition : std::uint8_t {
@@ -42,6 +43,30 @@ using TFmxFormStates = TSet<TFmxFormState, std::uint16_t>;
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
+
+// The application as the forms see it: the loop a modal form runs, the handling an event's
+// exception is reported to, the main form whose close ends the program, and the title the
+// boxes show. TApplication (FmxApplication.h) runs the forms and so is built on them: it
+// implements this, and the forms reach it through the two functions below, defined with it.
+class IFormsApplication {
+ public:
+  virtual TCommonCustomForm* MainForm() const = 0;
+  virtual void Terminate() = 0;
+  virtual bool Terminated() const = 0;
+  // One step of the loop, waiting for events when nothing is due.
+  virtual void HandleMessage() = 0;
+  // Called inside a catch block.
+  virtual void HandleException(TObject* sender) = 0;
+  virtual const String& Title() const = 0;
+
+ protected:
+  virtual ~IFormsApplication() = default;
+};
+
+// The global application, made at the first use.
+IFormsApplication& FormsApplication();
+// The global application; nullptr while there is none (none is made).
+IFormsApplication* AssignedFormsApplication();
 
 class TCommonCustomForm : public TRoot, public IWindowClient {
  public:

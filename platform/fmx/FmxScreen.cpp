@@ -4,8 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxPopups.h"
+#include "platform/fmx/FmxRoot.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace fmx {
@@ -47,6 +46,11 @@ TRect United(const std::vector<TDisplay>& displays, bool workAreas) {
     r = {std::min(r.Left, b.Left), std::min(r.Top, b.Top), std::max(r.Right, b.Right), std::max(r.Bottom, b.Bottom)};
   }
   return r;
+}
+
+// Picks the screen's entry of `form`.
+auto EntryOf(const TCommonCustomForm* form) {
+  return [form](const auto& entry) { return entry.Form == form; };
 }
 
 // The platform promises a display; a platform that breaks it gets the headless default.
@@ -109,12 +113,12 @@ TRect TScreen::DesktopWorkAreaRect() const { return United(CurrentDisplays(), tr
 
 TCommonCustomForm* TScreen::Forms(int index) const {
   if (index < 0 || index >= FormCount()) throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
-  return fForms[size_t(index)];
+  return fForms[size_t(index)].Form;
 }
 
 TCommonCustomForm* TScreen::ActiveForm() const {
-  for (TCommonCustomForm* f : fForms)
-    if (f->Active()) return f;
+  for (const TFormEntry& f : fForms)
+    if (f.Root->Active()) return f.Form;
   return nullptr;
 }
 
@@ -124,12 +128,12 @@ TCustomPopupForm* TScreen::PopupForms(int index) const {
   return fPopups[size_t(index)];
 }
 
-void TScreen::AddForm(TCommonCustomForm* form) {
-  if (form && std::find(fForms.begin(), fForms.end(), form) == fForms.end()) fForms.push_back(form);
+void TScreen::AddForm(TCommonCustomForm* form, const TRoot& root) {
+  if (form && std::none_of(fForms.begin(), fForms.end(), EntryOf(form))) fForms.push_back({form, &root});
 }
 
 void TScreen::RemoveForm(TCommonCustomForm* form) {
-  fForms.erase(std::remove(fForms.begin(), fForms.end(), form), fForms.end());
+  fForms.erase(std::remove_if(fForms.begin(), fForms.end(), EntryOf(form)), fForms.end());
 }
 
 void TScreen::AddPopup(TCustomPopupForm* popup) {

@@ -10,6 +10,7 @@ namespace fmx {
 
 class TCommonCustomForm;
 class TCustomPopupForm;
+class TRoot;
 
 class TScreen {
  public:
@@ -41,13 +42,19 @@ class TScreen {
   TCustomPopupForm* PopupForms(int index) const;
 
   // --- Bookkeeping of the forms and popups (they call these) ---
-  void AddForm(TCommonCustomForm* form);
+  // A form enters with itself as its root, from which the screen reads whether it is active:
+  // the screen lies below the forms and knows them only by name.
+  void AddForm(TCommonCustomForm* form, const TRoot& root);
   void RemoveForm(TCommonCustomForm* form);
   void AddPopup(TCustomPopupForm* popup);
   void RemovePopup(TCustomPopupForm* popup);
 
  private:
-  std::vector<TCommonCustomForm*> fForms;
+  struct TFormEntry {
+    TCommonCustomForm* Form;
+    const TRoot* Root;
+  };
+  std::vector<TFormEntry> fForms;
   std::vector<TCustomPopupForm*> fPopups;
 };
 
