@@ -11,7 +11,7 @@
 #include <functional>
 #include <mutex>
 
-#include "platform/fmx/FmxDialogs.h"
+#include "platform/fmx/FmxDialogInfo.h"
 #include "platform/fmx/FmxPlatform.h"
 
 namespace fmx {
