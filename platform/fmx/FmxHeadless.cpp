@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/fmx/FmxHeadlessWindow.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace fmx {
