@@ -221,24 +221,6 @@ TModalResult ShowAsForm(const TMessageBoxInfo& box) {
 
 // --- Buttons -----------------------------------------------------------------------------------
 
-TModalResult ModalResultOf(TMsgDlgBtn button) {
-  switch (button) {
-    case mbYes: return mrYes;
-    case mbNo: return mrNo;
-    case mbOK: return mrOk;
-    case mbCancel: return mrCancel;
-    case mbAbort: return mrAbort;
-    case mbRetry: return mrRetry;
-    case mbIgnore: return mrIgnore;
-    case mbAll: return mrAll;
-    case mbNoToAll: return mrNoToAll;
-    case mbYesToAll: return mrYesToAll;
-    case mbHelp: return mrHelp;
-    case mbClose: return mrClose;
-  }
-  return mrNone;
-}
-
 std::vector<TMsgDlgBtn> ButtonsInOrder(TMsgDlgButtons buttons) {
   std::vector<TMsgDlgBtn> ordered;
   for (int b = mbYes; b <= mbClose; ++b)

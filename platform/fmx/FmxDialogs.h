@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/fmx/FmxDialogInfo.h"
 #include "platform/fmx/FmxTypes.h"
 #include "platform/rtl/SysObjects.h"
 
@@ -18,11 +19,6 @@ namespace fmx {
 
 class TCanvas;
 
-enum class TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-
-enum TMsgDlgBtn : std::uint8_t {
-  mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose
-};
 using TMsgDlgButtons = TSet<TMsgDlgBtn, std::uint16_t>;
 inline constexpr TMsgDlgButtons mbYesNo{mbYes, mbNo};
 inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
@@ -31,20 +27,10 @@ inline constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 inline constexpr TMsgDlgButtons mbAbortIgnore{mbAbort, mbIgnore};
 
-// The modal result a button ends the box with.
-TModalResult ModalResultOf(TMsgDlgBtn button);
 // The buttons of a set in the order the box shows them (the enumeration's order).
 std::vector<TMsgDlgBtn> ButtonsInOrder(TMsgDlgButtons buttons);
 // The caption of a button ("OK", "Cancel", "Yes to All").
 String ButtonCaption(TMsgDlgBtn button);
-
-struct TMessageBoxInfo {
-  String Caption;  // the title: the application's title, else the type's name
-  String Text;
-  TMsgDlgType DlgType = TMsgDlgType::mtInformation;
-  std::vector<TMsgDlgBtn> Buttons;  // in the order shown; never empty
-  int HelpContext = 0;
-};
 
 using TMessageBoxResponder = std::function<TModalResult(const TMessageBoxInfo& box)>;
 // Replaces the responder (an empty one removes it) and returns the previous one.
@@ -88,25 +74,9 @@ enum TOpenOption : std::uint8_t {
 };
 using TOpenOptions = TSet<TOpenOption, std::uint32_t>;
 
-// One description|mask pair of a dialog filter ("Log files (*.log)", "*.LOG").
-struct TDialogFilter {
-  String Description;
-  String Mask;
-  bool operator==(const TDialogFilter&) const = default;
-};
 // The pairs of a filter text "Log files (*.log)|*.LOG|All files (*.*)|*.*"; a description left
 // without a mask is dropped.
 std::vector<TDialogFilter> ParseDialogFilter(const String& filter);
-
-// What the dialog shows, as a responder sees it.
-struct TSaveDialogInfo {
-  String Title;
-  String Folder;    // absolute: FileName's folder when it names one, else InitialDir, else the current one
-  String FileName;  // the name suggested, without its folder
-  std::vector<TDialogFilter> Filters;
-  int FilterIndex = 1;  // 1-based, as the platform counts
-  String DefaultExt;    // without the dot
-};
 
 // A path (relative ones are taken from the dialog's folder), or nullopt for "cancelled".
 using TSaveDialogResponder = std::function<std::optional<String>(const TSaveDialogInfo& dialog)>;

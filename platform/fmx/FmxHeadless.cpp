@@ -3,11 +3,35 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace fmx {
+
+// --- The installed platform: the headless one until another is installed ------------------------
+
+namespace {
+
+std::unique_ptr<IPlatform>& Installed() {
+  static std::unique_ptr<IPlatform> platform;
+  return platform;
+}
+
+}  // namespace
+
+IPlatform& Platform() {
+  std::unique_ptr<IPlatform>& p = Installed();
+  if (!p) p = std::make_unique<THeadlessPlatform>();
+  return *p;
+}
+
+std::unique_ptr<IPlatform> SetPlatform(std::unique_ptr<IPlatform> platform) {
+  std::unique_ptr<IPlatform>& p = Installed();
+  std::unique_ptr<IPlatform> previous = std::move(p);
+  p = platform ? std::move(platform) : std::make_unique<THeadlessPlatform>();
+  return previous;
+}
+
+// --- The headless platform ----------------------------------------------------------------------
 
 THeadlessPlatform::THeadlessPlatform() : fDisplays{DefaultDisplay()} {}
 

@@ -11,14 +11,13 @@
 #include <functional>
 #include <mutex>
 
-#include "platform/fmx/FmxDialogs.h"
+#include "platform/fmx/FmxDialogInfo.h"
+#include "platform/fmx/FmxHeadlessWindow.h"
 #include "platform/fmx/FmxPlatform.h"
 
 namespace fmx {
 
-class THeadlessWindow;
-
-class THeadlessPlatform : public IPlatform {
+class THeadlessPlatform : public IPlatform, public IHeadlessWindowTracker {
  public:
   static constexpr std::uint64_t StartMs = 1'000'000;
 
@@ -68,10 +67,10 @@ class THeadlessPlatform : public IPlatform {
   THeadlessWindow* ActiveWindow() const { return fActiveWindow; }
   // Windows tell the platform when they take or give up the keyboard, as a window manager would:
   // the previous window's client hears HandleActivate(false), the new one's HandleActivate(true).
-  void WindowActivated(THeadlessWindow* window);
-  void WindowDeactivated(THeadlessWindow* window);
-  void WindowCreated(THeadlessWindow* window);
-  void WindowDestroyed(THeadlessWindow* window);
+  void WindowActivated(THeadlessWindow* window) override;
+  void WindowDeactivated(THeadlessWindow* window) override;
+  void WindowCreated(THeadlessWindow* window) override;
+  void WindowDestroyed(THeadlessWindow* window) override;
   const std::vector<THeadlessWindow*>& Windows() const { return fWindows; }
 
   // --- Events ---

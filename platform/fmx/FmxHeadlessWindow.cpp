@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/fmx/FmxHeadless.h"
-
 namespace fmx {
 
-THeadlessWindow::THeadlessWindow(IWindowClient& client, const TWindowParams& params, THeadlessPlatform* platform)
+THeadlessWindow::THeadlessWindow(IWindowClient& client, const TWindowParams& params, IHeadlessWindowTracker* platform)
     : fClient(client), fPlatform(platform), fParams(params), fBounds(params.Bounds) {
   fWnd = CreateWinWindow({params.Bounds, params.Scale, this, StacksAsTopmost(params),
                           params.Owner ? params.Owner->Wnd() : nullptr, FramedBySystem(params)});

@@ -13,12 +13,25 @@
 
 namespace fmx {
 
-class THeadlessPlatform;
+class THeadlessWindow;
+
+// What the headless platform keeps of its windows: their list and which has the keyboard. The
+// windows sit below the platform that makes them and tell it through this.
+class IHeadlessWindowTracker {
+ public:
+  virtual void WindowCreated(THeadlessWindow* window) = 0;
+  virtual void WindowDestroyed(THeadlessWindow* window) = 0;
+  virtual void WindowActivated(THeadlessWindow* window) = 0;
+  virtual void WindowDeactivated(THeadlessWindow* window) = 0;
+
+ protected:
+  ~IHeadlessWindowTracker() = default;
+};
 
 class THeadlessWindow : public IPlatformWindow, private IWinWindowOwner {
  public:
   // `platform` may be null (a window that no platform tracks: no activation bookkeeping).
-  THeadlessWindow(IWindowClient& client, const TWindowParams& params, THeadlessPlatform* platform);
+  THeadlessWindow(IWindowClient& client, const TWindowParams& params, IHeadlessWindowTracker* platform);
   ~THeadlessWindow() override;
 
   HWND Wnd() const override { return fWnd; }
@@ -66,7 +79,7 @@ class THeadlessWindow : public IPlatformWindow, private IWinWindowOwner {
   void WindowPosChanged(HWND hwnd, const TRect& bounds) override;
 
   IWindowClient& fClient;
-  THeadlessPlatform* fPlatform;
+  IHeadlessWindowTracker* fPlatform;
   TWindowParams fParams;
   HWND fWnd = nullptr;
   TRect fBounds;

@@ -45,6 +45,10 @@ std::unique_ptr<TCustomListPicker> TPickerFactoryService::DoCreateListPicker() {
   return std::make_unique<TPopupListPicker>(this);
 }
 
+IPtr<IInterface> TLayerPlatformService<IFMXPickerService>::Create() {
+  return IPtr<IInterface>(static_cast<IFMXPickerService*>(new TPickerFactoryService));
+}
+
 // --- TPopupListPicker ---------------------------------------------------------------------------------
 
 TPopupListPicker::TPopupListPicker(TPickerFactoryService* pickerService)

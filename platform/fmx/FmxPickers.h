@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/fmx/FmxControl.h"
+#include "platform/fmx/FmxPlatformServices.h"
 #include "platform/rtl/SysInterfaces.h"
 #include "platform/rtl/SysStringList.h"
 
@@ -134,6 +135,12 @@ class TPickerFactoryService : public TInterfacedObject, public IFMXPickerService
   virtual std::unique_ptr<TCustomDateTimePicker> DoCreateDateTimePicker();
   // A TPopupListPicker.
   virtual std::unique_ptr<TCustomListPicker> DoCreateListPicker();
+};
+
+// The registry takes in a TPickerFactoryService the first time it is asked for the picker service.
+template <>
+struct TLayerPlatformService<IFMXPickerService> {
+  static IPtr<IInterface> Create();
 };
 
 // The layer's list picker: a popup below the parent control (or at the target rectangle) with a

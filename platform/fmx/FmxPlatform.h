@@ -73,7 +73,8 @@ class IPlatform {
   virtual void Wake() = 0;
 };
 
-// The installed platform; the headless one until another is installed.
+// The installed platform; the headless one until another is installed. Both are defined with the
+// headless platform, which they make when none is installed.
 IPlatform& Platform();
 // Installs `platform` (nullptr goes back to a fresh headless one) and returns the previous one.
 std::unique_ptr<IPlatform> SetPlatform(std::unique_ptr<IPlatform> platform);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/fmx/FmxPickers.h"
 #include "platform/fmx/FmxPlatform.h"
 
 namespace fmx {
@@ -94,11 +93,10 @@ class TClipboardService : public TInterfacedObject, public IFMXClipboardService 
 TPlatformServices& TPlatformServices::Current() {
   static TPlatformServices* services = [] {
     auto* s = new TPlatformServices;  // lives as long as the process: services outlive forms
+    s->fTakesLayerServices = true;
     s->AddPlatformService(GetGUID<IFMXMenuService>(), IPtr<IInterface>(static_cast<IFMXMenuService*>(new TMenuService)));
     s->AddPlatformService(GetGUID<IFMXClipboardService>(),
                           IPtr<IInterface>(static_cast<IFMXClipboardService*>(new TClipboardService)));
-    s->AddPlatformService(GetGUID<IFMXPickerService>(),
-                          IPtr<IInterface>(static_cast<IFMXPickerService*>(new TPickerFactoryService)));
     return s;
   }();
   return *services;
@@ -110,6 +108,8 @@ void TPlatformServices::AddPlatformService(const TGUID& iid, const IPtr<IInterfa
 }
 
 void TPlatformServices::RemovePlatformService(const TGUID& iid) {
+  // A service removed or replaced is not taken in later: the caller's word stands.
+  FirstHeardOf(iid);
   std::erase_if(fServices, [&](const TEntry& e) { return e.Iid == iid; });
 }
 
@@ -119,6 +119,18 @@ const IPtr<IInterface>* TPlatformServices::Find(const TGUID& iid) const {
   for (const TEntry& e : fServices)
     if (e.Iid == iid) return &e.Service;
   return nullptr;
+}
+
+const IPtr<IInterface>* TPlatformServices::Find(const TGUID& iid, TServiceFactory layerService) const {
+  if (fTakesLayerServices && FirstHeardOf(iid))
+    if (IPtr<IInterface> service = layerService()) fServices.push_back({iid, service});
+  return Find(iid);
+}
+
+bool TPlatformServices::FirstHeardOf(const TGUID& iid) const {
+  if (std::find(fHeardOf.begin(), fHeardOf.end(), iid) != fHeardOf.end()) return false;
+  fHeardOf.push_back(iid);
+  return true;
 }
 
 }  // namespace fmx

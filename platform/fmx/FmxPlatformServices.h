@@ -32,6 +32,16 @@ struct IFMXClipboardService : virtual IInterface {
   virtual void SetText(const String& text) = 0;
 };
 
+// The layer's own service of interface I, which the shared registry takes in the first time it
+// is asked for I, unless I was added or removed before; none unless specialized. The menu and
+// clipboard services are in the registry from the start; an interface declared above the
+// registry (the pickers') specializes this beside its declaration, so that asking for it links
+// in the service that answers it.
+template <class I>
+struct TLayerPlatformService {
+  static IPtr<IInterface> Create() { return {}; }
+};
+
 class TPlatformServices {
  public:
   // The registry everything shares, with the layer's own services in it.
@@ -44,7 +54,7 @@ class TPlatformServices {
   // The service as interface I, or false.
   template <class I>
   bool SupportsPlatformService(IPtr<I>& out) const {
-    const IPtr<IInterface>* service = Find(GetGUID<I>());
+    const IPtr<IInterface>* service = Find(GetGUID<I>(), &TLayerPlatformService<I>::Create);
     return service && Supports(*service, out);
   }
   template <class I>
@@ -59,9 +69,19 @@ class TPlatformServices {
     TGUID Iid;
     IPtr<IInterface> Service;
   };
+  using TServiceFactory = IPtr<IInterface> (*)();
   const IPtr<IInterface>* Find(const TGUID& iid) const;
+  // Find, after taking in what `layerService` makes if this is the shared registry's first word
+  // about `iid`.
+  const IPtr<IInterface>* Find(const TGUID& iid, TServiceFactory layerService) const;
+  // Whether `iid` is heard of for the first time; from now on it is not.
+  bool FirstHeardOf(const TGUID& iid) const;
 
-  std::vector<TEntry> fServices;
+  // Taking in a layer service on first asking is nothing a caller can tell from having had it
+  // from the start, hence mutable.
+  mutable std::vector<TEntry> fServices;
+  mutable std::vector<TGUID> fHeardOf;
+  bool fTakesLayerServices = false;  // only the shared registry has the layer's own services
 };
 
 }  // namespace fmx
