@@ -7,11 +7,10 @@
 
 #include <functional>
 
+#include "platform/fmx/FmxGridColumns.h"
 #include "platform/fmx/FmxTextControl.h"
 
 namespace fmx {
-
-class TColumn;
 
 // Registers the default "headerstyle" and "headeritemstyle" unless registered already.
 void RegisterHeaderStyles();
