@@ -173,7 +173,7 @@ class TControl : public TFmxObject, public IControl {
 
   // --- Painting ---
   // Asks the root to repaint this control's update rectangle (at the next frame).
-  void Repaint();
+  void Repaint() override;  // IControl
   void InvalidateRect(const TRectF& localRect);
   // The absolute rectangle that painting this control may touch (own rectangle, grown by
   // effects; a caller may widen it).

@@ -18,6 +18,8 @@ class TFmxObject;
 struct IControl : virtual IInterface {
   // The control behind the interface.
   virtual TFmxObject* GetObject() = 0;
+  // Asks the root to repaint the control (at the next frame).
+  virtual void Repaint() = 0;
 };
 
 struct ITriggerAnimation : virtual IInterface {
