@@ -24,6 +24,13 @@ class TControl;
 // The handler may change the hint and clear canShow to keep it from showing.
 using THintEvent = std::function<void(String& hint, bool& canShow)>;
 
+// Whether a control's hint from a custom action names the action's main shortcut: the
+// application's HintShortCuts. The application lives above the controls, so it installs the
+// query that answers; without one the answer is false, as a new application's is.
+using THintShortCutsQuery = bool (*)();
+void SetHintShortCutsQuery(THintShortCutsQuery query);
+bool HintShortCutsOn();
+
 class TCustomAction : public TBasicAction {
  public:
   explicit TCustomAction(TComponent* owner);
