@@ -8,6 +8,7 @@
 #include "platform/fmx/FmxActions.h"
 #include "platform/fmx/FmxEffect.h"
 #include "platform/fmx/FmxRoot.h"
+#include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysScope.h"
 
 namespace fmx {
@@ -664,6 +665,22 @@ void TControl::VisibleChanged() {}
 String TControl::GetHintString() const {
   if (auto* action = dynamic_cast<TCustomAction*>(Action())) return action->Hint();
   return fHint;
+}
+
+// --- TControlActionLink ------------------------------------------------------------------------
+
+void TControlActionLink::Change() {
+  if (TBasicAction* action = Action()) fClient->ActionChange(action, false);
+}
+
+bool TControlActionLink::DoShowHint(String& hintStr) {
+  auto* action = dynamic_cast<TCustomAction*>(Action());
+  if (!action) return true;
+  if (!action->DoHint(hintStr)) return false;
+  if (!HintShortCutsOn() || action->ShortCut() == scNone || hintStr.empty()) return true;
+  if (const IPtr<IFMXMenuService> menu = TPlatformServices::Current().GetPlatformService<IFMXMenuService>())
+    hintStr = Format(u"%s (%s)", {hintStr, menu->ShortCutToText(action->ShortCut())});
+  return true;
 }
 
 // --- Cloning -----------------------------------------------------------------------------------

@@ -8,18 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fmx/FmxActions.h"
 #include "platform/fmx/FmxObject.h"
 #include "platform/fmx/FmxTypes.h"
 #include "platform/rtl/SysRtti.h"
 
-class TBasicAction;
-
 namespace fmx {
 
-using TBasicAction = ::TBasicAction;
 class TCanvas;
 class TControl;
-class TControlActionLink;
 
 using TKeyEvent = std::function<void(TObject* sender, Word& key, Char& keyChar, TShiftState shift)>;
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, float x, float y)>;
@@ -80,6 +77,25 @@ class TTabList {
 void CollectTabOrder(const std::vector<TControl*>& controls, std::vector<TControl*>& out);
 // A control Tab can move the focus to now.
 bool IsTabStop(const TControl* aControl);
+
+// The link of a control: the control shows the action's caption, hint and states.
+class TControlActionLink : public TActionLink {
+ public:
+  explicit TControlActionLink(TControl* client) : fClient(client) {}
+
+  TControl* Client() const { return fClient; }
+  // Asked before the control's hint shows; `hintStr` holds the control's hint and may be changed.
+  // Without a custom action true; otherwise what the action's DoHint says, and with the
+  // application's HintShortCuts the main shortcut follows a non-empty hint as "Save (Ctrl+S)".
+  virtual bool DoShowHint(String& hintStr);
+
+ protected:
+  // The control takes the action's properties (TControl::ActionChange).
+  void Change() override;
+
+ private:
+  TControl* fClient;
+};
 
 class TControl : public TFmxObject, public IControl {
  public:
