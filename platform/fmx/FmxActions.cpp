@@ -1,10 +1,16 @@
 #include "platform/fmx/FmxActions.h"
 
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxControl.h"
-#include "platform/rtl/SysFormat.h"
-
 namespace fmx {
+
+namespace {
+
+THintShortCutsQuery gHintShortCutsQuery = nullptr;
+
+}  // namespace
+
+void SetHintShortCutsQuery(THintShortCutsQuery query) { gHintShortCutsQuery = query; }
+
+bool HintShortCutsOn() { return gHintShortCutsQuery && gHintShortCutsQuery(); }
 
 // --- TCustomAction -----------------------------------------------------------------------------
 
@@ -48,22 +54,6 @@ bool TCustomAction::DoHint(String& hintStr) {
   bool canShow = true;
   if (OnHint) OnHint(hintStr, canShow);
   return canShow;
-}
-
-// --- TControlActionLink ------------------------------------------------------------------------
-
-void TControlActionLink::Change() {
-  if (TBasicAction* action = Action()) fClient->ActionChange(action, false);
-}
-
-bool TControlActionLink::DoShowHint(String& hintStr) {
-  auto* action = dynamic_cast<TCustomAction*>(Action());
-  if (!action) return true;
-  if (!action->DoHint(hintStr)) return false;
-  if (!Application->HintShortCuts() || action->ShortCut() == scNone || hintStr.empty()) return true;
-  if (const IPtr<IFMXMenuService> menu = TPlatformServices::Current().GetPlatformService<IFMXMenuService>())
-    hintStr = Format(u"%s (%s)", {hintStr, menu->ShortCutToText(action->ShortCut())});
-  return true;
 }
 
 }  // namespace fmx

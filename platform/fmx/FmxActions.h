@@ -1,9 +1,9 @@
 // Actions after the platform's System.Actions and FMX.ActnList: a command that several controls
 // share (TBasicAction runs OnExecute; TCustomAction adds a caption, a hint, shortcuts and the
-// enabled and visible states), and the action links through which a client control follows its
-// action. A control holds one link (TControl::SetAction); the action keeps the links of its
-// clients and tells each of them when it changes, and the link hands the change to its control.
-// Whichever goes first, the action or the control, leaves the other's list.
+// enabled and visible states). A control follows its action through the link it holds
+// (TControlActionLink, with the control in FmxControl.h; TControl::SetAction); the action keeps
+// the links of its clients and tells each of them when it changes, and the link hands the change
+// to its control. Whichever goes first, the action or the control, leaves the other's list.
 #pragma once
 
 #include <functional>
@@ -19,10 +19,16 @@ namespace fmx {
 // shortcuts and states, and its controls follow them through TControlActionLink.
 using TBasicAction = ::TBasicAction;
 using TActionLink = ::TBasicActionLink;
-class TControl;
 
 // The handler may change the hint and clear canShow to keep it from showing.
 using THintEvent = std::function<void(String& hint, bool& canShow)>;
+
+// Whether a control's hint from a custom action names the action's main shortcut: the
+// application's HintShortCuts. The application lives above the controls, so it installs the
+// query that answers; without one the answer is false, as a new application's is.
+using THintShortCutsQuery = bool (*)();
+void SetHintShortCutsQuery(THintShortCutsQuery query);
+bool HintShortCutsOn();
 
 class TCustomAction : public TBasicAction {
  public:
@@ -65,25 +71,6 @@ class TCustomAction : public TBasicAction {
 class TAction : public TCustomAction {
  public:
   explicit TAction(TComponent* owner) : TCustomAction(owner) {}
-};
-
-// The link of a control: the control shows the action's caption, hint and states.
-class TControlActionLink : public TActionLink {
- public:
-  explicit TControlActionLink(TControl* client) : fClient(client) {}
-
-  TControl* Client() const { return fClient; }
-  // Asked before the control's hint shows; `hintStr` holds the control's hint and may be changed.
-  // Without a custom action true; otherwise what the action's DoHint says, and with the
-  // application's HintShortCuts the main shortcut follows a non-empty hint as "Save (Ctrl+S)".
-  virtual bool DoShowHint(String& hintStr);
-
- protected:
-  // The control takes the action's properties (TControl::ActionChange).
-  void Change() override;
-
- private:
-  TControl* fClient;
 };
 
 }  // namespace fmx

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/fmx/FmxActions.h"
 #include "platform/fmx/FmxAni.h"
 #include "platform/fmx/FmxDialogs.h"
 #include "platform/fmx/FmxPlatform.h"
@@ -180,7 +181,11 @@ void TApplication::SetHint(const String& hint) {
 // --- The global slot ---------------------------------------------------------------------------
 
 TApplication& TApplicationSlot::Get() const {
-  if (!fApp) fApp = new TApplication(nullptr);
+  if (!fApp) {
+    fApp = new TApplication(nullptr);
+    // The controls' action links read the setting through this query.
+    SetHintShortCutsQuery([] { return Application->HintShortCuts(); });
+  }
   return *fApp;
 }
 

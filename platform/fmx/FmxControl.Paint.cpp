@@ -6,7 +6,6 @@
 #include "platform/fmx/FmxControl.h"
 #include "platform/fmx/FmxEffect.h"
 #include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxRoot.h"
 #include "platform/rtl/SysScope.h"
 
 namespace fmx {

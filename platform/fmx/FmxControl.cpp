@@ -7,7 +7,7 @@
 
 #include "platform/fmx/FmxActions.h"
 #include "platform/fmx/FmxEffect.h"
-#include "platform/fmx/FmxRoot.h"
+#include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysScope.h"
 
 namespace fmx {
@@ -173,7 +173,7 @@ void TControl::SetVisible(bool visible) {
   if (visible) Repaint();
   ParentRealign();
   StartTrigger(u"IsVisible");
-  if (Root() && !Dying(this)) Root()->ControlStateChanged(this);
+  if (IRoot* root = RootInterface(); root && !Dying(this)) root->ControlStateChanged(this);
 }
 
 bool TControl::ParentedVisible() const {
@@ -203,7 +203,7 @@ void TControl::SetEnabled(bool enabled) {
     if (TControl* c = weak.Get()) c->EnabledChanged();
   Repaint();
   StartTrigger(u"IsEnabled");
-  if (Root() && !Dying(this)) Root()->ControlStateChanged(this);
+  if (IRoot* root = RootInterface(); root && !Dying(this)) root->ControlStateChanged(this);
 }
 
 bool TControl::AbsoluteEnabled() const {
@@ -241,10 +241,10 @@ void TControl::SetClipChildren(bool clip) {
 void TControl::SetCanFocus(bool canFocus) {
   if (canFocus == fCanFocus) return;
   fCanFocus = canFocus;
-  if (!canFocus && Root() && !Dying(this)) Root()->ControlStateChanged(this);
+  if (IRoot* root = RootInterface(); !canFocus && root && !Dying(this)) root->ControlStateChanged(this);
 }
 
-bool TControl::IsFocused() const { return Root() && Root()->Focused() == this; }
+bool TControl::IsFocused() const { return RootInterface() && RootInterface()->Focused() == this; }
 
 std::optional<bool> TControl::TriggerState(const String& name) const {
   if (SameText(name, u"IsMouseOver")) return fIsMouseOver;
@@ -298,7 +298,7 @@ void TControl::DoRemoveObject(TFmxObject* object) {
     TFmxObject::DoRemoveObject(object);
     return;
   }
-  TRoot* const root = Root();
+  IRoot* const root = RootInterface();
   c->Repaint();  // the place it leaves
   TFmxObject::DoRemoveObject(object);
   // Focus, hover and capture must not stay on a control that left the tree.
@@ -310,7 +310,7 @@ void TControl::ParentChanged() {
   RecalcAbsolute();
   Repaint();
   // Moved inside one tree, perhaps into an invisible or disabled branch.
-  if (Root()) Root()->ControlStateChanged(this);
+  if (IRoot* root = RootInterface()) root->ControlStateChanged(this);
 }
 
 void TControl::ChangeChildren() {
@@ -377,10 +377,12 @@ TRectF TControl::AbsoluteToLocal(const TRectF& r) const {
 
 TPointF TControl::LocalToScreen(TPointF p) const {
   const TPointF a = LocalToAbsolute(p);
-  return Root() ? Root()->ClientToScreen(a) : a;
+  return RootInterface() ? RootInterface()->ClientToScreen(a) : a;
 }
 
-TPointF TControl::ScreenToLocal(TPointF p) const { return AbsoluteToLocal(Root() ? Root()->ScreenToClient(p) : p); }
+TPointF TControl::ScreenToLocal(TPointF p) const {
+  return AbsoluteToLocal(RootInterface() ? RootInterface()->ScreenToClient(p) : p);
+}
 
 bool TControl::PointInObject(float x, float y) const {
   const TMatrix m = AbsoluteMatrix();
@@ -424,7 +426,7 @@ void TControl::ParentRealign() {
   if (Dying(this)) return;
   if (TControl* parent = ParentControl())
     parent->Realign();
-  else if (auto* root = dynamic_cast<TRoot*>(Parent()))
+  else if (auto* root = dynamic_cast<IRoot*>(Parent()))
     root->Realign();
 }
 
@@ -450,14 +452,14 @@ void TControl::DoGetUpdateRect(TRectF& /*rect*/) const {}
 // --- Painting requests -----------------------------------------------------------------------
 
 void TControl::Repaint() {
-  TRoot* root = Root();
-  if (!root || Dying(root) || Loading(this) || root->UpdatesCoverClient() || !ParentedVisible()) return;
+  IRoot* root = RootInterface();
+  if (!root || Dying(root->GetObject()) || Loading(this) || root->UpdatesCoverClient() || !ParentedVisible()) return;
   root->AddUpdateRect(UpdateRect());
 }
 
 void TControl::InvalidateRect(const TRectF& localRect) {
-  TRoot* root = Root();
-  if (!root || Dying(root) || Loading(this) || !ParentedVisible()) return;
+  IRoot* root = RootInterface();
+  if (!root || Dying(root->GetObject()) || Loading(this) || !ParentedVisible()) return;
   root->AddUpdateRect(LocalToAbsolute(localRect));
 }
 
@@ -478,17 +480,17 @@ TRectF TControl::UpdateRect() const {
 
 TCanvas* TControl::Canvas() const {
   if (fTempCanvas) return fTempCanvas;
-  return Root() ? Root()->Canvas() : nullptr;
+  return RootInterface() ? RootInterface()->Canvas() : nullptr;
 }
 
 // --- Focus -----------------------------------------------------------------------------------
 
 void TControl::SetFocus() {
-  if (CanFocusNow()) Root()->SetFocused(this);
+  if (CanFocusNow()) RootInterface()->SetFocused(this);
 }
 
 void TControl::ResetFocus() {
-  if (IsFocused()) Root()->SetFocused(nullptr);
+  if (IsFocused()) RootInterface()->SetFocused(nullptr);
 }
 
 bool TControl::CanFocusNow() const { return fCanFocus && Root() && ParentedVisible() && AbsoluteEnabled(); }
@@ -664,6 +666,22 @@ void TControl::VisibleChanged() {}
 String TControl::GetHintString() const {
   if (auto* action = dynamic_cast<TCustomAction*>(Action())) return action->Hint();
   return fHint;
+}
+
+// --- TControlActionLink ------------------------------------------------------------------------
+
+void TControlActionLink::Change() {
+  if (TBasicAction* action = Action()) fClient->ActionChange(action, false);
+}
+
+bool TControlActionLink::DoShowHint(String& hintStr) {
+  auto* action = dynamic_cast<TCustomAction*>(Action());
+  if (!action) return true;
+  if (!action->DoHint(hintStr)) return false;
+  if (!HintShortCutsOn() || action->ShortCut() == scNone || hintStr.empty()) return true;
+  if (const IPtr<IFMXMenuService> menu = TPlatformServices::Current().GetPlatformService<IFMXMenuService>())
+    hintStr = Format(u"%s (%s)", {hintStr, menu->ShortCutToText(action->ShortCut())});
+  return true;
 }
 
 // --- Cloning -----------------------------------------------------------------------------------

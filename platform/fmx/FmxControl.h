@@ -8,19 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/fmx/FmxActions.h"
 #include "platform/fmx/FmxObject.h"
-#include "platform/fmx/FmxTabList.h"
 #include "platform/fmx/FmxTypes.h"
 #include "platform/rtl/SysRtti.h"
 
-class TBasicAction;
-
 namespace fmx {
 
-using TBasicAction = ::TBasicAction;
 class TCanvas;
 class TControl;
-class TControlActionLink;
 
 using TKeyEvent = std::function<void(TObject* sender, Word& key, Char& keyChar, TShiftState shift)>;
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, float x, float y)>;
@@ -36,6 +32,70 @@ using TOnPaintEvent = std::function<void(TObject* sender, TCanvas& canvas, const
 // updated. `area` is the parent's rectangle less its padding. Invisible controls are skipped.
 void AlignObjects(const std::vector<TControl*>& controls, const TRectF& area, const TRectF& fullArea,
                   TSizeF& lastSize);
+
+// The order Tab walks a container's children in, after the platform's tab list (ITabList). A
+// container's list starts out following its children's TabOrder numbers; the first Add or Remove
+// makes it explicit: from then on Tab walks the children in the list's order, a child missing
+// from the list is passed over with its whole branch, and a child that arrives later is appended,
+// as the platform appends a new child to its parent's list. A control leaving its parent leaves
+// the list. A container that recycles its children (a virtual list) empties and refills its list
+// to keep Tab in the order the user sees.
+class TTabList {
+ public:
+  explicit TTabList(TControl& aOwner) : fOwner(aOwner) {}
+
+  // Appends a child of the owner (nothing for another control or one already listed).
+  void Add(TControl* aControl);
+  void Remove(TControl* aControl);
+  int Count() const { return int(Controls().size()); }
+  // EListError outside 0..Count-1.
+  TControl* GetItem(int aIndex) const;
+  int IndexOf(const TControl* aControl) const;
+  bool Explicit() const { return fExplicit; }
+
+  // The owner's children in tab order (listed ones only, once the list is explicit).
+  std::vector<TControl*> Controls() const;
+  // The next tab stop after aCurrent (nullptr: from the start going forward, from the end going
+  // backward) among the owner's descendants, without wrapping; nullptr when there is none.
+  TControl* FindNextTabStop(const TControl* aCurrent, bool aForward) const;
+
+  // The owner's arriving and leaving children (TControl calls these).
+  void ChildAdded(TControl* aControl);
+  void ChildRemoved(TControl* aControl);
+
+ private:
+  void MakeExplicit();
+  void Forget(const TControl* aControl);
+
+  TControl& fOwner;
+  std::vector<TWeak<TControl>> fItems;
+  bool fExplicit = false;
+};
+
+// Pre-order over the visible, enabled branches of `controls` (the children of one parent, or a
+// root's top controls) in tab order, appended to `out`.
+void CollectTabOrder(const std::vector<TControl*>& controls, std::vector<TControl*>& out);
+// A control Tab can move the focus to now.
+bool IsTabStop(const TControl* aControl);
+
+// The link of a control: the control shows the action's caption, hint and states.
+class TControlActionLink : public TActionLink {
+ public:
+  explicit TControlActionLink(TControl* client) : fClient(client) {}
+
+  TControl* Client() const { return fClient; }
+  // Asked before the control's hint shows; `hintStr` holds the control's hint and may be changed.
+  // Without a custom action true; otherwise what the action's DoHint says, and with the
+  // application's HintShortCuts the main shortcut follows a non-empty hint as "Save (Ctrl+S)".
+  virtual bool DoShowHint(String& hintStr);
+
+ protected:
+  // The control takes the action's properties (TControl::ActionChange).
+  void Change() override;
+
+ private:
+  TControl* fClient;
+};
 
 class TControl : public TFmxObject, public IControl {
  public:
@@ -173,7 +233,7 @@ class TControl : public TFmxObject, public IControl {
 
   // --- Painting ---
   // Asks the root to repaint this control's update rectangle (at the next frame).
-  void Repaint();
+  void Repaint() override;  // IControl
   void InvalidateRect(const TRectF& localRect);
   // The absolute rectangle that painting this control may touch (own rectangle, grown by
   // effects; a caller may widen it).

@@ -1,6 +1,6 @@
 #include "platform/fmx/FmxEffect.h"
 
-#include "platform/fmx/FmxControl.h"
+#include "platform/fmx/FmxInterfaces.h"
 
 namespace fmx {
 
@@ -12,8 +12,10 @@ void TEffect::SetEnabled(bool enabled) {
   EffectChanged();
 }
 
+// The decorated control is reached through its interface: the control's painting is built on
+// effects.
 void TEffect::EffectChanged() {
-  if (auto* control = dynamic_cast<TControl*>(Parent())) control->Repaint();
+  if (auto* control = dynamic_cast<IControl*>(Parent())) control->Repaint();
 }
 
 }  // namespace fmx

@@ -4,11 +4,11 @@
 #include <memory>
 #include <typeinfo>
 
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxRoot.h"
 #include "platform/rtl/SysScope.h"
 
 namespace fmx {
+
+// Roots and controls are built on the tree, so it reaches them through IRoot and IControl.
 
 namespace {
 
@@ -17,14 +17,14 @@ namespace {
 // never looks like leaving it (no DoRootChanged, focus kept).
 struct TMove {
   const TFmxObject* Object = nullptr;
-  TRoot* Destination = nullptr;
+  IRoot* Destination = nullptr;
 };
 TMove gMove;
 
 // A root has no ChangeChildren of its own: the set and order of its children are what it lays
 // out, so it realigns after every change of them.
 void RealignIfRoot(TFmxObject* parent) {
-  if (auto* root = dynamic_cast<TRoot*>(parent); root && !root->ComponentState().Contains(csDestroying))
+  if (auto* root = dynamic_cast<IRoot*>(parent); root && !parent->ComponentState().Contains(csDestroying))
     root->Realign();
 }
 
@@ -108,7 +108,7 @@ void TFmxObject::SetIndex(int index) {
   fParent->ChangeChildren();
   RealignIfRoot(fParent);
   // A control parent repaints itself for a new order; under a root the moved control does.
-  if (auto* c = dynamic_cast<TControl*>(this); c && dynamic_cast<TRoot*>(fParent)) c->Repaint();
+  if (auto* c = dynamic_cast<IControl*>(this); c && dynamic_cast<IRoot*>(fParent)) c->Repaint();
 }
 
 void TFmxObject::AddObject(TFmxObject* object) {
@@ -125,7 +125,7 @@ void TFmxObject::InsertObject(int index, TFmxObject* object) {
     return;
   }
   if (object->fParent) {
-    const TValueScope<TMove> move(gMove, {object, Root()});
+    const TValueScope<TMove> move(gMove, {object, fRootInterface});
     object->fParent->RemoveObject(object);
   }
   index = std::clamp(index, 0, ChildrenCount());
@@ -195,13 +195,14 @@ void TFmxObject::Link(int index, TFmxObject* object) {
 }
 
 void TFmxObject::UpdateRoot() {
-  TRoot* root = gMove.Destination;
+  IRoot* root = gMove.Destination;
   if (gMove.Object != this) {
     TFmxObject* top = this;
     while (top->fParent) top = top->fParent;
-    root = dynamic_cast<TRoot*>(top);
+    root = dynamic_cast<IRoot*>(top);
   }
-  if (root == fRoot) return;
+  if (root == fRootInterface) return;
+  TRoot* const rootObject = root ? root->GetRoot() : nullptr;
 
   // Every object of the subtree takes the new root first; only then are they told, so each
   // hook sees the whole subtree settled. Hooks may change the tree: dead objects are skipped.
@@ -210,13 +211,14 @@ void TFmxObject::UpdateRoot() {
   while (!stack.empty()) {
     TFmxObject* o = stack.back();
     stack.pop_back();
-    if (o->fRoot == root) continue;
-    o->fRoot = root;
+    if (o->fRootInterface == root) continue;
+    o->fRoot = rootObject;
+    o->fRootInterface = root;
     changed.emplace_back(o);
     for (auto it = o->fChildren.rbegin(); it != o->fChildren.rend(); ++it) stack.push_back(*it);
   }
   for (const auto& weak : changed)
-    if (TFmxObject* o = weak.Get(); o && o->fRoot == root) o->DoRootChanged();
+    if (TFmxObject* o = weak.Get(); o && o->fRootInterface == root) o->DoRootChanged();
 }
 
 // --- Styles and triggers ---------------------------------------------------------------------

@@ -173,6 +173,9 @@ class TFmxObject : public TComponent, public ITriggerAnimation {
   // adds and calls its parent class's. TFmxObject copies the style name and the tags.
   virtual void AssignClone(TFmxObject& clone) const;
 
+  // Root() as the interface through which the tree reaches it (the root is built on the tree).
+  IRoot* RootInterface() const { return fRootInterface; }
+
   // Hooks of the tree; the defaults link and unlink.
   virtual void DoAddObject(TFmxObject* object);
   virtual void DoInsertObject(int index, TFmxObject* object);
@@ -201,6 +204,7 @@ class TFmxObject : public TComponent, public ITriggerAnimation {
   TFmxObject* fParent = nullptr;
   std::vector<TFmxObject*> fChildren;
   TRoot* fRoot = nullptr;
+  IRoot* fRootInterface = nullptr;  // the same root
   String fStyleName, fTagString;
   TObject* fTagObject = nullptr;
   float fTagFloat = 0;

@@ -27,7 +27,7 @@ struct TFormChangingFocusControl {
   bool IsChanged = false;
 };
 
-class TRoot : public TFmxObject {
+class TRoot : public TFmxObject, public IRoot {
  public:
   explicit TRoot(TComponent* owner);
   ~TRoot() override;
@@ -43,12 +43,12 @@ class TRoot : public TFmxObject {
   float SceneScale() const { return fSceneScale; }
   void SetSceneScale(float scale);
   // Client units <-> screen units. The default places the client area at ScreenOrigin.
-  virtual TPointF ClientToScreen(TPointF p) const;
-  virtual TPointF ScreenToClient(TPointF p) const;
+  TPointF ClientToScreen(TPointF p) const override;
+  TPointF ScreenToClient(TPointF p) const override;
   TPointF ScreenOrigin() const { return fScreenOrigin; }
   void SetScreenOrigin(TPointF origin) { fScreenOrigin = origin; }
   // Lays the child controls out in the client area (padding applied).
-  virtual void Realign();
+  void Realign() override;
   std::vector<TControl*> Controls() const;
 
   // --- Hit testing ---
@@ -61,12 +61,12 @@ class TRoot : public TFmxObject {
   // --- Focus ---
   // The slots answer only for controls still in this tree (a move that did not tell this root
   // must not leave it dispatching into a foreign tree).
-  TControl* Focused() const { return InTree(fFocused.Get()); }
+  TControl* Focused() const override { return InTree(fFocused.Get()); }
   // Moves the focus (nullptr clears it). The order, written once here: the before-message
   // (IsChanged false); the old control's DoExit; the new control's DoEnter; the after-message
   // (IsChanged true); FocusChanged. A control that cannot take the focus now is refused (no
   // change). When DoExit raises, the focus stays where it was and the exception propagates.
-  virtual void SetFocused(TControl* control);
+  void SetFocused(TControl* control) override;
   // For a control whose exit went through to the end although a step of it failed: the focus
   // move goes on, and `error` is raised once the move under way is complete (the first such
   // error of a move counts). Outside a move it is raised at once.
@@ -117,13 +117,13 @@ class TRoot : public TFmxObject {
 
   // --- Painting ---
   // Collects update rectangles (client units); merged and painted by PaintRects.
-  void AddUpdateRect(const TRectF& r);
+  void AddUpdateRect(const TRectF& r) override;
   void InvalidateAll();
   const std::vector<TRectF>& UpdateRects() const { return fUpdateRects; }
   bool NeedsPaint() const { return !fUpdateRects.empty(); }
   // Whether a further update rectangle would add nothing: the client area is empty or already
   // wholly due. Callers skip measuring what they would add (a window being built is the case).
-  bool UpdatesCoverClient() const;
+  bool UpdatesCoverClient() const override;
   // The frame: an ARGB32 surface of ClientSize x SceneScale pixels (each side at most
   // TBitmap::MaxSize), kept by the root.
   TBitmap& Frame();
@@ -132,7 +132,7 @@ class TRoot : public TFmxObject {
   void PaintPending();
   // Paints the whole tree into `canvas` (used for offscreen renderings).
   void PaintAll(TCanvas& canvas);
-  TCanvas* Canvas() const { return fCanvas; }  // the canvas while painting, else nullptr
+  TCanvas* Canvas() const override { return fCanvas; }  // the canvas while painting, else nullptr
   TAlphaColor Fill() const { return fFill; }   // the background colour
   void SetFill(TAlphaColor color);
 
@@ -186,10 +186,12 @@ class TRoot : public TFmxObject {
   void DoRemoveObject(TFmxObject* object) override;
 
  private:
-  friend class TControl;
+  // What only the tree asks through IRoot (the rest of IRoot is public above).
+  TFmxObject* GetObject() override { return this; }
+  TRoot* GetRoot() override { return this; }
   // A control of this tree changed visibility, enabled state or parent: focus, hover and
   // capture must not stay on a control that can no longer have them.
-  void ControlStateChanged(TControl* control);
+  void ControlStateChanged(TControl* control) override;
   TControl* InTree(TControl* c) const { return c && c->Root() == this ? c : nullptr; }
   // Makes `next` the one hovered control, leaving the old one first.
   void MoveHover(TControl* next);

@@ -1,5 +1,4 @@
-#include "platform/fmx/FmxTabList.h"
-
+// The tab list and the tab order, declared with the control that owns the list (FmxControl.h).
 #include <algorithm>
 #include <climits>
 
