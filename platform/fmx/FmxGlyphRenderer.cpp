@@ -27,7 +27,8 @@ struct TGlyphRendererClass {
 
 cairo_t* CairoOf(PangoRenderer* renderer) { return reinterpret_cast<TGlyphRenderer*>(renderer)->Cr; }
 
-double FromPango(int v) { return double(v) / PANGO_SCALE; }
+// Glyphs are placed at unrounded positions, so the glyph renderer keeps pango units in double.
+double PixelsFromPango(int v) { return double(v) / PANGO_SCALE; }
 
 // The part's colour as pango's own cairo renderer takes it: the attribute's colour and alpha
 // where the layout sets them, the current source's otherwise.
@@ -89,7 +90,7 @@ PangoGlyphString VisibleGlyphs(cairo_t* cr, PangoFont* font, const PangoGlyphStr
   double x = left;
   int first = -1, last = -1;
   for (int i = 0; i < glyphs.num_glyphs; ++i) {
-    const double width = FromPango(glyphs.glyphs[i].geometry.width);
+    const double width = PixelsFromPango(glyphs.glyphs[i].geometry.width);
     if (x + width + reach >= clipLeft && x - reach <= clipRight) {
       if (first < 0) {
         first = i;
@@ -156,10 +157,10 @@ class TMaskCache {
     if (ink.width <= 0 || ink.height <= 0) return {};
     // The ink in device pixels from the origin pixel, with room for hinting's small moves.
     const double shift = double(phase) / kPhases;
-    const int left = int(std::floor(FromPango(ink.x) * scaleX + shift)) - 2;
-    const int top = int(std::floor(FromPango(ink.y) * scaleY)) - 2;
-    const int right = int(std::ceil(FromPango(ink.x + ink.width) * scaleX + shift)) + 2;
-    const int bottom = int(std::ceil(FromPango(ink.y + ink.height) * scaleY)) + 2;
+    const int left = int(std::floor(PixelsFromPango(ink.x) * scaleX + shift)) - 2;
+    const int top = int(std::floor(PixelsFromPango(ink.y) * scaleY)) - 2;
+    const int right = int(std::ceil(PixelsFromPango(ink.x + ink.width) * scaleX + shift)) + 2;
+    const int bottom = int(std::ceil(PixelsFromPango(ink.y + ink.height) * scaleY)) + 2;
     TMask mask{cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top), left, top};
     cairo_t* cr = cairo_create(mask.Surface);
     cairo_matrix_t m;
@@ -208,7 +209,7 @@ bool ShowThroughMasks(cairo_t* cr, PangoFont* font, const PangoGlyphString& glyp
   for (int i = 0; i < glyphs.num_glyphs; ++i) {
     const PangoGlyphInfo& g = glyphs.glyphs[i];
     const double origin = x;
-    x += FromPango(g.geometry.width);
+    x += PixelsFromPango(g.geometry.width);
     if (g.glyph == PANGO_GLYPH_EMPTY) continue;
     if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
       // A box with the character's code: pango draws it as lines, not as a glyph of the font.
@@ -224,8 +225,8 @@ bool ShowThroughMasks(cairo_t* cr, PangoFont* font, const PangoGlyphString& glyp
       cairo_identity_matrix(cr);
       continue;
     }
-    const double dx = m.xx * (origin + FromPango(g.geometry.x_offset)) + m.x0;
-    const double dy = m.yy * (baseline + FromPango(g.geometry.y_offset)) + m.y0;
+    const double dx = m.xx * (origin + PixelsFromPango(g.geometry.x_offset)) + m.x0;
+    const double dy = m.yy * (baseline + PixelsFromPango(g.geometry.y_offset)) + m.y0;
     int px = int(std::floor(dx));
     int phase = int(std::lround((dx - px) * kPhases));
     if (phase == kPhases) {
@@ -242,8 +243,8 @@ bool ShowThroughMasks(cairo_t* cr, PangoFont* font, const PangoGlyphString& glyp
 void DrawGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* glyphs, int x, int y) {
   if (!font || !glyphs || glyphs->num_glyphs == 0) return;
   cairo_t* cr = CairoOf(renderer);
-  double left = FromPango(x);
-  const double baseline = OnDeviceRow(cr, left, FromPango(y));
+  double left = PixelsFromPango(x);
+  const double baseline = OnDeviceRow(cr, left, PixelsFromPango(y));
   PangoGlyphString visible = VisibleGlyphs(cr, font, *glyphs, left, baseline);
   if (visible.num_glyphs == 0) return;
   cairo_save(cr);
@@ -263,8 +264,8 @@ void DrawGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* glyp
 // thin line stays one sharp row.
 void DrawRectangle(PangoRenderer* renderer, PangoRenderPart part, int x, int y, int width, int height) {
   cairo_t* cr = CairoOf(renderer);
-  const double left = FromPango(x), right = FromPango(x + width);
-  double top = FromPango(y), bottom = FromPango(y + height);
+  const double left = PixelsFromPango(x), right = PixelsFromPango(x + width);
+  double top = PixelsFromPango(y), bottom = PixelsFromPango(y + height);
   if (Upright(cr)) {
     double dx = left, dTop = top, dBottom = bottom;
     cairo_user_to_device(cr, &dx, &dTop);

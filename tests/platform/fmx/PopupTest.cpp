@@ -13,9 +13,9 @@ namespace {
 
 constexpr TAlphaColor kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u, kGrey = 0xFF808080u;
 
-class TFieldProbe : public TRectangle {
+class TPopupFieldProbe : public TRectangle {
  public:
-  explicit TFieldProbe(TComponent* owner) : TRectangle(owner) { SetCanFocus(true); }
+  explicit TPopupFieldProbe(TComponent* owner) : TRectangle(owner) { SetCanFocus(true); }
 };
 
 // Records the keys that reach it by DialogKey, clearing the one it is told to take.
@@ -50,7 +50,7 @@ class PopupTest : public TFormFixture {
     fTarget->SetName(u"target");
     fTarget->SetParent(fOwner);
     fTarget->SetBounds(10, 10, 100, 30);
-    fField = new TFieldProbe(fOwner);
+    fField = new TPopupFieldProbe(fOwner);
     fField->SetName(u"field");
     fField->SetParent(fOwner);
     fField->SetBounds(0, 40, 400, 200);
@@ -87,7 +87,7 @@ class PopupTest : public TFormFixture {
 
   TCommonCustomForm* fOwner = nullptr;
   TRectangle* fTarget = nullptr;
-  TFieldProbe* fField = nullptr;
+  TPopupFieldProbe* fField = nullptr;
   std::vector<std::string> fLog;
 };
 
@@ -399,7 +399,7 @@ TEST_F(PopupTest, KeysGoToTheOwnersFocusThenToItsLastPopupAndOnUnlessTaken) {
   EXPECT_EQ(probe->Seen.size(), 2u);
 
   // Tab is the owner's: the popup moves no focus and leaves the key to it.
-  auto* next = new TFieldProbe(fOwner);
+  auto* next = new TPopupFieldProbe(fOwner);
   next->SetParent(fOwner);
   next->SetBounds(0, 250, 50, 20);
   ui.Tab();
