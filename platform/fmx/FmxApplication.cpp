@@ -33,29 +33,7 @@ void InstallQueueWake() {
   });
 }
 
-void WriteToStderr(const char* what) {
-  std::fputs("Unhandled exception in the exception handler: ", stderr);
-  std::fputs(what, stderr);
-  std::fputc('\n', stderr);
-}
-
 }  // namespace
-
-// --- The exception guard -----------------------------------------------------------------------
-
-void DispatchGuarded(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (...) {
-    try {
-      Application->HandleException(nullptr);
-    } catch (const std::exception& e) {
-      WriteToStderr(e.what());
-    } catch (...) {
-      WriteToStderr("unknown exception");
-    }
-  }
-}
 
 // --- TApplication ------------------------------------------------------------------------------
 
@@ -183,8 +161,10 @@ void TApplication::SetHint(const String& hint) {
 TApplication& TApplicationSlot::Get() const {
   if (!fApp) {
     fApp = new TApplication(nullptr);
-    // The controls' action links read the setting through this query.
+    // The controls' action links read the setting through this query, and the main loop's
+    // exception guard hands its exceptions to the application.
     SetHintShortCutsQuery([] { return Application->HintShortCuts(); });
+    SetDispatchExceptionHandler([] { Application->HandleException(nullptr); });
   }
   return *fApp;
 }

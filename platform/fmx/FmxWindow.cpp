@@ -1,12 +1,22 @@
 #include "platform/fmx/FmxWindow.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <vector>
 
 namespace fmx {
 
 namespace {
+
+TDispatchExceptionHandler gDispatchExceptionHandler = nullptr;
+
+void WriteToStderr(const char* where, const char* what) {
+  std::fputs(where, stderr);
+  std::fputs(what, stderr);
+  std::fputc('\n', stderr);
+}
 
 struct TPressListenerEntry {
   int Id = 0;
@@ -20,6 +30,28 @@ std::vector<std::shared_ptr<TPressListenerEntry>>& PressListeners() {
 }
 
 }  // namespace
+
+// --- The exception guard -----------------------------------------------------------------------
+
+void SetDispatchExceptionHandler(TDispatchExceptionHandler handler) { gDispatchExceptionHandler = handler; }
+
+void DispatchGuarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (...) {
+    const char* where = gDispatchExceptionHandler ? "Unhandled exception in the exception handler: " : "Unhandled exception: ";
+    try {
+      if (gDispatchExceptionHandler) gDispatchExceptionHandler();
+      else throw;
+    } catch (const std::exception& e) {
+      WriteToStderr(where, e.what());
+    } catch (...) {
+      WriteToStderr(where, "unknown exception");
+    }
+  }
+}
+
+// --- Press listeners ---------------------------------------------------------------------------
 
 int AddWindowPressListener(TWindowPressListener listener) {
   static int lastId = 0;

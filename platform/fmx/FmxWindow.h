@@ -88,8 +88,13 @@ inline bool FramedBySystem(const TWindowParams& params) { return params.SystemFr
 
 // Runs one piece of the main loop's work (an event, a timer, a queued call, a paint) inside the
 // application's exception guard: an exception goes to the application's exception handling
-// and the loop goes on. Defined with the application.
+// and the loop goes on.
 void DispatchGuarded(const std::function<void()>& work);
+// The application's exception handling, called inside the guard's catch block. The application
+// stands above the windows, so it installs its handling when it is made; until then the guard
+// writes the exception to standard error. An exception of the handling itself goes there too.
+using TDispatchExceptionHandler = void (*)();
+void SetDispatchExceptionHandler(TDispatchExceptionHandler handler);
 
 class IPlatformWindow {
  public:
