@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/uxfrmLumetrixMain.h"
-#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/forms/FmxApplication.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 
 using namespace fmx;

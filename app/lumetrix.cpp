@@ -9,7 +9,7 @@
 #include "base/utils/iUtils.h"
 #include "data/DataUnits.h"
 #include "fmx/base/FrameworkUnits.h"
-#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/forms/FmxApplication.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/os/OsLibrary.h"
 #include "platform/rtl/SysExceptions.h"

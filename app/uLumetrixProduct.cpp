@@ -1,7 +1,7 @@
 #include "app/uLumetrixProduct.h"
 
-#include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxPathData.h"
+#include "platform/fmx/draw/FmxGraphics.h"
+#include "platform/fmx/draw/FmxPathData.h"
 
 const String TLumetrixProduct::Phone = u"+1 555 0100";
 const String TLumetrixProduct::Email = u"support@lumetrix.example";

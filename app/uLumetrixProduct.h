@@ -4,7 +4,7 @@
 // addresses lie under the reserved ".example" domain and the number in the fictional 555 range.
 #pragma once
 
-#include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "platform/rtl/SysString.h"
 
 struct TLumetrixProduct {

@@ -5,8 +5,8 @@
 #include "app/uLumetrixProduct.h"
 #include "app/uxfrmLumetrixMain.h"
 #include "fmx/base/uTifmxIcon.h"
-#include "platform/fmx/FmxAni.h"
-#include "platform/fmx/FmxTextControl.h"
+#include "platform/fmx/controls/FmxTextControl.h"
+#include "platform/fmx/core/FmxAni.h"
 
 using namespace fmx;
 

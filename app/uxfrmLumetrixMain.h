@@ -18,10 +18,10 @@
 #include "fmx/base/uTifmxPresentedScrollBox.h"
 #include "fmx/base/uTifmxWindowButtons.h"
 #include "fmx/base/uxfrmBase.h"
-#include "platform/fmx/FmxImage.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxShapes.h"
-#include "platform/fmx/FmxStyles.h"
+#include "platform/fmx/controls/FmxImage.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxStyles.h"
 
 class TxfrmLumetrixMain : public TxfrmBase {
  public:

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fmx/base/uTiScreenScales.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysScope.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxCheckBox.h"
 #include "fmx/base/uTifmxLinearLayout.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxTrackBar.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/controls/FmxTrackBar.h"
+#include "platform/fmx/forms/FmxForms.h"
 
 class TxfrmScaleSettings : public fmx::TForm {
  public:

@@ -14,7 +14,7 @@
 #include "fmx/base/uTiEnumerableDataLink.h"
 #include "fmx/base/uTifmxGrid.h"
 #include "platform/db/DBMemDataSet.h"
-#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/core/FmxRoot.h"
 #include "platform/rtl/SysInit.h"
 
 namespace {

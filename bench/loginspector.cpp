@@ -17,9 +17,9 @@
 #include "bench/BenchReporter.h"
 #include "bench/FrameworkUnitsScope.h"
 #include "fmx/base/uTifmxLogInspector.h"
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxHeadless.h"
-#include "platform/fmx/FmxTestDriver.h"
+#include "platform/fmx/core/FmxHeadless.h"
+#include "platform/fmx/driver/FmxTestDriver.h"
+#include "platform/fmx/forms/FmxApplication.h"
 
 namespace {
 

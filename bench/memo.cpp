@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "bench/BenchReporter.h"
-#include "platform/fmx/FmxHeadless.h"
-#include "platform/fmx/FmxMemo.h"
-#include "platform/fmx/FmxRoot.h"
-#include "platform/fmx/FmxTestDriver.h"
+#include "platform/fmx/controls/FmxMemo.h"
+#include "platform/fmx/core/FmxHeadless.h"
+#include "platform/fmx/core/FmxRoot.h"
+#include "platform/fmx/driver/FmxTestDriver.h"
 
 namespace {
 

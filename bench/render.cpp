@@ -16,9 +16,9 @@
 #include "bench/FrameworkUnitsScope.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxShape.h"
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxRoot.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxRoot.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "platform/rtl/SysInit.h"
 #include "platform/rtl/SysThreads.h"
 

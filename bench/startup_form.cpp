@@ -2,8 +2,8 @@
 // form with a header band and a line of text; at its first frame on the screen it reports the
 // time from its start (see StartupClock.h) and ends the loop.
 #include "bench/StartupClock.h"
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/forms/FmxApplication.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 

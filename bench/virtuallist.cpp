@@ -9,8 +9,8 @@
 #include "bench/BenchReporter.h"
 #include "bench/FrameworkUnitsScope.h"
 #include "fmx/base/uTifmxVirtualScrollList.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/core/FmxRoot.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/fmx/FmxPathData.h"
+#include "platform/fmx/draw/FmxPathData.h"
 
 namespace {
 

@@ -29,12 +29,12 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTifmxSnackbarTest.cpp
     fmx/base/uTifmxUIAutomationTest.cpp
     fmx/base/uTifmxVirtualScrollListTest.cpp
-    platform/fmx/CanvasTest.cpp
-    platform/fmx/EditTest.cpp
-    platform/fmx/GridTest.cpp
-    platform/fmx/MemoTest.cpp
-    platform/fmx/PublishedPropertiesTest.cpp
-    platform/fmx/ShapesTest.cpp
+    platform/fmx/draw/CanvasTest.cpp
+    platform/fmx/controls/EditTest.cpp
+    platform/fmx/controls/GridTest.cpp
+    platform/fmx/controls/MemoTest.cpp
+    platform/fmx/controls/PublishedPropertiesTest.cpp
+    platform/fmx/controls/ShapesTest.cpp
     platform/fmx/sdl/SdlPlatformTest.cpp
     platform/rtl/SysIniFilesTest.cpp
 )

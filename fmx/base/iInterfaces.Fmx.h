@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/utils/iInterfaces.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxTypes.h"
 
 // A window rectangle in screen pixels.
 struct TRect : fmx::TRect {

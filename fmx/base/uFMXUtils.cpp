@@ -5,8 +5,8 @@
 #include "base/utils/iInterfaces.h"
 #include "base/utils/iTypes.h"
 #include "fmx/base/uTiFormAdapterFactory.h"
-#include "platform/fmx/FmxScreen.h"
-#include "platform/fmx/FmxTextLayout.h"
+#include "platform/fmx/draw/FmxTextLayout.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysThreads.h"
 
 using namespace fmx;

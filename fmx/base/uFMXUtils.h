@@ -11,11 +11,11 @@
 
 #include <functional>
 
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxInterfaces.h"
-#include "platform/fmx/FmxPlatform.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/core/FmxInterfaces.h"
+#include "platform/fmx/core/FmxPlatform.h"
+#include "platform/fmx/draw/FmxGraphics.h"
+#include "platform/fmx/forms/FmxForms.h"
 
 // --- Control trees ---
 

@@ -1,6 +1,6 @@
 #include "fmx/base/uTiAnyControlEnumerable.h"
 
-#include "platform/fmx/FmxObject.h"
+#include "platform/fmx/core/FmxObject.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/fmx/FmxCollections.h"
+#include "platform/fmx/core/FmxCollections.h"
 #include "platform/rtl/SysRtti.h"
 
 namespace TiCellSizes {

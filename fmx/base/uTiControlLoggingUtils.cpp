@@ -1,6 +1,6 @@
 #include "fmx/base/uTiControlLoggingUtils.h"
 
-#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/core/FmxRoot.h"
 
 String ObjectLogName(TObject* aObject) {
   if (!aObject) return u"nil";

@@ -3,8 +3,8 @@
 // itself, keys, shift states and buttons, are in uTifmxLoggingUtils.)
 #pragma once
 
-#include "platform/fmx/FmxInterfaces.h"
-#include "platform/fmx/FmxObject.h"
+#include "platform/fmx/core/FmxInterfaces.h"
+#include "platform/fmx/core/FmxObject.h"
 #include "platform/rtl/SysObjects.h"
 
 // "nil" for nil; the component name when it is not empty; else, for an FMX object with a style

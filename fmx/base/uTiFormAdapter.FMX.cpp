@@ -1,6 +1,6 @@
 #include "fmx/base/uTiFormAdapter.FMX.h"
 
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/forms/FmxScreen.h"
 
 TiFormKind FmxFormKind() {
   TiFormKind kind;

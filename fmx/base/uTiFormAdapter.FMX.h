@@ -5,7 +5,7 @@
 #pragma once
 
 #include "fmx/base/uTiFormAdapter.h"
-#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/forms/FmxForms.h"
 
 template <class T = fmx::TCommonCustomForm>
 class TiFormAdapterFmxBase : public TiFormAdapterBase<T> {

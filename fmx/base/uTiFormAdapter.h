@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "platform/fmx/FmxTypes.h"
-#include "platform/fmx/WinApi.h"
+#include "platform/fmx/core/WinApi.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysInterfaces.h"
 #include "platform/rtl/SysObjects.h"
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "base/utils/iUtils.h"
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/draw/FmxBitmap.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysStringList.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "base/utils/iTypes.h"
 #include "base/utils/uTiAutotracking.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysIniFiles.h"
 
 // Where a window opens: its saved bounds, or its design's.

@@ -4,8 +4,8 @@
 
 #include "fmx/base/uFMXUtils.h"
 #include "fmx/base/uTifmxAccessibility.h"
-#include "platform/fmx/FmxContent.h"
-#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/controls/FmxContent.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/rtl/SysFormat.h"
 
 using fmx::TCommonCustomForm;

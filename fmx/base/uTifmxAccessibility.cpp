@@ -7,10 +7,10 @@
 #include "base/utils/bUtils.h"
 #include "base/utils/uTiLoggerDefault.h"
 #include "base/utils/uTiValidationIssue.h"
-#include "platform/fmx/FmxCaret.h"
-#include "platform/fmx/FmxContent.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxPresented.h"
+#include "platform/fmx/controls/FmxCaret.h"
+#include "platform/fmx/controls/FmxContent.h"
+#include "platform/fmx/controls/FmxPresented.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/rtl/SysFormat.h"
 
 using fmx::TCommonCustomForm;

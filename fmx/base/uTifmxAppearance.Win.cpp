@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "base/utils/uTiAutotracking.h"
-#include "platform/fmx/FmxPlatform.h"
+#include "platform/fmx/core/FmxPlatform.h"
 
 namespace {
 

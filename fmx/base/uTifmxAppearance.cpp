@@ -7,7 +7,7 @@
 #include "base/utils/iGLOBAL.h"
 #include "base/utils/uTiAutotracking.h"
 #include "fmx/base/uTifmxAppearance.Win.h"
-#include "platform/fmx/FmxColors.h"
+#include "platform/fmx/draw/FmxColors.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <cstdint>
 
 #include "base/utils/uTiColorSpaces.h"
-#include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxTextSettings.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxGraphics.h"
+#include "platform/fmx/draw/FmxTextSettings.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysInterfaces.h"
 #include "platform/rtl/SysRtti.h"
 

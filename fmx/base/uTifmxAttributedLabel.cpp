@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 
 // --- TifmxAttributedString ------------------------------------------------------------------------
 

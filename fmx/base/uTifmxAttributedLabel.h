@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/utils/bUtils.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxTextLayout.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/draw/FmxTextLayout.h"
 #include "platform/rtl/SysInterfaces.h"
 
 struct TifmxAttributedRange {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxObject.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/core/FmxObject.h"
 
 class TifmxBoundsAdapter : public fmx::TFmxObject {
  public:

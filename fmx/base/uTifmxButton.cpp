@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "fmx/base/uTifmxiAction.h"
-#include "platform/fmx/FmxImgList.h"
+#include "platform/fmx/controls/FmxImgList.h"
 
 using fmx::TAlignLayout;
 using fmx::TAlphaColor;

@@ -15,10 +15,10 @@
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxStyleResources.h"
-#include "platform/fmx/FmxAni.h"
-#include "platform/fmx/FmxButtons.h"
-#include "platform/fmx/FmxInterfaces.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxButtons.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxAni.h"
+#include "platform/fmx/core/FmxInterfaces.h"
 #include "platform/rtl/SysRtti.h"
 
 // One state (hover or press) passed along links: how many buttons pass it on to this one now,

@@ -3,7 +3,7 @@
 // default back.
 #pragma once
 
-#include "platform/fmx/FmxCaret.h"
+#include "platform/fmx/controls/FmxCaret.h"
 
 class TifmxCaretRectangle : public fmx::TCaretRectangle {
  public:

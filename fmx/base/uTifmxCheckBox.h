@@ -14,8 +14,8 @@
 #include "fmx/base/uTifmxAccessibility.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxStyleResources.h"
-#include "platform/fmx/FmxCheckBox.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxCheckBox.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "platform/rtl/SysRtti.h"
 
 // How the value reads: cbt01 "1" / "0", cbtTF "T" / "F".

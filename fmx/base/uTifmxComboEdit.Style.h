@@ -10,8 +10,8 @@
 
 #include "fmx/base/uTifmxComboEdit.Model.h"
 #include "fmx/base/uTifmxEdit.Style.h"
-#include "platform/fmx/FmxPickers.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/forms/FmxPickers.h"
 
 class TifmxComboEdit;
 

@@ -4,7 +4,7 @@
 #include "fmx/base/uTifmxComboEdit.Style.h"
 #include "fmx/base/uTifmxEditShape.h"
 #include "fmx/base/uTifmxListPicker.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 
 namespace {
 

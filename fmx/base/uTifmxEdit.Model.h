@@ -11,7 +11,7 @@
 #include "base/utils/uTifmxEditValidators.h"
 #include "fmx/base/uTifmxEditCommon.h"
 #include "fmx/base/uTifmxEditStyleCommon.h"
-#include "platform/fmx/FmxEdit.h"
+#include "platform/fmx/controls/FmxEdit.h"
 
 // The framework's model messages. 5915 carries a const TiValidationIssueList*, 5916 a
 // TiStyleOptions*.

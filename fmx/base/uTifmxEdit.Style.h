@@ -7,7 +7,7 @@
 
 #include "fmx/base/uTifmxEdit.Model.h"
 #include "fmx/base/uTifmxEditStyleCommon.h"
-#include "platform/fmx/FmxStyledEdit.h"
+#include "platform/fmx/controls/FmxStyledEdit.h"
 
 class TifmxStyledEdit : public fmx::TStyledEdit, public IifmxEditStyleCommonDelegate {
  public:

@@ -5,8 +5,8 @@
 #include "base/utils/bUtils.h"
 #include "base/utils/iUtils.h"
 #include "fmx/base/uTifmxEdit.Style.h"
-#include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/core/FmxRoot.h"
+#include "platform/fmx/draw/FmxGraphics.h"
 #include "platform/rtl/SysDates.h"
 
 namespace {

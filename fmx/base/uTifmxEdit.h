@@ -11,8 +11,8 @@
 #include "fmx/base/uTifmxEdit.Model.h"
 #include "fmx/base/uTifmxEditStyleCommon.h"
 #include "fmx/base/uTifmxHint.h"
-#include "platform/fmx/FmxEdit.h"
-#include "platform/fmx/FmxInterfaces.h"
+#include "platform/fmx/controls/FmxEdit.h"
+#include "platform/fmx/core/FmxInterfaces.h"
 #include "platform/rtl/SysRtti.h"
 
 class TifmxStyledEdit;

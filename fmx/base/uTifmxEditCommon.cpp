@@ -1,8 +1,8 @@
 #include "fmx/base/uTifmxEditCommon.h"
 
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxEdit.h"
-#include "platform/fmx/FmxMemo.h"
+#include "platform/fmx/controls/FmxEdit.h"
+#include "platform/fmx/controls/FmxMemo.h"
+#include "platform/fmx/core/FmxControl.h"
 
 TifmxEditCommon::TifmxEditCommon(TProc aOnSetEditable) : FOnSetEditable(std::move(aOnSetEditable)) {
   FqarnBase = MakeBase();

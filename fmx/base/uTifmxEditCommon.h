@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "base/utils/iInterfaces.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxTypes.h"
 
 namespace fmx {
 class TControl;

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxPathData.h"
-#include "platform/fmx/FmxShapes.h"
-#include "platform/fmx/FmxTextLayout.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/draw/FmxGraphics.h"
+#include "platform/fmx/draw/FmxPathData.h"
+#include "platform/fmx/draw/FmxTextLayout.h"
+#include "platform/fmx/draw/FmxTypes.h"
 
 struct TiEditShapeColumn {
   String Text;

@@ -6,10 +6,10 @@
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uTifmxLabel.h"
-#include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxShapes.h"
-#include "platform/fmx/FmxStyles.h"
-#include "platform/fmx/FmxTextLayout.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxStyles.h"
+#include "platform/fmx/draw/FmxGraphics.h"
+#include "platform/fmx/draw/FmxTextLayout.h"
 
 // --- TiStyleOptions ----------------------------------------------------------------------------
 

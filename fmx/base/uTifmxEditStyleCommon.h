@@ -17,11 +17,11 @@
 #include "base/utils/uTiValidationIssue.h"
 #include "fmx/base/uTifmxEditShape.h"
 #include "fmx/base/uTifmxHelpButton.h"
-#include "platform/fmx/FmxAni.h"
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxInterfaces.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxTextSettings.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/core/FmxAni.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/core/FmxInterfaces.h"
+#include "platform/fmx/draw/FmxTextSettings.h"
 #include "platform/rtl/SysObjects.h"
 
 // When the info line shows: Auto while there are issues.

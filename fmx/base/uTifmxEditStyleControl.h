@@ -10,8 +10,8 @@
 
 #include "base/utils/iInterfaces.h"
 #include "fmx/base/uTifmxEditStyleCommon.h"
-#include "platform/fmx/FmxStyles.h"
-#include "platform/fmx/FmxTextSettings.h"
+#include "platform/fmx/core/FmxStyles.h"
+#include "platform/fmx/draw/FmxTextSettings.h"
 
 class TifmxEditStyleControl : public fmx::TStyledControl,
                               public IifmxEditStyleCommonDelegate,

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fmx/base/uTifmxAccessibility.h"
-#include "platform/fmx/FmxExpander.h"
+#include "platform/fmx/controls/FmxExpander.h"
 
 class TifmxExpander : public fmx::TExpander, public IifmxHasAccessibleInvoke {
  public:

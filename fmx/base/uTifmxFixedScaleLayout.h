@@ -3,8 +3,8 @@
 // layout.
 #pragma once
 
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysRtti.h"
 
 class TifmxFixedScaleLayout : public fmx::TControl {

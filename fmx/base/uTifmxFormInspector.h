@@ -20,13 +20,13 @@
 #include "fmx/base/uTifmxEdit.h"
 #include "fmx/base/uTifmxGrid.h"
 #include "fmx/base/uTifmxLinearLayout.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxMenus.h"
-#include "platform/fmx/FmxShapes.h"
-#include "platform/fmx/FmxSplitter.h"
-#include "platform/fmx/FmxTimer.h"
-#include "platform/fmx/FmxTreeView.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/controls/FmxSplitter.h"
+#include "platform/fmx/controls/FmxTreeView.h"
+#include "platform/fmx/core/FmxTimer.h"
+#include "platform/fmx/forms/FmxForms.h"
+#include "platform/fmx/forms/FmxMenus.h"
 
 // Covers the whole inspected window: lines through the target rectangle's edges run across it
 // (two vertical, two horizontal), so the control stands out wherever it sits, and the rectangle

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "fmx/base/uTiHintData.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysInterfaces.h"
 #include "platform/rtl/SysString.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "fmx/base/uTifmxIcon.h"
-#include "platform/fmx/FmxGrid.h"
-#include "platform/fmx/FmxPathData.h"
+#include "platform/fmx/controls/FmxGrid.h"
+#include "platform/fmx/draw/FmxPathData.h"
 
 class TifmxDateColumn : public fmx::TDateColumn {
  public:

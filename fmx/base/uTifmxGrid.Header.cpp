@@ -2,7 +2,7 @@
 
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxStyleResources.h"
-#include "platform/fmx/FmxGrid.h"
+#include "platform/fmx/controls/FmxGrid.h"
 
 using fmx::TFmxObject;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fmx/base/uTifmxGrid.Model.h"
-#include "platform/fmx/FmxHeader.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxHeader.h"
+#include "platform/fmx/controls/FmxShapes.h"
 
 // A column caption of the header or the footer.
 class TifmxGridHeaderItem : public fmx::TGridHeaderItem {

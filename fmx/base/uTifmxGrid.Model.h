@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/fmx/FmxGrid.h"
+#include "platform/fmx/controls/FmxGrid.h"
 
 enum class TiFloatingGridPosition : std::uint8_t { Left, Right };
 

@@ -5,7 +5,7 @@
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxGrid.Columns.h"
 #include "fmx/base/uTifmxShape.h"
-#include "platform/fmx/FmxScrollBar.h"
+#include "platform/fmx/controls/FmxScrollBar.h"
 #include "platform/rtl/SysScope.h"
 
 using fmx::TAlignLayout;

@@ -11,7 +11,7 @@
 #include "fmx/base/uTifmxAccessibility.h"
 #include "fmx/base/uTifmxGrid.Header.h"
 #include "fmx/base/uTifmxGrid.Model.h"
-#include "platform/fmx/FmxGrid.h"
+#include "platform/fmx/controls/FmxGrid.h"
 
 class TifmxStyledGrid;
 

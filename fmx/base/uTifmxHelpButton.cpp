@@ -7,8 +7,8 @@
 #include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxHelpFrame.h"
 #include "fmx/base/uTifmxPopupCommon.h"
-#include "platform/fmx/FmxPlatform.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/core/FmxPlatform.h"
+#include "platform/fmx/forms/FmxScreen.h"
 
 using fmx::TControl;
 using fmx::TRectF;

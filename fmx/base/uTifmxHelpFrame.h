@@ -8,9 +8,9 @@
 
 #include "fmx/base/uTiHintData.h"
 #include "fmx/base/uTifmxLinearLayout.h"
-#include "platform/fmx/FmxAni.h"
-#include "platform/fmx/FmxFrames.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxFrames.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxAni.h"
 
 class TifmxBoundsAdapter;
 class TifmxButton;

@@ -11,8 +11,8 @@
 #include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPopupCommon.h"
-#include "platform/fmx/FmxPresented.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/controls/FmxPresented.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysCurrency.h"
 
 using fmx::TControl;

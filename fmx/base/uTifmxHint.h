@@ -8,13 +8,13 @@
 
 #include "base/utils/uTiAutotracking.h"
 #include "fmx/base/uTifmxLinearLayout.h"
-#include "platform/fmx/FmxAni.h"
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxHint.h"
-#include "platform/fmx/FmxInterfaces.h"
-#include "platform/fmx/FmxRoot.h"
-#include "platform/fmx/FmxShapes.h"
-#include "platform/fmx/FmxTimer.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxAni.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/core/FmxInterfaces.h"
+#include "platform/fmx/core/FmxRoot.h"
+#include "platform/fmx/core/FmxTimer.h"
+#include "platform/fmx/forms/FmxHint.h"
 
 class TifmxBoundsAdapter;
 class TifmxHint;

@@ -9,8 +9,8 @@
 #include "base/utils/uTiAutotracking.h"
 #include "fmx/base/uTifmxAccessibility.h"
 #include "fmx/base/uTifmxAppearance.h"
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxControl.h"
 #include "platform/rtl/SysRtti.h"
 
 enum class TifmxIconName : std::uint8_t {

@@ -8,7 +8,7 @@
 #include "base/utils/uTiAutotracking.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxLayoutUtils.h"
-#include "platform/fmx/FmxLabel.h"
+#include "platform/fmx/controls/FmxLabel.h"
 #include "platform/rtl/SysRtti.h"
 
 class TifmxLabel : public fmx::TLabel, public IqarnValue, public IifmxSizable {

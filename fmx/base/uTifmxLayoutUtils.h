@@ -1,7 +1,7 @@
 // What the framework's layouts ask of the controls they size.
 #pragma once
 
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysInterfaces.h"
 
 // A control that knows the size it wants: the linear layout gives it that size. A dimension of

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/core/FmxRoot.h"
 #include "platform/rtl/SysScope.h"
 
 using fmx::TControl;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "fmx/base/uTifmxLayoutUtils.h"
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysRtti.h"
 
 enum class TiDirection : std::uint8_t { Vertical, Horizontal };

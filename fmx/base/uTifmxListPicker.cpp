@@ -1,7 +1,7 @@
 #include "fmx/base/uTifmxListPicker.h"
 
 #include "fmx/base/uTifmxPopupListPicker.h"
-#include "platform/fmx/FmxPlatformServices.h"
+#include "platform/fmx/core/FmxPlatformServices.h"
 
 using fmx::IFMXPickerService;
 using fmx::TControl;

@@ -8,7 +8,7 @@
 
 #include "base/utils/uTiCollections.h"
 #include "fmx/base/uTifmxComboList.h"
-#include "platform/fmx/FmxPickers.h"
+#include "platform/fmx/forms/FmxPickers.h"
 
 class TifmxPopupListPicker;
 

@@ -8,9 +8,9 @@
 #include "fmx/base/uFMXUtils.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxSnackbar.h"
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxDialogs.h"
-#include "platform/fmx/FmxPlatformServices.h"
+#include "platform/fmx/core/FmxPlatformServices.h"
+#include "platform/fmx/forms/FmxApplication.h"
+#include "platform/fmx/forms/FmxDialogs.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysScope.h"
 

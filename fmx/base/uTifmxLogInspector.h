@@ -23,10 +23,10 @@
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxLinearLayout.h"
 #include "fmx/base/uTifmxVirtualScrollList.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxShapes.h"
-#include "platform/fmx/FmxSplitter.h"
-#include "platform/fmx/FmxTimer.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/controls/FmxSplitter.h"
+#include "platform/fmx/core/FmxTimer.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/rtl/SysRegEx.h"
 
 // One line of the log list: the line's attributed text on a rectangle that fills with the

@@ -1,6 +1,6 @@
 #include "fmx/base/uTifmxLoggingUtils.h"
 
-#include "platform/fmx/FmxPlatformServices.h"
+#include "platform/fmx/core/FmxPlatformServices.h"
 
 using namespace fmx;
 

@@ -2,7 +2,7 @@
 // states and key shortcuts. (The names of the objects involved are in uTiControlLoggingUtils.)
 #pragma once
 
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysString.h"
 
 // "Left", "Right", "Middle"; any other value as its ordinal in decimal.

@@ -10,7 +10,7 @@
 #include "base/utils/uTiValidationModel.h"
 #include "fmx/base/uTifmxEditCommon.h"
 #include "fmx/base/uTifmxEditStyleCommon.h"
-#include "platform/fmx/FmxMemo.h"
+#include "platform/fmx/controls/FmxMemo.h"
 #include "platform/rtl/SysStringList.h"
 
 // The memo model's messages. 5937 carries nothing, 5938 a const TiValidationIssueList*, 5939 a

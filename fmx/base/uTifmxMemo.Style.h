@@ -7,7 +7,7 @@
 
 #include "fmx/base/uTifmxEditStyleCommon.h"
 #include "fmx/base/uTifmxMemo.Model.h"
-#include "platform/fmx/FmxStyledMemo.h"
+#include "platform/fmx/controls/FmxStyledMemo.h"
 
 class TifmxStyledMemo : public fmx::TStyledMemo, public IifmxEditStyleCommonDelegate {
  public:

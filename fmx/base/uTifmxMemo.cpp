@@ -5,8 +5,8 @@
 #include "fmx/base/uTifmxMemo.Style.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
 #include "fmx/base/uTifmxStyleResources.h"
-#include "platform/fmx/FmxScrollBar.h"
-#include "platform/fmx/FmxTextControl.h"
+#include "platform/fmx/controls/FmxScrollBar.h"
+#include "platform/fmx/controls/FmxTextControl.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "fmx/base/uTifmxAccessibility.h"
 #include "fmx/base/uTifmxEditStyleCommon.h"
 #include "fmx/base/uTifmxMemo.Model.h"
-#include "platform/fmx/FmxInterfaces.h"
-#include "platform/fmx/FmxMemo.h"
+#include "platform/fmx/controls/FmxMemo.h"
+#include "platform/fmx/core/FmxInterfaces.h"
 #include "platform/rtl/SysRtti.h"
 
 class TifmxMemo : public fmx::TCustomMemo,

@@ -7,8 +7,8 @@
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxMultiControl.h"
 #include "fmx/base/uTifmxStyleResources.h"
-#include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/draw/FmxGraphics.h"
 
 using fmx::TAlignLayout;
 using fmx::TRectF;

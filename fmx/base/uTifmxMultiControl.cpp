@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fmx/base/uFMXUtils.h"
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxMessages.h"
-#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/core/FmxMessages.h"
+#include "platform/fmx/core/FmxRoot.h"
 #include "platform/rtl/SysFormat.h"
 
 using fmx::TControl;

@@ -26,9 +26,9 @@
 #include "base/utils/uTiAutotracking.h"
 #include "fmx/base/uTiCellCollection.h"
 #include "fmx/base/uTifmxEditStyleCommon.h"
-#include "platform/fmx/FmxCollections.h"
-#include "platform/fmx/FmxStyles.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/core/FmxCollections.h"
+#include "platform/fmx/core/FmxStyles.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysRtti.h"
 

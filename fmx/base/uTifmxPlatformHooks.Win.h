@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxWindow.h"
-#include "platform/fmx/WinApi.h"
+#include "platform/fmx/core/FmxWindow.h"
+#include "platform/fmx/core/WinApi.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/rtl/SysInterfaces.h"
 
 namespace vcl {

@@ -1,7 +1,7 @@
 #include "fmx/base/uTifmxPopupCommon.h"
 
 #include "base/utils/uTiActivityManager.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysThreads.h"
 
 using namespace fmx;

@@ -10,8 +10,8 @@
 
 #include "fmx/base/uTifmxAccessibility.h"
 #include "fmx/base/uxfrmBase.Win.h"
-#include "platform/fmx/FmxEffects.h"
-#include "platform/fmx/FmxPopups.h"
+#include "platform/fmx/controls/FmxEffects.h"
+#include "platform/fmx/forms/FmxPopups.h"
 
 class TifmxPopupForm : public fmx::TCustomPopupForm, public IxfrmBaseWin, public IifmxAccessibleForm {
  public:

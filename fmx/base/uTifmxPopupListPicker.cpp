@@ -7,8 +7,8 @@
 #include "fmx/base/uTifmxIcon.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxLinearLayout.h"
-#include "platform/fmx/FmxCheckBox.h"
-#include "platform/fmx/FmxImgList.h"
+#include "platform/fmx/controls/FmxCheckBox.h"
+#include "platform/fmx/controls/FmxImgList.h"
 #include "platform/rtl/SysScope.h"
 
 using fmx::AddStateColorAnimation;

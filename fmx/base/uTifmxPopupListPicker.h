@@ -16,7 +16,7 @@
 #include "fmx/base/uTifmxComboList.h"
 #include "fmx/base/uTifmxPopupCommon.h"
 #include "fmx/base/uTifmxStyleResources.h"
-#include "platform/fmx/FmxListBox.h"
+#include "platform/fmx/controls/FmxListBox.h"
 #include "platform/rtl/SysStringList.h"
 
 class TifmxLinearLayout;

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "fmx/base/uTifmxAccessibility.h"
-#include "platform/fmx/FmxScrollBox.h"
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/controls/FmxScrollBox.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysRtti.h"
 
 class TifmxCustomPresentedScrollBox : public fmx::TPresentedScrollBox {

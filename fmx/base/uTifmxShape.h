@@ -5,7 +5,7 @@
 
 #include "base/utils/uTiAutotracking.h"
 #include "fmx/base/uTifmxAppearance.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 
 class TifmxShape : public fmx::TShape {
  public:

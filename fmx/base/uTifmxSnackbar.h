@@ -17,13 +17,13 @@
 
 #include "base/utils/iTypes.h"
 #include "fmx/base/uTifmxLinearLayout.h"
-#include "platform/fmx/FmxAni.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxPlatform.h"
-#include "platform/fmx/FmxPopups.h"
-#include "platform/fmx/FmxShapes.h"
-#include "platform/fmx/FmxTimer.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxAni.h"
+#include "platform/fmx/core/FmxPlatform.h"
+#include "platform/fmx/core/FmxTimer.h"
+#include "platform/fmx/forms/FmxForms.h"
+#include "platform/fmx/forms/FmxPopups.h"
 #include "platform/rtl/SysRtti.h"
 
 class TifmxBoundsAdapter;

@@ -5,8 +5,8 @@
 // for the resource TIFMXGRIDSTYLE.
 #pragma once
 
-#include "platform/fmx/FmxObject.h"
-#include "platform/fmx/FmxStyles.h"
+#include "platform/fmx/core/FmxObject.h"
+#include "platform/fmx/core/FmxStyles.h"
 
 // A fresh tree of the style resource of that name, owned by aOwner; nullptr when the program has
 // no such resource.

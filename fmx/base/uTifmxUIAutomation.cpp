@@ -5,8 +5,8 @@
 
 #include "base/utils/iInterfaces.h"
 #include "base/utils/uTiLoggerDefault.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxMessages.h"
+#include "platform/fmx/core/FmxMessages.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/rtl/SysFormat.h"
 
 using fmx::TCommonCustomForm;

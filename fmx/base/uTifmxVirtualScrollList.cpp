@@ -5,8 +5,8 @@
 
 #include "fmx/base/uFMXUtils.h"
 #include "fmx/base/uTifmxAppearance.h"
-#include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/draw/FmxGraphics.h"
 #include "platform/rtl/SysScope.h"
 
 using fmx::TAlignLayout;

@@ -21,12 +21,12 @@
 #include "base/utils/uTiAutotracking.h"
 #include "base/utils/uTiCollections.h"
 #include "fmx/base/uTiCellCollection.h"
-#include "platform/fmx/FmxRowHeights.h"
+#include "platform/fmx/controls/FmxRowHeights.h"
 #include "fmx/base/uTifmxAccessibility.h"
 #include "fmx/base/uTifmxEditShape.h"
 #include "fmx/base/uTifmxEditStyleControl.h"
 #include "fmx/base/uTifmxPresentedScrollBox.h"
-#include "platform/fmx/FmxMessages.h"
+#include "platform/fmx/core/FmxMessages.h"
 #include "platform/rtl/SysExceptions.h"
 
 enum class TiRowSizingMode : std::uint8_t { Fixed, Auto };

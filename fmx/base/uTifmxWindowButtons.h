@@ -6,8 +6,8 @@
 
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxLinearLayout.h"
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/forms/FmxForms.h"
 
 class TifmxWindowButtons : public fmx::TControl {
  public:

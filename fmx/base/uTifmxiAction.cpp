@@ -1,7 +1,7 @@
 #include "fmx/base/uTifmxiAction.h"
 
 #include "base/utils/bUtils.h"
-#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/forms/FmxApplication.h"
 #include "platform/rtl/SysFormat.h"
 
 namespace {

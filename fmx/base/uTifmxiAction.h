@@ -2,7 +2,7 @@
 // the menu service's words ("Save (Ctrl+S or F2)", "Save (Ctrl+S, F2, F12)").
 #pragma once
 
-#include "platform/fmx/FmxControl.h"
+#include "platform/fmx/core/FmxControl.h"
 
 class TifmxControlActionLink : public fmx::TControlActionLink {
  public:

@@ -12,8 +12,8 @@
 #include "fmx/base/uTifmxLoggingUtils.h"
 #include "fmx/base/uTqarnExtraInfo.h"
 #include "fmx/base/uxfrmBase.h"
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxDialogs.h"
+#include "platform/fmx/forms/FmxApplication.h"
+#include "platform/fmx/forms/FmxDialogs.h"
 #include "platform/rtl/SysString.h"
 
 using namespace fmx;

@@ -6,7 +6,7 @@
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxUIAutomation.h"
 #include "fmx/base/uxfrmBase.h"
-#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/rtl/SysCurrency.h"
 #include "platform/vcl/VclControls.h"
 

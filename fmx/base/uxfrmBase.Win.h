@@ -7,9 +7,9 @@
 #pragma once
 
 #include "fmx/base/uTifmxPlatformHooks.Win.h"
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxTypes.h"
-#include "platform/fmx/FmxWindow.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/core/FmxWindow.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysInterfaces.h"
 
 struct IxfrmBaseWin : virtual IInterface {

@@ -22,10 +22,10 @@
 #include "fmx/base/uTifmxBoundsAdapter.h"
 #include "fmx/base/uTifmxHint.h"
 #include "fmx/base/uxfrmBase.Win.h"
-#include "platform/fmx/FmxAni.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxRoot.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/core/FmxAni.h"
+#include "platform/fmx/forms/FmxForms.h"
+#include "platform/fmx/core/FmxRoot.h"
+#include "platform/fmx/controls/FmxShapes.h"
 
 class TxfrmBase;
 

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/fmx/WinApi.h"
+#include "platform/fmx/core/WinApi.h"
 #include "platform/rtl/SysInterfaces.h"
 #include "platform/rtl/SysString.h"
 

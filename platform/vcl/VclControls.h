@@ -98,8 +98,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fmx/FmxTypes.h"
-#include "platform/fmx/WinApi.h"
+#include "platform/fmx/core/WinApi.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/rtl/SysObjects.h"
 #include "platform/vcl/VclGraphics.h"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxPlatform.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/core/FmxPlatform.h"
+#include "platform/fmx/forms/FmxForms.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysThreads.h"
 

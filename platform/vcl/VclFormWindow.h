@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxWindow.h"
+#include "platform/fmx/core/FmxWindow.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "platform/vcl/VclControls.h"
 
 namespace vcl {

@@ -12,7 +12,7 @@
 //   width is kept.
 #pragma once
 
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/vcl/VclControls.h"
 
 namespace vcl {

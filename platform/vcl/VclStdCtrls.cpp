@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/fmx/FmxPlatformServices.h"
-#include "platform/fmx/FmxTextEditing.h"
+#include "platform/fmx/controls/FmxTextEditing.h"
+#include "platform/fmx/core/FmxPlatformServices.h"
 
 namespace {
 

@@ -57,7 +57,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fmx/FmxEdit.h"
+#include "platform/fmx/controls/FmxEdit.h"
 #include "platform/vcl/VclControls.h"
 
 // --- Messages, notifications and styles of the EDIT class -----------------------------------------

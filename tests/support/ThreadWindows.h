@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/fmx/WinApi.h"
+#include "platform/fmx/core/WinApi.h"
 
 inline std::vector<HWND> ThreadWindows(DWORD threadId = GetCurrentThreadId()) {
   std::vector<HWND> windows;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "platform/rtl/SysString.h"
 #include "tests/support/XwdImage.h"
 

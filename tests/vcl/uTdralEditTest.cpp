@@ -5,7 +5,7 @@
 
 #include "base/utils/iGLOBAL.h"
 #include "platform/db/DBMemDataSet.h"
-#include "platform/fmx/FmxPlatformServices.h"
+#include "platform/fmx/core/FmxPlatformServices.h"
 #include "platform/vcl/VclThemes.h"
 #include "vcl/uTdralEdit.h"
 

@@ -3,8 +3,8 @@
 #include <SDL_keyboard.h>
 #include <SDL_mouse.h>
 
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/forms/FmxApplication.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 
 namespace fmx {

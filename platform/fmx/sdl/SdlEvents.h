@@ -6,7 +6,7 @@
 
 #include <SDL_events.h>
 
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxTypes.h"
 #include "platform/fmx/sdl/SdlKeys.h"
 
 namespace fmx {

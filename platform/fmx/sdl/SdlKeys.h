@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/fmx/FmxTypes.h"
+#include "platform/fmx/draw/FmxTypes.h"
 
 namespace fmx {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxGraphics.h"
-#include "platform/fmx/FmxTextLayout.h"
+#include "platform/fmx/draw/FmxGraphics.h"
+#include "platform/fmx/draw/FmxTextLayout.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/fmx/sdl/SdlDesktopSettings.h"
 #include "platform/fmx/sdl/SdlEvents.h"
 #include "platform/fmx/sdl/SdlWindow.h"

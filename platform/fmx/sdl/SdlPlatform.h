@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fmx/FmxPlatform.h"
+#include "platform/fmx/core/FmxPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 
 namespace fmx {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/draw/FmxBitmap.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/fmx/sdl/SdlPopupShow.h"
 
 namespace fmx {

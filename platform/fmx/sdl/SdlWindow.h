@@ -12,7 +12,7 @@
 #include <exception>
 #include <vector>
 
-#include "platform/fmx/FmxWindow.h"
+#include "platform/fmx/core/FmxWindow.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace fmx {

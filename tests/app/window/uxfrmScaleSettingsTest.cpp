@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fmx/base/uTiScreenScales.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace lumetrixtest {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fmx/base/uTifmxAccessibility.h"
-#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/forms/FmxForms.h"
 
 namespace fmxbase::test {
 

@@ -11,7 +11,7 @@
 #include "base/utils/uTiLoggerDefault.h"
 #include "fmx/base/uTiScreenScales.h"
 #include "fmx/base/uxfrmBase.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "tests/base/utils/LoggerTestSupport.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 

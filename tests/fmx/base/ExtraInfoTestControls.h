@@ -4,10 +4,10 @@
 #pragma once
 
 #include "base/utils/iInterfaces.h"
-#include "platform/fmx/FmxCheckBox.h"
-#include "platform/fmx/FmxEdit.h"
-#include "platform/fmx/FmxExpander.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxCheckBox.h"
+#include "platform/fmx/controls/FmxEdit.h"
+#include "platform/fmx/controls/FmxExpander.h"
+#include "platform/fmx/controls/FmxShapes.h"
 
 class TqarnExtraInfo;
 

@@ -11,8 +11,8 @@
 #include "fmx/base/uTiHintData.h"
 #include "fmx/base/uTifmxFormServices.h"
 #include "fmx/base/uTifmxHint.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/forms/FmxForms.h"
 
 namespace fmxbase::test {
 

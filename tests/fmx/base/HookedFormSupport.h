@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fmx/base/uxfrmBase.Win.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/rtl/SysCurrency.h"
 
 namespace fmxbase::test {

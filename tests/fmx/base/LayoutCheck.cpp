@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxScrollBox.h"
-#include "platform/fmx/FmxTextLayout.h"
+#include "platform/fmx/controls/FmxScrollBox.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/draw/FmxTextLayout.h"
 #include "platform/rtl/SysScope.h"
 
 namespace fmxbase::test {

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/forms/FmxForms.h"
 
 namespace fmxbase::test {
 

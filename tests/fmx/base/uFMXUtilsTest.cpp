@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "base/utils/iInterfaces.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "tests/platform/fmx/FormTestSupport.h"
 
 namespace {

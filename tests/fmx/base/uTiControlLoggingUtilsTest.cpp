@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fmx/FmxEdit.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxEdit.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "platform/rtl/SysStringList.h"
 #include "tests/platform/fmx/FormTestSupport.h"
 

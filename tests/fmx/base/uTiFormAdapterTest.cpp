@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fmx/base/uTiFormAdapterFactory.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "tests/platform/fmx/FormTestSupport.h"
 #include "tests/support/ErrorText.h"
 

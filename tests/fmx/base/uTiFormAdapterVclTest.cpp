@@ -10,7 +10,7 @@
 #include "fmx/base/uTiFormAdapter.FMX.h"
 #include "fmx/base/uTiFormAdapter.Vcl.h"
 #include "fmx/base/uTiFormAdapterFactory.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "platform/vcl/VclFormWindow.h"
 #include "tests/platform/fmx/FormTestSupport.h"
 

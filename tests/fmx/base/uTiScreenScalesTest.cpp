@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/utils/iGLOBAL.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysFiles.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/TempFolder.h"

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "platform/fmx/FmxAni.h"
-#include "platform/fmx/FmxRoot.h"
-#include "platform/fmx/FmxShapes.h"
-#include "platform/fmx/FmxTestDriver.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxAni.h"
+#include "platform/fmx/core/FmxRoot.h"
+#include "platform/fmx/driver/FmxTestDriver.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"
 

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "fmx/base/uTifmxiAction.h"
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxImgList.h"
+#include "platform/fmx/controls/FmxImgList.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "platform/rtl/SysRtti.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"

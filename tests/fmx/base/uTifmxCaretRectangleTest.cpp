@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxEdit.h"
-#include "platform/fmx/FmxRoot.h"
-#include "platform/fmx/FmxTestDriver.h"
+#include "platform/fmx/controls/FmxEdit.h"
+#include "platform/fmx/core/FmxRoot.h"
+#include "platform/fmx/draw/FmxBitmap.h"
+#include "platform/fmx/driver/FmxTestDriver.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fmx/base/uTifmxIcon.h"
-#include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "platform/rtl/SysRtti.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"

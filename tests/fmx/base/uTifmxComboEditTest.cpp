@@ -15,7 +15,7 @@
 #include "fmx/base/uTifmxMultiControl.h"
 #include "fmx/base/uTifmxPopupListPicker.h"
 #include "fmx/base/uxfrmBase.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
+#include "platform/fmx/core/FmxHeadlessWindow.h"
 #include "tests/fmx/base/AccessibleTestForm.h"
 #include "tests/fmx/base/BaseFormTestSupport.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fmx/FmxControl.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxControl.h"
 
 namespace {
 

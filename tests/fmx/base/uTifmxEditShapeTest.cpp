@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "fmx/base/uTifmxAppearance.h"
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxRoot.h"
-#include "platform/fmx/FmxTestDriver.h"
+#include "platform/fmx/core/FmxRoot.h"
+#include "platform/fmx/draw/FmxBitmap.h"
+#include "platform/fmx/driver/FmxTestDriver.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace {

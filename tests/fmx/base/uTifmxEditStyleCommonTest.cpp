@@ -17,7 +17,7 @@
 #include "fmx/base/uTifmxEdit.Style.h"
 #include "fmx/base/uTifmxEdit.h"
 #include "fmx/base/uTifmxHint.h"
-#include "platform/fmx/FmxTextLayout.h"
+#include "platform/fmx/draw/FmxTextLayout.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/fmx/base/HintTestSupport.h"
 #include "tests/support/ErrorText.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/fmx/FmxEdit.h"
+#include "platform/fmx/controls/FmxEdit.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace {

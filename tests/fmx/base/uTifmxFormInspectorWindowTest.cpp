@@ -12,8 +12,8 @@
 #include "fmx/base/uTifmxSnackbar.h"
 #include "fmx/base/uxfrmBase.h"
 #include "platform/db/DBMemDataSet.h"
-#include "platform/fmx/FmxEdit.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
+#include "platform/fmx/controls/FmxEdit.h"
+#include "platform/fmx/core/FmxHeadlessWindow.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/fmx/base/LayoutCheck.h"
 

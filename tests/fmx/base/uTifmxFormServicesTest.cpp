@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace {

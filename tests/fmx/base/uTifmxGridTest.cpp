@@ -17,7 +17,7 @@
 #include "fmx/base/uTifmxGrid.Style.h"
 #include "fmx/base/uTifmxGrid.h"
 #include "platform/db/DBMemDataSet.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
+#include "platform/fmx/core/FmxHeadlessWindow.h"
 #include "tests/fmx/base/AccessibleTestForm.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 

@@ -7,10 +7,10 @@
 
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxLabel.h"
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxPopups.h"
-#include "platform/fmx/FmxScreen.h"
-#include "platform/fmx/FmxTestDriver.h"
+#include "platform/fmx/draw/FmxBitmap.h"
+#include "platform/fmx/driver/FmxTestDriver.h"
+#include "platform/fmx/forms/FmxPopups.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/fmx/base/HintTestSupport.h"
 

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "fmx/base/uTifmxLabel.h"
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxPathData.h"
+#include "platform/fmx/draw/FmxBitmap.h"
+#include "platform/fmx/draw/FmxPathData.h"
 #include "platform/rtl/SysRtti.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"

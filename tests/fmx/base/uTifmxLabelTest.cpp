@@ -11,8 +11,8 @@
 
 #include "base/utils/iUtils.DBFormat.h"
 #include "platform/db/DBMemDataSet.h"
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxStyles.h"
+#include "platform/fmx/core/FmxStyles.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "platform/rtl/SysRtti.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"

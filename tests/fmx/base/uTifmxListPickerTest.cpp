@@ -13,9 +13,9 @@
 #include "fmx/base/uFMXUtils.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPopupListPicker.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
-#include "platform/fmx/FmxPlatformServices.h"
-#include "platform/fmx/FmxStyles.h"
+#include "platform/fmx/core/FmxHeadlessWindow.h"
+#include "platform/fmx/core/FmxPlatformServices.h"
+#include "platform/fmx/core/FmxStyles.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace fmxbase::test {

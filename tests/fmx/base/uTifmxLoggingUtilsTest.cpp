@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fmx/FmxPlatformServices.h"
+#include "platform/fmx/core/FmxPlatformServices.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxEdit.Style.h"
 #include "fmx/base/uTifmxEdit.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "platform/rtl/SysRtti.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"
 

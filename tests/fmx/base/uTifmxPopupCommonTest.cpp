@@ -9,10 +9,10 @@
 
 #include "base/utils/uTiActivityManager.h"
 #include "fmx/base/uTifmxPlatformHooks.Win.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
-#include "platform/fmx/FmxLabel.h"
-#include "platform/fmx/FmxScreen.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxLabel.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxHeadlessWindow.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysDates.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "base/utils/iGLOBAL.h"
-#include "platform/fmx/FmxBitmap.h"
-#include "platform/fmx/FmxRoot.h"
-#include "platform/fmx/FmxTestDriver.h"
+#include "platform/fmx/core/FmxRoot.h"
+#include "platform/fmx/draw/FmxBitmap.h"
+#include "platform/fmx/driver/FmxTestDriver.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 #include "tests/support/ErrorText.h"
 

@@ -16,8 +16,8 @@
 #include "fmx/base/uTifmxAppearance.Win.h"
 #include "fmx/base/uTifmxAppearance.h"
 #include "fmx/base/uTifmxButton.h"
-#include "platform/fmx/FmxMessages.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/core/FmxMessages.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace fmxbase::test {

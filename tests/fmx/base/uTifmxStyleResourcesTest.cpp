@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/fmx/FmxRoot.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/core/FmxRoot.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace {

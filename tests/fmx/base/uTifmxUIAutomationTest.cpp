@@ -8,7 +8,7 @@
 
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxCheckBox.h"
-#include "platform/fmx/FmxLabel.h"
+#include "platform/fmx/controls/FmxLabel.h"
 #include "platform/uia/client/UiaClient.h"
 #include "tests/fmx/base/BaseFormTestSupport.h"
 

@@ -15,7 +15,7 @@
 #include "fmx/base/uTifmxButton.h"
 #include "fmx/base/uTifmxEdit.h"
 #include "fmx/base/uTifmxVirtualScrollList.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
 #include "tests/fmx/base/AccessibleTestForm.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 

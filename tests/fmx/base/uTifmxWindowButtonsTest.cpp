@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/utils/bUtils.h"
-#include "platform/fmx/FmxTestDriver.h"
+#include "platform/fmx/driver/FmxTestDriver.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace {

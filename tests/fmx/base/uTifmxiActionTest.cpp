@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/utils/bUtils.h"
-#include "platform/fmx/FmxActions.h"
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxControl.h"
+#include "platform/fmx/core/FmxActions.h"
+#include "platform/fmx/core/FmxControl.h"
+#include "platform/fmx/forms/FmxApplication.h"
 #include "tests/fmx/base/FrameworkTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "fmx/base/uTifmxHelpButton.h"
 #include "fmx/base/uTifmxLabel.h"
 #include "fmx/base/uTifmxPopupCommon.h"
-#include "platform/fmx/FmxApplication.h"
+#include "platform/fmx/forms/FmxApplication.h"
 #include "tests/fmx/base/BaseFormTestSupport.h"
 #include "tests/fmx/base/HintTestSupport.h"
 

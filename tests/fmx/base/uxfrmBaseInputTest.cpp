@@ -9,8 +9,8 @@
 #include "base/utils/uTiActivityManager.h"
 #include "fmx/base/uxfrmBase.h"
 #include "fmx/base/uTifmxLoggingUtils.h"
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/forms/FmxApplication.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysDates.h"
 #include "tests/fmx/base/BaseFormTestSupport.h"
 

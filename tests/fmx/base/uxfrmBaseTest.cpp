@@ -8,8 +8,8 @@
 
 #include "fmx/base/uTifmxPlatformHooks.Win.h"
 #include "fmx/base/uxfrmBase.Win.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/core/FmxHeadlessWindow.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysIniFiles.h"
 #include "platform/rtl/SysThreads.h"
 #include "platform/vcl/VclControls.h"

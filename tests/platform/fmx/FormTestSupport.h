@@ -9,12 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxDialogs.h"
-#include "platform/fmx/FmxForms.h"
-#include "platform/fmx/FmxHeadless.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
-#include "platform/fmx/FmxScreen.h"
+#include "platform/fmx/core/FmxHeadless.h"
+#include "platform/fmx/core/FmxHeadlessWindow.h"
+#include "platform/fmx/forms/FmxApplication.h"
+#include "platform/fmx/forms/FmxDialogs.h"
+#include "platform/fmx/forms/FmxForms.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "platform/rtl/SysThreads.h"
 
 namespace fmx::test {

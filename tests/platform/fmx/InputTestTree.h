@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fmx/FmxMessages.h"
-#include "platform/fmx/FmxRoot.h"
+#include "platform/fmx/core/FmxMessages.h"
+#include "platform/fmx/core/FmxRoot.h"
 
 namespace fmx::inputtest {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fmx/FmxHeadless.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
+#include "platform/fmx/core/FmxHeadless.h"
+#include "platform/fmx/core/FmxHeadlessWindow.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysThreads.h"
 #include "platform/vcl/VclFormWindow.h"

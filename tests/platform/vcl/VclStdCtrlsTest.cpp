@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fmx/FmxHeadless.h"
-#include "platform/fmx/FmxHeadlessWindow.h"
-#include "platform/fmx/FmxPlatformServices.h"
+#include "platform/fmx/core/FmxHeadless.h"
+#include "platform/fmx/core/FmxHeadlessWindow.h"
+#include "platform/fmx/core/FmxPlatformServices.h"
 #include "platform/rtl/SysThreads.h"
 #include "platform/vcl/VclFormWindow.h"
 #include "platform/vcl/VclStdCtrls.h"

@@ -3,8 +3,8 @@
 // happened to the window.
 #include <gtest/gtest.h>
 
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxPopups.h"
+#include "platform/fmx/forms/FmxApplication.h"
+#include "platform/fmx/forms/FmxPopups.h"
 #include "platform/fmx/sdl/SdlEvents.h"
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "platform/fmx/sdl/SdlDesktopSettings.h"
 
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxPopups.h"
-#include "platform/fmx/FmxShapes.h"
+#include "platform/fmx/controls/FmxShapes.h"
+#include "platform/fmx/forms/FmxApplication.h"
+#include "platform/fmx/forms/FmxPopups.h"
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
 #include "tests/support/TempFolder.h"

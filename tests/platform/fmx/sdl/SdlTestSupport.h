@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fmx/FmxForms.h"
+#include "platform/fmx/forms/FmxForms.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
 #include "platform/fmx/sdl/SdlWindow.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"

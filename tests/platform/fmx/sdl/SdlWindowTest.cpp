@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/fmx/FmxApplication.h"
-#include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/draw/FmxBitmap.h"
+#include "platform/fmx/forms/FmxApplication.h"
 #include "tests/platform/fmx/sdl/SdlTestSupport.h"
 
 namespace fmx {

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/fmx/FmxScreen.h"
-#include "platform/fmx/FmxTimer.h"
+#include "platform/fmx/core/FmxTimer.h"
+#include "platform/fmx/forms/FmxScreen.h"
 #include "tests/fmx/base/LayoutCheck.h"
 
 namespace smoke {

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fmx/FmxBitmap.h"
+#include "platform/fmx/draw/FmxBitmap.h"
 #include "tests/platform/fmx/smoke/XvfbSession.h"
 #include "tests/support/XwdImage.h"
 #include "tests/support/XwdPicture.h"

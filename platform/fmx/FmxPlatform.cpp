@@ -1,7 +1,0 @@
-#include "platform/fmx/FmxPlatform.h"
-
-namespace fmx {
-
-String FallbackDisplayName(int index) { return u"DISPLAY" + IntToStr(index + 1); }
-
-}  // namespace fmx
