@@ -100,6 +100,11 @@ TRxReading ReadRx(const TRxTexts& texts, TFmtType cylinderFormat) {
   return rx;
 }
 
+// A reading in ten-thousandths, as the transposition works.
+TRxValue RxValueOf(const TRxReading& rx) {
+  return TRxValue{Round(rx.Sph * 10000), Round(rx.Cyl * 10000), int(rx.Axis)};
+}
+
 bool AnyNoNumber(std::initializer_list<TInput> inputs) {
   for (const TInput& input : inputs)
     if (input.State == TInputState::NoNumber) return true;
@@ -268,11 +273,9 @@ String KReadingFromRadius(const String& radius) { return KeratometerConversion(r
 // --- Cylinder transposition --------------------------------------------------------------------
 
 std::optional<TRxValue> ParseRx(const TRxTexts& texts) {
-  const TInput sphere = ReadInput(texts.Sph, fmtSPHERE);
-  const TInput cylinder = ReadInput(texts.Cyl, fmtF2);
-  const TInput axis = ReadInput(texts.Axis, fmtAXIS);
-  if (AnyNoNumber({sphere, cylinder, axis})) return std::nullopt;
-  return TRxValue{Round(sphere.Value * 10000), Round(cylinder.Value * 10000), int(axis.Value)};
+  const TRxReading rx = ReadRx(texts, fmtF2);
+  if (rx.NoNumber) return std::nullopt;
+  return RxValueOf(rx);
 }
 
 TRxValue TransposeRx(const TRxValue& rx) {
@@ -280,10 +283,9 @@ TRxValue TransposeRx(const TRxValue& rx) {
 }
 
 std::optional<TTransposition> TransposedRx(const TRxTexts& source) {
-  if (!ReadRx(source, fmtF2).Complete) return std::nullopt;
-  const std::optional<TRxValue> rx = ParseRx(source);
-  if (!rx) return std::nullopt;
-  const TRxValue transposed = TransposeRx(*rx);
+  const TRxReading rx = ReadRx(source, fmtF2);
+  if (!rx.Complete) return std::nullopt;
+  const TRxValue transposed = TransposeRx(RxValueOf(rx));
   TTransposition result;
   result.Target.Sph = NumberToStr(fmtSPHERE, double(transposed.Sph) / 10000);
   result.Target.Cyl = FormatFloat(kSignedCylinder, double(transposed.Cyl) / 10000);
