@@ -149,6 +149,10 @@ void TVclFormWindow::QueuePaint() {
 
 fmx::TBitmap& TVclFormWindow::Frame() {
   // A control larger than the desktop shows what its window can, and its frame holds no more.
+  // Every device context comes here, so the desktop is asked only when the control's size changes.
+  const fmx::TSize size{fControl.Width(), fControl.Height()};
+  if (size == fFrameFor) return fFrame;
+  fFrameFor = size;
   const fmx::TSize most = fmx::MaxWindowSize();
   const int w = std::clamp(fControl.Width(), 0, most.cx);
   const int h = std::clamp(fControl.Height(), 0, most.cy);

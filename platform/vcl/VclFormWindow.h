@@ -93,6 +93,7 @@ class TVclFormWindow final : public fmx::IWindowClient {
   bool fPopup;
   std::unique_ptr<fmx::IPlatformWindow> fWindow;
   fmx::TBitmap fFrame;
+  fmx::TSize fFrameFor{-1, -1};  // the control's size the frame was fitted to
   std::vector<TRect> fUpdateRects;
   bool fPaintQueued = false;
   bool fPainting = false;
