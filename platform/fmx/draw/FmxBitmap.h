@@ -69,9 +69,12 @@ class TBitmap {
   TNotifyEvent OnChange;
 
  private:
-  // The canvas draws bitmaps and so stands above them: it makes a bitmap's canvas (Canvas is
-  // defined in FmxGraphics.cpp) and hands over the deleter with it.
-  using TCanvasPtr = std::unique_ptr<TCanvas, void (*)(TCanvas*)>;
+  // The canvas draws bitmaps and so stands above them: a bitmap's canvas is made and freed
+  // where the canvas is known (Canvas and the deleter are defined in FmxGraphics.cpp).
+  struct TCanvasDeleter {
+    void operator()(TCanvas* canvas) const;
+  };
+  using TCanvasPtr = std::unique_ptr<TCanvas, TCanvasDeleter>;
 
   void Replace(cairo_surface_t* surface);  // takes ownership
   void Changed();
@@ -79,7 +82,7 @@ class TBitmap {
   cairo_surface_t* fSurface = nullptr;
   int fWidth = 0, fHeight = 0;
   float fBitmapScale = 1;
-  TCanvasPtr fCanvas{nullptr, nullptr};
+  TCanvasPtr fCanvas;
 };
 
 }  // namespace fmx

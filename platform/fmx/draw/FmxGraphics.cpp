@@ -556,10 +556,12 @@ void TCanvas::DrawBitmap(const TBitmap& bitmap, const TRectF& src, const TRectF&
   cairo_restore(fCr);
 }
 
-// The bitmap's canvas is made here, where the canvas is known (see FmxBitmap.h).
+// The bitmap's canvas is made and freed here, where the canvas is known (see FmxBitmap.h).
 TCanvas& TBitmap::Canvas() {
-  if (!fCanvas) fCanvas = TCanvasPtr(new TCanvas(fSurface, 1.0f), [](TCanvas* canvas) { delete canvas; });
+  if (!fCanvas) fCanvas.reset(new TCanvas(fSurface, 1.0f));
   return *fCanvas;
 }
+
+void TBitmap::TCanvasDeleter::operator()(TCanvas* canvas) const { delete canvas; }
 
 }  // namespace fmx

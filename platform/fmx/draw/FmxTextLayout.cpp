@@ -371,7 +371,7 @@ void TTextLayout::MakeWholeLayout() {
 
   PangoAttrList* attrs = pango_attr_list_new();
   InsertDecorations(attrs, fFont.Style(), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
-  const float opacity = std::isnan(fOpacity) ? 0.0f : std::clamp(fOpacity, 0.0f, 1.0f);
+  const float opacity = Clamp01(fOpacity);
   for (const auto& [range, attribute] : fAttributes) {
     const guint start = guint(fOffsets.ToByte(range.Pos));
     const guint end = guint(fOffsets.ToByte(range.Pos + std::max(range.Length, 0), true));
@@ -450,7 +450,7 @@ void TTextLayout::RenderLayout(TCanvas& canvas) {
   if (!std::isfinite(o.X) || !std::isfinite(o.Y)) return;
   cairo_save(cr);
   cairo_new_path(cr);
-  const float opacity = std::isnan(fOpacity) ? 0.0f : std::clamp(fOpacity, 0.0f, 1.0f);
+  const float opacity = Clamp01(fOpacity);
   cairo_set_source_rgba(cr, GetR(fColor) / 255.0, GetG(fColor) / 255.0, GetB(fColor) / 255.0,
                         GetA(fColor) / 255.0 * opacity);
   if (fPieces.empty()) {
