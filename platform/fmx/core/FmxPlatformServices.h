@@ -33,14 +33,12 @@ struct IFMXClipboardService : virtual IInterface {
 };
 
 // The layer's own service of interface I, which the shared registry takes in the first time it
-// is asked for I, unless I was added or removed before; none unless specialized. The menu and
-// clipboard services are in the registry from the start; an interface declared above the
-// registry (the pickers') specializes this beside its declaration, so that asking for it links
-// in the service that answers it.
+// is asked for I by type, unless I was added or removed before; none unless specialized with a
+// static Create(). The menu and clipboard services are in the registry from the start; an
+// interface declared above the registry (the pickers') specializes this beside its declaration,
+// so that asking for it links in the service that answers it.
 template <class I>
-struct TLayerPlatformService {
-  static IPtr<IInterface> Create() { return {}; }
-};
+struct TLayerPlatformService {};
 
 class TPlatformServices {
  public:
@@ -50,11 +48,16 @@ class TPlatformServices {
   // Replaces what was registered under the interface.
   void AddPlatformService(const TGUID& iid, const IPtr<IInterface>& service);
   void RemovePlatformService(const TGUID& iid);
+  // Only what is registered: a layer's own service comes in when it is first asked for by type.
   bool SupportsPlatformService(const TGUID& iid) const;
   // The service as interface I, or false.
   template <class I>
   bool SupportsPlatformService(IPtr<I>& out) const {
-    const IPtr<IInterface>* service = Find(GetGUID<I>(), &TLayerPlatformService<I>::Create);
+    const IPtr<IInterface>* service = nullptr;
+    if constexpr (requires { TLayerPlatformService<I>::Create(); })
+      service = Find(GetGUID<I>(), &TLayerPlatformService<I>::Create);
+    else
+      service = Find(GetGUID<I>());
     return service && Supports(*service, out);
   }
   template <class I>
@@ -77,8 +80,8 @@ class TPlatformServices {
   // Whether `iid` is heard of for the first time; from now on it is not.
   bool FirstHeardOf(const TGUID& iid) const;
 
-  // Taking in a layer service on first asking is nothing a caller can tell from having had it
-  // from the start, hence mutable.
+  // A typed lookup may take in a layer service, which changes nothing a caller relies on; hence
+  // mutable.
   mutable std::vector<TEntry> fServices;
   mutable std::vector<TGUID> fHeardOf;
   bool fTakesLayerServices = false;  // only the shared registry has the layer's own services
