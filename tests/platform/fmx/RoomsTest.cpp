@@ -42,7 +42,7 @@ struct TInclude {
 };
 
 std::vector<TInclude> IncludesOf(const fs::path& file) {
-  static const std::regex include(R"re(^\s*#\s*include\s*"platform/fmx/(?:([A-Za-z]+)/)?([^/"]+)")re");
+  static const std::regex include(R"re(^\s*#\s*include\s*[<"]platform/fmx/(?:([A-Za-z]+)/)?([^/">]+)[">])re");
   std::vector<TInclude> out;
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) {
@@ -145,8 +145,10 @@ TEST(RoomsTest, NamesEveryFaultOfASmallTree) {
         {"draw/FmxB.h", ""}},
        {}},
       {"an include up between rooms",
-       {{"core/FmxA.cpp", "  #  include \"platform/fmx/forms/FmxF.h\"  // a comment\n"}, {"forms/FmxF.h", ""}},
-       {"core/FmxA.cpp -> forms/FmxF.h points up"}},
+       {{"core/FmxA.cpp", "  #  include \"platform/fmx/forms/FmxF.h\"  // a comment\n"},
+        {"core/FmxB.cpp", "#include <platform/fmx/forms/FmxF.h>\n"},
+        {"forms/FmxF.h", ""}},
+       {"core/FmxA.cpp -> forms/FmxF.h points up", "core/FmxB.cpp -> forms/FmxF.h points up"}},
       {"rooms side by side do not see each other",
        {{"driver/FmxD.cpp", "#include \"platform/fmx/controls/FmxC.h\"\n"}, {"controls/FmxC.h", ""}},
        {"driver/FmxD.cpp -> controls/FmxC.h points up"}},
