@@ -25,13 +25,16 @@ struct TMWPoolState {
     ++connection.fLockCount;
   }
 
-  TMWClientConnection* LockIdle() {
-    for (auto& c : Connections)
-      if (!c->fLocked) {
-        Lock(*c);
-        return c.get();
-      }
+  TMWClientConnection* FindIdle() const {
+    for (const auto& c : Connections)
+      if (!c->fLocked) return c.get();
     return nullptr;
+  }
+
+  TMWClientConnection* LockIdle() {
+    TMWClientConnection* idle = FindIdle();
+    if (idle) Lock(*idle);
+    return idle;
   }
 
   static std::uint64_t LockCount(const TMWClientConnection& connection) { return connection.fLockCount; }
@@ -54,12 +57,6 @@ struct TMWPoolState {
         Connections.erase(it);
         return removed;
       }
-    return nullptr;
-  }
-
-  const TMWClientConnection* FindIdle() const {
-    for (const auto& c : Connections)
-      if (!c->fLocked) return c.get();
     return nullptr;
   }
 };
