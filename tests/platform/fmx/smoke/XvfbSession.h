@@ -459,11 +459,11 @@ inline std::vector<std::string> SdlClientEnv(const TXvfb& server, const std::str
 }
 
 // Sends SIGTERM; the program's exit code (-1 when it did not end in time), and `said` whether
-// it said "exit" first.
-inline int EndBySigterm(TChild& app, bool& said) {
+// it said "exit" first; `peakKb`, when given, takes its peak resident memory.
+inline int EndBySigterm(TChild& app, bool& said, long* peakKb = nullptr) {
   app.Signal(SIGTERM);
   said = app.WaitForLine("exit", In(15000));
-  return app.Wait(In(15000));
+  return app.Wait(In(15000), peakKb);
 }
 
 // --- The runners' verdict -------------------------------------------------------------------------

@@ -421,10 +421,9 @@ void RunAtDepth(int depth, const std::string& form, const std::string& fonts, co
   CheckFocusRings(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
   CheckVclForm(server, app, xdotool, xwd, dir, depth == 16 ? 8 : 0, name);
 
-  app.Signal(SIGTERM);
-  const bool ended = app.WaitForLine("exit", xvfb::In(15000));
+  bool ended = false;
   long peakKb = 0;
-  const int code = app.Wait(xvfb::In(15000), &peakKb);
+  const int code = xvfb::EndBySigterm(app, ended, &peakKb);
   if (!ended || code != 0) Fail(name + ": the form did not end cleanly on SIGTERM (exit code " + std::to_string(code) + ")");
   if (peakKb > kPeakKbBound) Fail(name + ": the form took " + std::to_string(peakKb / 1024) + " MiB at its peak");
   CheckClosingWithABoxUp(server, form, env, xdotool, dir, name);
