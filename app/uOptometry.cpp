@@ -51,34 +51,72 @@ std::optional<double> KeptNumber(const String& text) {
   }
 }
 
-bool HasDecimalSeparator(const String& text) { return text.find(FormatSettings.DecimalSeparator) != String::npos; }
+TInput Number(double value) { return TInput{TInputState::Number, value}; }
+constexpr TInput kRefused{TInputState::Refused, 0};
 
-// The value the cylinder formats read from a text they flag (a plus cylinder, one that is no
-// eighth), which they keep as typed: their shorthand and their sign rules over the number.
-std::optional<double> FlaggedCylinderValue(const String& text, TFmtType format) {
-  String seen = WithPlainMinus(text);
-  if (format == fmtCYL && !HasDecimalSeparator(seen)) {
-    const double number = StrToFloatDef(seen, 0);
-    if (std::fabs(RoundToFourDecimals(number)) >= 25) seen = FormatFloat(kTwoDecimals, number / 100);
+bool InRange(double value, TInputRange range) {
+  switch (range) {
+    case TInputRange::AnyNumber: return true;
+    case TInputRange::AboveZero: return value > 0;
+    case TInputRange::ZeroOrMore: return value >= 0;
+    case TInputRange::AboveOne: return value > 1;
   }
-  const std::optional<double> kept = KeptNumber(seen);
-  if (!kept) return std::nullopt;
-  double value = *kept;
-  if (!HasDecimalSeparator(seen) && std::fabs(RoundToFourDecimals(value)) >= 25) value /= 100;
-  const bool negated = format == fmtCYLNEG ? (seen[0] != u'+' && NegateUnsignedCylinders) : seen[0] == u'-';
-  if (value > 0 && negated) value = -value;
-  return value;
+  return true;
 }
 
-TInput Number(double value) { return TInput{TInputState::Number, value}; }
-constexpr TInput kNoNumber{TInputState::NoNumber, 0};
+String RangeMessage(TInputRange range) {
+  switch (range) {
+    case TInputRange::AboveZero: return TranslateText(u"Invalid Value Must Be > 0");
+    case TInputRange::ZeroOrMore: return TranslateText(u"Invalid Value Must Be >= 0");
+    case TInputRange::AboveOne: return TranslateText(u"Invalid Value Must Be > 1");
+    case TInputRange::AnyNumber: break;
+  }
+  return String();
+}
+
+// What the value format makes of a text that holds a number of it: the number it reads (none for
+// an axis it refuses and for the sphere words Sup and Bal) and its own message, if any.
+struct TFormatReading {
+  std::optional<double> Value;
+  String Message;
+};
+
+TFormatReading ReadByFormat(const String& text, TFmtType format) {
+  String formatted;
+  TFormatReading read;
+  ValidateFmtValue(text, String(), format, formatted, read.Message, false);
+  switch (format) {
+    case fmtSPHERE:
+      if (formatted != u"Sup" && formatted != u"Bal") read.Value = KeptNumber(formatted);
+      break;
+    case fmtAXIS:
+      // 0 reads 180, as the field shows it.
+      if (read.Message.empty()) read.Value = StrToIntDef(formatted, 0);
+      break;
+    case fmtFLOAT: read.Value = StrToNumber(formatted, fmtFLOAT); break;
+    default: read.Value = KeptNumber(formatted); break;  // a cylinder's "Sph" reads 0
+  }
+  return read;
+}
 
 double Radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
 double Degrees(double radians) { return radians * (180.0 / std::numbers::pi); }
 
+bool AnyRefused(std::initializer_list<TInput> inputs) {
+  for (const TInput& input : inputs)
+    if (input.State == TInputState::Refused) return true;
+  return false;
+}
+
+bool AllNumbers(std::initializer_list<TInput> inputs) {
+  for (const TInput& input : inputs)
+    if (input.State != TInputState::Number) return false;
+  return true;
+}
+
 // A sphero-cylinder read field by field.
 struct TRxReading {
-  bool NoNumber = false;   // one of its texts holds no number of its format
+  bool Refused = false;   // one of its texts is refused
   bool Complete = false;   // it has its sphere, and an axis when it has a cylinder
   double Sph = 0;
   double Cyl = 0;          // 0 without a cylinder (empty, "Sph" or 0)
@@ -90,12 +128,11 @@ TRxReading ReadRx(const TRxTexts& texts, TFmtType cylinderFormat) {
   const TInput cylinder = ReadInput(texts.Cyl, cylinderFormat);
   const TInput axis = ReadInput(texts.Axis, fmtAXIS);
   TRxReading rx;
-  rx.NoNumber = sphere.State == TInputState::NoNumber || cylinder.State == TInputState::NoNumber ||
-                axis.State == TInputState::NoNumber;
+  rx.Refused = AnyRefused({sphere, cylinder, axis});
   rx.Sph = sphere.Value;
   rx.Cyl = cylinder.Value;
   rx.Axis = axis.Value;
-  rx.Complete = !rx.NoNumber && sphere.State == TInputState::Number &&
+  rx.Complete = !rx.Refused && sphere.State == TInputState::Number &&
                 (rx.Cyl == 0 || axis.State == TInputState::Number);
   return rx;
 }
@@ -105,23 +142,11 @@ TRxValue RxValueOf(const TRxReading& rx) {
   return TRxValue{Round(rx.Sph * 10000), Round(rx.Cyl * 10000), int(rx.Axis)};
 }
 
-bool AnyNoNumber(std::initializer_list<TInput> inputs) {
-  for (const TInput& input : inputs)
-    if (input.State == TInputState::NoNumber) return true;
-  return false;
-}
-
-bool AllNumbers(std::initializer_list<TInput> inputs) {
-  for (const TInput& input : inputs)
-    if (input.State != TInputState::Number) return false;
-  return true;
-}
-
 String KeratometerConversion(const String& text) {
-  const TInput value = ReadInput(text, fmtF2);
-  // A 0 has no counterpart, nor has a text that holds no number ("-" or "." while a number is
-  // typed); the old one would mislead.
-  if (value.State != TInputState::Number || value.Value == 0) return String();
+  const TInput value = ReadInput(text, fmtF2, kKeratometerRange);
+  // A refused text has no counterpart ("-" or "." while a number is typed, a 0); the old one
+  // would mislead.
+  if (value.State != TInputState::Number) return String();
   const double other = kKeratometerConstant / value.Value;
   if (!Holdable(other)) return String();
   return FormatFloat(kTwoDecimals, other);
@@ -162,12 +187,12 @@ std::optional<double> VerticalPrism(const TRxReading& rx, double h, double c) {
 
 struct TMagnificationReading {
   TInput Sph, VertexDistance, CenterThickness, Index, BaseCurve;
-  bool NoNumber() const { return AnyNoNumber({Sph, VertexDistance, CenterThickness, Index, BaseCurve}); }
 };
 
 TMagnificationReading ReadEye(const TMagnificationEye& eye) {
-  return {ReadInput(eye.Sph, fmtSPHERE), ReadInput(eye.VertexDistance, fmtF1), ReadInput(eye.CenterThickness, fmtF1),
-          ReadInput(eye.Index, fmtF3), ReadInput(eye.BaseCurve, fmtF2)};
+  return {ReadInput(eye.Sph, fmtSPHERE), ReadInput(eye.VertexDistance, fmtF1, kVertexDistanceRange),
+          ReadInput(eye.CenterThickness, fmtF1, kCenterThicknessRange),
+          ReadInput(eye.Index, fmtF3, kRefractiveIndexRange), ReadInput(eye.BaseCurve, fmtF2)};
 }
 
 std::optional<double> Magnification(const TMagnificationReading& eye) {
@@ -227,41 +252,22 @@ std::optional<String> UnreadableNumberMessage(const String& text, TFmtType forma
   }
 }
 
-TInput ReadInput(const String& text, TFmtType format) {
+std::optional<String> InputMessage(const String& text, TFmtType format, TInputRange range) {
+  if (std::optional<String> unreadable = UnreadableNumberMessage(text, format)) return unreadable;
+  if (text.empty() || range == TInputRange::AnyNumber) return std::nullopt;
+  const TFormatReading read = ReadByFormat(text, format);
+  if (!read.Message.empty() || !read.Value || InRange(*read.Value, range)) return std::nullopt;
+  return RangeMessage(range);
+}
+
+TInput ReadInput(const String& text, TFmtType format, TInputRange range) {
   if (text.empty()) return TInput{};
-  if (UnreadableNumberMessage(text, format)) return kNoNumber;
-  String formatted, message;
-  ValidateFmtValue(text, String(), format, formatted, message, false);
-  switch (format) {
-    case fmtSPHERE: {
-      // Sup and Bal are no power; a flagged sphere stays as typed after the shorthand (1308 is 13.08).
-      if (message == TranslateText(u"Invalid Sphere Value") || formatted == u"Sup" || formatted == u"Bal")
-        return kNoNumber;
-      const std::optional<double> value = KeptNumber(formatted);
-      return value ? Number(*value) : kNoNumber;
-    }
-    case fmtCYL:
-    case fmtCYLNEG: {
-      if (message == u"Invalid Cylinder Value") return kNoNumber;
-      if (!message.empty()) {
-        const std::optional<double> flagged = FlaggedCylinderValue(text, format);
-        return flagged ? Number(*flagged) : kNoNumber;
-      }
-      // "Sph" reads 0.
-      const std::optional<double> value = KeptNumber(formatted);
-      return value ? Number(*value) : kNoNumber;
-    }
-    case fmtAXIS:
-      // 0 reads 180, as the field shows it.
-      if (!message.empty()) return kNoNumber;
-      return Number(StrToIntDef(formatted, 0));
-    case fmtFLOAT:
-      return Number(StrToNumber(formatted, fmtFLOAT));
-    default: {
-      const std::optional<double> value = KeptNumber(formatted);
-      return value ? Number(*value) : kNoNumber;
-    }
-  }
+  if (UnreadableNumberMessage(text, format)) return kRefused;
+  // A message of the format's own, a flag included (a sphere that is no eighth), refuses the
+  // input as much as an unreadable text does: its field shows it beside any result.
+  const TFormatReading read = ReadByFormat(text, format);
+  if (!read.Message.empty() || !read.Value || !InRange(*read.Value, range)) return kRefused;
+  return Number(*read.Value);
 }
 
 // --- Keratometer reading and radius ------------------------------------------------------------
@@ -274,7 +280,7 @@ String KReadingFromRadius(const String& radius) { return KeratometerConversion(r
 
 std::optional<TRxValue> ParseRx(const TRxTexts& texts) {
   const TRxReading rx = ReadRx(texts, fmtF2);
-  if (rx.NoNumber) return std::nullopt;
+  if (rx.Refused) return std::nullopt;
   return RxValueOf(rx);
 }
 
@@ -308,7 +314,7 @@ std::optional<String> CylinderExitText(const String& cylinder, TFmtType format) 
 
 String TrueSurfacePower(const String& measuredCurve, const String& refractiveIndex) {
   const TInput measured = ReadInput(measuredCurve, fmtF2);
-  const TInput index = ReadInput(refractiveIndex, fmtF3);
+  const TInput index = ReadInput(refractiveIndex, fmtF3, kRefractiveIndexRange);
   if (!AllNumbers({measured, index})) return String();
   return FormatFloat(kTwoDecimals, measured.Value * (index.Value - 1) / kLensClockIndexLessOne);
 }
@@ -319,7 +325,7 @@ void SignedVertexRx(const TSignedVertexInput& in, TRxTexts& out) {
   out = ClearedVertexRx(in.Spectacle);
   const TRxReading rx = ReadRx(in.Spectacle, fmtCYLNEG);
   const TInput distance = ReadInput(in.Distance, fmtFLOAT);
-  if (rx.NoNumber || distance.State == TInputState::NoNumber) {
+  if (rx.Refused || distance.State == TInputState::Refused) {
     out = TRxTexts{};
     return;
   }
@@ -332,9 +338,9 @@ void SignedVertexRx(const TSignedVertexInput& in, TRxTexts& out) {
 void StartEndVertexRx(const TStartEndVertexInput& in, TRxTexts& out) {
   out = ClearedVertexRx(in.Spectacle);
   const TRxReading rx = ReadRx(in.Spectacle, fmtCYLNEG);
-  const TInput startDistance = ReadInput(in.Start, fmtFLOAT);
-  const TInput endDistance = ReadInput(in.End, fmtFLOAT);
-  if (rx.NoNumber || AnyNoNumber({startDistance, endDistance})) {
+  const TInput startDistance = ReadInput(in.Start, fmtFLOAT, kVertexDistanceRange);
+  const TInput endDistance = ReadInput(in.End, fmtFLOAT, kVertexDistanceRange);
+  if (rx.Refused || AnyRefused({startDistance, endDistance})) {
     out = TRxTexts{};
     return;
   }
@@ -354,43 +360,33 @@ void StartEndVertexRx(const TStartEndVertexInput& in, TRxTexts& out) {
 
 void EdgeThickness(const TEdgeThicknessInput& in, std::array<String, 3>& out) {
   out = {};
-  const TInput distance = ReadInput(in.Distance, fmtFLOAT);
+  const TInput distance = ReadInput(in.Distance, fmtFLOAT, kEdgeDistanceRange);
   const TInput equivalent = ReadInput(in.SphericalEquivalent, fmtSPHERE);
-  std::array<TInput, 3> thicknesses, indices;
-  for (std::size_t i = 0; i < in.Lenses.size(); ++i) {
-    thicknesses[i] = ReadInput(in.Lenses[i].CenterThickness, fmtFLOAT);
-    indices[i] = ReadInput(in.Lenses[i].RefractiveIndex, fmtFLOAT);
-  }
-  if (AnyNoNumber({distance, equivalent, thicknesses[0], indices[0], thicknesses[1], indices[1], thicknesses[2],
-                   indices[2]}))
-    return;
+  if (!AllNumbers({distance, equivalent})) return;
   const double y = distance.Value;
   const double power = RoundToFourDecimals(std::fabs(equivalent.Value));
   // A minus lens grows toward its edge, a plus lens thins.
   const double side = equivalent.Value < 0 ? 1 : -1;
-  std::array<String, 3> results;
   for (std::size_t i = 0; i < in.Lenses.size(); ++i) {
-    if (!AllNumbers({distance, equivalent, thicknesses[i], indices[i]})) continue;
-    const double index = indices[i].Value;
-    if (index == 1) continue;  // no lens bends light at the index of air
+    const TInput thickness = ReadInput(in.Lenses[i].CenterThickness, fmtFLOAT, kCenterThicknessRange);
+    const TInput index = ReadInput(in.Lenses[i].RefractiveIndex, fmtFLOAT, kRefractiveIndexRange);
+    if (!AllNumbers({thickness, index})) continue;
     // The sag of the surface over y mm, in mm. A plus lens whose sag exceeds its centre shows the
     // negative thickness it would need: the centre is too thin for that distance.
-    const double sag = FloatDivide(y * y * power, 2000 * (index - 1));
-    const double thickness = thicknesses[i].Value + side * sag;
-    results[i] = FormatFloat(kTwoDecimals, thickness);
+    const double sag = y * y * power / (2000 * (index.Value - 1));
+    out[i] = FormatFloat(kTwoDecimals, thickness.Value + side * sag);
   }
-  out = results;
 }
 
 // --- Bicentric grind ---------------------------------------------------------------------------
 
 TBicentricResults BicentricGrind(const TBicentricInput& in) {
   const TInput below = ReadInput(in.DistanceBelow, fmtFLOAT);
-  const TInput convergence = ReadInput(in.Convergence, fmtFLOAT);
+  const TInput convergence = ReadInput(in.Convergence, fmtFLOAT, kConvergenceRange);
   const TRxReading rightRx = ReadRx(in.Right, fmtCYL);
   const TRxReading leftRx = ReadRx(in.Left, fmtCYL);
   TBicentricResults results;
-  if (rightRx.NoNumber || leftRx.NoNumber || !AllNumbers({below, convergence})) return results;
+  if (!AllNumbers({below, convergence})) return results;
   const double h = below.Value / 10;
   const double c = convergence.Value / 10;
   const std::optional<double> right = VerticalPrism(rightRx, h, c);
@@ -406,7 +402,6 @@ TBicentricResults BicentricGrind(const TBicentricInput& in) {
 TMagnificationResults SpectacleMagnification(const TMagnificationEye& right, const TMagnificationEye& left) {
   TMagnificationResults results;
   const TMagnificationReading rightEye = ReadEye(right), leftEye = ReadEye(left);
-  if (rightEye.NoNumber() || leftEye.NoNumber()) return results;
   const std::optional<double> smRight = Magnification(rightEye);
   const std::optional<double> smLeft = Magnification(leftEye);
   if (smRight) results.Right = FormatFloat(kMagnification, *smRight * 100);

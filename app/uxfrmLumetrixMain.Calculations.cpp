@@ -1,30 +1,48 @@
 // The sections' handlers: each reads its inputs' texts, runs its computation of uOptometry and
 // writes the result fields. Live sections run on every change of an input's text, exit sections
 // when an input is left (its text already validated and formatted by then). Every input's
-// validation says so when its text holds no number of its format, which its computation then
-// refuses (uOptometry's reading of an input).
+// validation says so when its text holds no number of its format or lies outside its range, and
+// a computation refuses every input whose field shows a message (uOptometry's reading of an
+// input). A decimal comma typed or pasted is taken as the decimal point.
 #include "app/uxfrmLumetrixMain.h"
 
+#include <algorithm>
+
 #include "base/utils/uIiValidator.h"
+#include "platform/rtl/SysFormatSettings.h"
 #include "platform/rtl/SysExceptions.h"
 
 namespace {
 
 // The step of an input's validation before its value format: a text that holds no number of the
 // format, though the format would pass it on (kept as typed without a word, or made into a
-// number it does not hold), is an error, so the chain stops there and the text stays as typed.
-class TNumberTextValidator : public TInterfacedObject, public IiValidator<String> {
+// number it does not hold), or a number outside the input's range is an error, so the chain
+// stops there and the text stays as typed.
+class TInputValidator : public TInterfacedObject, public IiValidator<String> {
  public:
-  explicit TNumberTextValidator(TifmxEdit* aField) : FField(aField) {}
+  TInputValidator(TifmxEdit* aField, TInputRange aRange) : FField(aField), FRange(aRange) {}
   String Validate(const String& Value, TiValidationIssueList& aIssues) override {
-    if (const std::optional<String> message = UnreadableNumberMessage(Value, FField->GetiFMTType()))
+    if (const std::optional<String> message = InputMessage(Value, FField->GetiFMTType(), FRange))
       aIssues.Add(TiValidationIssue::CreateError(*message));
     return Value;
   }
 
  private:
   TifmxEdit* FField;  // owns the chain, and so this step
+  TInputRange FRange;
 };
+
+// A decimal comma, as half of the world writes it, is the decimal mark: left as typed, the
+// formats would read "-2,00" as -200.00 or drop the comma.
+constexpr Char kDecimalComma = u',';
+
+void TakeDecimalComma(TifmxEdit& aField) {
+  TqarnFilter& filter = *aField.iFilter();
+  if (!filter.IsValidChar(kDecimalComma)) filter.SetAllowList(filter.GetAllowList() + kDecimalComma);
+  aField.OnValidating = [](TObject*, String& aText) {
+    std::replace(aText.begin(), aText.end(), kDecimalComma, FormatSettings.DecimalSeparator);
+  };
+}
 
 // Runs aCompute into aOut, which it fills with the section's cleared results first; aWrite puts
 // what aOut holds into the fields whether aCompute returned or raised, and the error goes on.
@@ -52,15 +70,43 @@ void WhileTyping(F&& aCompute, C&& aClear) {
 
 }  // namespace
 
-void TxfrmLumetrixMain::ValidateInputsAsNumbers() {
+TInputRange TxfrmLumetrixMain::RangeOf(const TifmxEdit* aField) const {
+  const std::pair<TifmxEdit* const TxfrmLumetrixMain::*, TInputRange> ranges[] = {
+      {&TxfrmLumetrixMain::edtKReading, kKeratometerRange},
+      {&TxfrmLumetrixMain::edtRadiusofCurvature, kKeratometerRange},
+      {&TxfrmLumetrixMain::edtRefractiveIndex, kRefractiveIndexRange},
+      {&TxfrmLumetrixMain::edtSVCVertexDistanceStart, kVertexDistanceRange},
+      {&TxfrmLumetrixMain::edtSVCVertexDistanceEnd, kVertexDistanceRange},
+      {&TxfrmLumetrixMain::edtET_Dist, kEdgeDistanceRange},
+      {&TxfrmLumetrixMain::edtET_CT1, kCenterThicknessRange},
+      {&TxfrmLumetrixMain::edtET_CT2, kCenterThicknessRange},
+      {&TxfrmLumetrixMain::edtET_CT3, kCenterThicknessRange},
+      {&TxfrmLumetrixMain::edtET_ri1, kRefractiveIndexRange},
+      {&TxfrmLumetrixMain::edtET_ri2, kRefractiveIndexRange},
+      {&TxfrmLumetrixMain::edtET_ri3, kRefractiveIndexRange},
+      {&TxfrmLumetrixMain::edtBG_Convergence, kConvergenceRange},
+      {&TxfrmLumetrixMain::edtOD_VD, kVertexDistanceRange},
+      {&TxfrmLumetrixMain::edtOS_VD, kVertexDistanceRange},
+      {&TxfrmLumetrixMain::edtOD_CT, kCenterThicknessRange},
+      {&TxfrmLumetrixMain::edtOS_CT, kCenterThicknessRange},
+      {&TxfrmLumetrixMain::edtOD_N, kRefractiveIndexRange},
+      {&TxfrmLumetrixMain::edtOS_N, kRefractiveIndexRange},
+  };
+  for (const auto& [field, range] : ranges)
+    if (this->*field == aField) return range;
+  return TInputRange::AnyNumber;
+}
+
+void TxfrmLumetrixMain::PrepareInputs() {
   for (int i = 0; i < ComponentCount(); ++i) {
     auto* field = dynamic_cast<TifmxEdit*>(Components(i));
     if (!field || field->ReadOnly()) continue;
+    TakeDecimalComma(*field);
     TiValidationModel<String>& validation = field->Model()->Validation();
     const IPtr<IiValidator<String>> format(&field->Model()->FMTValidator());
     int at = validation.Validators().IndexOf(format);
     if (at < 0) at = 0;
-    validation.Validators().Insert(at, MakeInterfaced<IiValidator<String>, TNumberTextValidator>(field));
+    validation.Validators().Insert(at, MakeInterfaced<IiValidator<String>, TInputValidator>(field, RangeOf(field)));
   }
 }
 

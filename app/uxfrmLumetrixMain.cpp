@@ -21,7 +21,7 @@ TxfrmLumetrixMain::TxfrmLumetrixMain(TComponent* aOwner) : TxfrmBase(aOwner) { S
 void TxfrmLumetrixMain::FormCreate(TObject*) {
   CylinderDisplayFormat = u"\"+\"0.00;\"-\"0.00;Sph";
   // The inputs' validation refuses what their computations refuse.
-  ValidateInputsAsNumbers();
+  PrepareInputs();
   // The focus border of the other control family takes the sections' header colour.
   FocusedBorderColor = TColor(0x765527);
   sbMain->BeginUpdate();

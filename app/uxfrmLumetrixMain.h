@@ -241,8 +241,11 @@ class TxfrmLumetrixMain : public TxfrmBase {
   void DesignOverRx();
 
   // Puts into every input's validation, before its value format, the check that its text holds a
-  // number of that format (uOptometry's UnreadableNumberMessage).
-  void ValidateInputsAsNumbers();
+  // number of that format within the input's range (uOptometry's InputMessage), and has every
+  // input take a decimal comma as the decimal point.
+  void PrepareInputs();
+  // The range of an input's quantity; AnyNumber for the others.
+  TInputRange RangeOf(const TifmxEdit* aField) const;
   // Shows or hides a section's note and resizes the section by what the note takes.
   void ToggleDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander, float aNoteHeight);
   void RefitDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander, float aNoteHeight);

@@ -79,8 +79,10 @@ class TxfrmBase : public fmx::TForm,
     return form;
   }
 
-  // Steps 1 to 3 of the construction, then the layer's (window, design, OnCreate; the base
-  // form's remaining steps run in DoCreate, before OnCreate).
+  // Resets the form's state (focus indicator, editable, modified, first controls, overlay), logs
+  // the creation, makes the accessible-controls list and centres the form on its owner, then the
+  // layer's steps (window, design, OnCreate; the base form's remaining steps run in DoCreate,
+  // before OnCreate).
   void AfterConstruction() override;
   // Cancels the form's autoruns and unhooks the window, then the layer's steps (OnDestroy, the
   // base form's destruction steps in DoDestroy, the window, the children).
@@ -189,8 +191,10 @@ class TxfrmBase : public fmx::TForm,
 
  protected:
   // --- The layer's steps ---
-  // Construction steps 5 to 14 (overlay, indicator, autorun, read-only, lists, INI values,
-  // focus subscription, saved bounds), then OnCreate.
+  // What the construction does once the design has run: the overlay layout, the focus indicator
+  // and the autorun that keeps its colour, read-only until the form is made editable, the
+  // autoload lists, the controls' INI values, the focus-change subscription and the saved
+  // bounds; then OnCreate.
   void DoCreate() override;
   // OnDestroy, then the destruction steps (log, unsubscribe, INI values, the indicator).
   void DoDestroy() override;

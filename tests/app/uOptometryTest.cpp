@@ -20,7 +20,7 @@ const String k300Digits(300, u'9');
 std::string Show(const TInput& in) {
   switch (in.State) {
     case TInputState::Missing: return "missing";
-    case TInputState::NoNumber: return "no number";
+    case TInputState::Refused: return "refused";
     case TInputState::Number: return ToUtf8(FloatToStr(in.Value));
   }
   return "?";
@@ -31,26 +31,22 @@ TEST(ReadInput, ReadsEachTextAsItsFieldsFormatReadsIt) {
     String text;
     TFmtType format;
     const char* read;
+    TInputRange range = TInputRange::AnyNumber;
   };
   const Case cases[] = {
-      // The format's shorthand and its display: 1308 as a sphere is 13.08, which it flags.
-      {u"1308", fmtSPHERE, "13.08"},
+      // The format's shorthand and its display.
       {u"125", fmtSPHERE, "1.25"},
-      {u"99999", fmtSPHERE, "999.99"},
       {u"1.125", fmtSPHERE, "1.13"},  // as the field shows it once left
       {u"Plano", fmtSPHERE, "0"},
       {u"abc", fmtSPHERE, "0"},  // the format's Plano
       {u"+", fmtSPHERE, "0"},
-      {u"0.1", fmtSPHERE, "0.1"},  // flagged: no eighth
-      // A minus cylinder typed without its sign; a plus one is flagged and stays plus.
+      // A minus cylinder typed without its sign.
       {u"0.5", fmtCYLNEG, "-0.5"},
-      {u"1.3", fmtCYLNEG, "-1.3"},
-      {u"130", fmtCYLNEG, "-1.3"},
-      {u"+0.5", fmtCYLNEG, "0.5"},
+      {u"1.25", fmtCYLNEG, "-1.25"},
+      {u"125", fmtCYLNEG, "-1.25"},
       {u"Sph", fmtCYLNEG, "0"},
       {u"-125", fmtCYL, "-1.25"},
-      {u"+1.00", fmtCYL, "1"},
-      {u"130", fmtCYL, "1.3"},
+      {u"+1.00", fmtCYL, "refused"},  // no plus cylinders in the minus-cylinder convention
       {u"0", fmtAXIS, "180"},
       {u"90", fmtAXIS, "90"},
       {u"44.125", fmtF2, "44.13"},
@@ -65,28 +61,83 @@ TEST(ReadInput, ReadsEachTextAsItsFieldsFormatReadsIt) {
       {u"", fmtSPHERE, "missing"},
       {u"", fmtAXIS, "missing"},
       {u"", fmtFLOAT, "missing"},
+      {u"", fmtFLOAT, "missing", TInputRange::AboveOne},
+      // What the format flags is refused as its message shows: no eighth (1308 is 13.08), a plus
+      // cylinder in a minus-cylinder field.
+      {u"1308", fmtSPHERE, "refused"},
+      {u"99999", fmtSPHERE, "refused"},
+      {u"0.1", fmtSPHERE, "refused"},
+      {u"1.3", fmtCYLNEG, "refused"},
+      {u"130", fmtCYL, "refused"},
+      {u"+0.5", fmtCYLNEG, "refused"},
+      // The sphere words, which are no power.
+      {u"Sup", fmtSPHERE, "refused"},
+      {u"Bal", fmtSPHERE, "refused"},
+      {u"888", fmtSPHERE, "refused"},  // 8.88 is Sup
       // No number of the format.
-      {u"Sup", fmtSPHERE, "no number"},
-      {u"Bal", fmtSPHERE, "no number"},
-      {u"888", fmtSPHERE, "no number"},  // 8.88 is Sup
-      {u"180.5", fmtAXIS, "no number"},
-      {u"1805", fmtAXIS, "no number"},
-      {u"200", fmtAXIS, "no number"},
-      {u"-5", fmtAXIS, "no number"},
-      {u"x", fmtAXIS, "no number"},
-      {u"1e308", fmtSPHERE, "no number"},
-      {k300Digits, fmtSPHERE, "no number"},  // the format alone would make it +1298.00
-      {k300Digits, fmtF2, "no number"},      // and 1E300, which it reads as 1300
-      {u"1000000000000", fmtFLOAT, "no number"},
-      {u"1e-310", fmtF2, "no number"},  // the "e" does not count, and "1-310" is no number
+      {u"180.5", fmtAXIS, "refused"},
+      {u"1805", fmtAXIS, "refused"},
+      {u"200", fmtAXIS, "refused"},
+      {u"-5", fmtAXIS, "refused"},
+      {u"x", fmtAXIS, "refused"},
+      {u"1e308", fmtSPHERE, "refused"},
+      {k300Digits, fmtSPHERE, "refused"},  // the format alone would make it +1298.00
+      {k300Digits, fmtF2, "refused"},      // and 1E300, which it reads as 1300
+      {u"1000000000000", fmtFLOAT, "refused"},
+      {u"1e-310", fmtF2, "refused"},  // the "e" does not count, and "1-310" is no number
+      // Ranges, at their bounds and as the format reads the text (0.001 in two decimals is 0).
+      {u"0.01", fmtF2, "0.01", TInputRange::AboveZero},
+      {u"0", fmtF2, "refused", TInputRange::AboveZero},
+      {u"0.001", fmtF2, "refused", TInputRange::AboveZero},
+      {u"-7", fmtF2, "refused", TInputRange::AboveZero},
+      {u"0", fmtFLOAT, "0", TInputRange::ZeroOrMore},
+      {u"-5", fmtFLOAT, "refused", TInputRange::ZeroOrMore},
+      {u"-0.1", fmtF1, "refused", TInputRange::ZeroOrMore},
+      {u"1.001", fmtFLOAT, "1.001", TInputRange::AboveOne},
+      {u"1", fmtFLOAT, "refused", TInputRange::AboveOne},
+      {u"1.0004", fmtF3, "refused", TInputRange::AboveOne},  // shown as 1.000
+      {u"0.5", fmtFLOAT, "refused", TInputRange::AboveOne},
+      {u"-2", fmtFLOAT, "-2", TInputRange::AnyNumber},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Show(ReadInput(c.text, c.format)), c.read) << Show(c.text) << " as " << ToUtf8(FmtTypeName(c.format));
+    EXPECT_EQ(Show(ReadInput(c.text, c.format, c.range)), c.read)
+        << Show(c.text) << " as " << ToUtf8(FmtTypeName(c.format)) << " in range " << int(c.range);
   // The texts that are no number in any of the calculator's formats.
   for (const String& text : {String(u"--"), String(u"-"), String(u"."), String(u"12.3.4"), String(u"-."),
                              String(u"+-+-.."), k5000Digits})
     for (const TFmtType format : {fmtSPHERE, fmtCYL, fmtCYLNEG, fmtAXIS, fmtF1, fmtF2, fmtF3, fmtFLOAT})
-      EXPECT_EQ(Show(ReadInput(text, format)), "no number") << Show(text) << " as " << ToUtf8(FmtTypeName(format));
+      EXPECT_EQ(Show(ReadInput(text, format)), "refused") << Show(text) << " as " << ToUtf8(FmtTypeName(format));
+}
+
+TEST(ReadInput, TheValidationStepNamesARangeAsTheComputationsReadIt) {
+  struct Case {
+    String text;
+    TFmtType format;
+    TInputRange range;
+    const char* message;  // empty: none from this step
+  };
+  const Case cases[] = {
+      {u"-7", fmtF2, TInputRange::AboveZero, "Invalid Value Must Be > 0"},
+      {u"0", fmtFLOAT, TInputRange::AboveZero, "Invalid Value Must Be > 0"},
+      {u"-12", fmtF1, TInputRange::ZeroOrMore, "Invalid Value Must Be >= 0"},
+      {u"0.5", fmtF3, TInputRange::AboveOne, "Invalid Value Must Be > 1"},
+      {u"1", fmtFLOAT, TInputRange::AboveOne, "Invalid Value Must Be > 1"},
+      // No number says so first.
+      {u"--", fmtFLOAT, TInputRange::AboveOne, "Invalid Value"},
+      // In range, empty, or a range that is any number.
+      {u"1.5", fmtFLOAT, TInputRange::AboveOne, ""},
+      {u"0", fmtFLOAT, TInputRange::ZeroOrMore, ""},
+      {u"", fmtFLOAT, TInputRange::AboveZero, ""},
+      {u"-5", fmtFLOAT, TInputRange::AnyNumber, ""},
+  };
+  for (const auto& c : cases) {
+    const std::optional<String> message = InputMessage(c.text, c.format, c.range);
+    EXPECT_EQ(message ? ToUtf8(*message) : "", c.message) << Show(c.text) << " as " << ToUtf8(FmtTypeName(c.format));
+    // The computations refuse exactly what the field's message names.
+    if (message) {
+      EXPECT_EQ(Show(ReadInput(c.text, c.format, c.range)), "refused") << Show(c.text);
+    }
+  }
 }
 
 TEST(ReadInput, TheValidationStepNamesWhatTheFormatWouldPassOn) {
@@ -134,7 +185,7 @@ TEST(Keratometer, ConvertsEitherWayWithTheSameConstant) {
     const char16_t* other;
   };
   const Case cases[] = {
-      {u"44.00", u"7.67"}, {u"7.5", u"45.00"}, {u"+42.25", u"7.99"}, {u"-44", u"-7.67"}, {u"", u""},
+      {u"44.00", u"7.67"}, {u"7.5", u"45.00"}, {u"+42.25", u"7.99"}, {u"", u""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Show(RadiusFromKReading(c.text)), Show(c.other)) << Show(c.text);
@@ -142,9 +193,10 @@ TEST(Keratometer, ConvertsEitherWayWithTheSameConstant) {
   }
 }
 
-TEST(Keratometer, AValueThatReadsAsZeroEmptiesTheOtherFieldWithoutAnError) {
-  // "-" and "." are what a field holds while a number is being typed.
-  for (const char16_t* text : {u"0", u"0.00", u"-0", u"-", u".", u"abc"}) {
+TEST(Keratometer, AValueThatReadsAtOrBelowZeroEmptiesTheOtherFieldWithoutAnError) {
+  // "-" and "." are what a field holds while a number is being typed; no cornea has a reading or
+  // a radius of 0 or below.
+  for (const char16_t* text : {u"0", u"0.00", u"-0", u"-", u".", u"abc", u"-44", u"-0.5", u"-7"}) {
     EXPECT_EQ(Show(ErrorText<Exception>([&] { EXPECT_EQ(Show(RadiusFromKReading(text)), ""); })), "(no error)")
         << Show(text);
     EXPECT_EQ(Show(ErrorText<Exception>([&] { EXPECT_EQ(Show(KReadingFromRadius(text)), ""); })), "(no error)")
@@ -152,7 +204,6 @@ TEST(Keratometer, AValueThatReadsAsZeroEmptiesTheOtherFieldWithoutAnError) {
   }
   // Close to 0 is not 0: the value still converts, as the two-decimal field shows it.
   EXPECT_EQ(Show(RadiusFromKReading(u"0.01")), "33750.00");
-  EXPECT_EQ(Show(KReadingFromRadius(u"-0.5")), "-675.00");
   EXPECT_EQ(Show(RadiusFromKReading(u"0.001")), "");
 }
 
@@ -171,15 +222,17 @@ TEST(Keratometer, ATextThatHoldsNoNumberEmptiesTheOtherFieldWithoutAnError) {
 TEST(Transposition, ParseRxWorksInTenThousandthsAndTransposeRxTurnsTheAxis) {
   EXPECT_EQ(ParseRx({u"+1.25", u"-0.5", u"10"}), (TRxValue{12500, -5000, 10}));
   // Read as the fields' formats read them: Plano and Sph are 0, so is a word in the two-decimal
-  // cylinder field; a sphere as the field shows it, 1308 by the sphere's shorthand, an axis of 0
+  // cylinder field; a sphere as the field shows it, 1300 by the sphere's shorthand, an axis of 0
   // as 180; an empty text reads 0.
   EXPECT_EQ(ParseRx({u"Plano", u"Sph", u"12"}), (TRxValue{0, 0, 12}));
-  EXPECT_EQ(ParseRx({u"-0.123456", u"abc", u"0"}), (TRxValue{-1200, 0, 180}));
-  EXPECT_EQ(ParseRx({u"1308", u"-1", u""}), (TRxValue{130800, -10000, 0}));
-  // Nothing for a text that holds no number, and for an axis the format refuses.
+  EXPECT_EQ(ParseRx({u"-0.125", u"abc", u"0"}), (TRxValue{-1300, 0, 180}));
+  EXPECT_EQ(ParseRx({u"1300", u"-1", u""}), (TRxValue{130000, -10000, 0}));
+  // Nothing for a text that holds no number, an axis the format refuses, and a sphere it flags
+  // (1308 is 13.08, no eighth).
   for (const TRxTexts& rx : {TRxTexts{u"--", u"-1", u"10"}, TRxTexts{u"+1", u"12.3.4", u"10"},
                              TRxTexts{u"+1", u"-1", u"12.5"}, TRxTexts{u"+1", u"-1", u"181"},
-                             TRxTexts{u"1e300", u"0", u"0"}, TRxTexts{u"Sup", u"", u""}})
+                             TRxTexts{u"1e300", u"0", u"0"}, TRxTexts{u"Sup", u"", u""},
+                             TRxTexts{u"1308", u"-1", u""}})
     EXPECT_FALSE(ParseRx(rx)) << Show(rx);
 
   struct Case {
@@ -204,16 +257,15 @@ TEST(Transposition, GivesTheOtherFormAndLabelsEachGroupByItsCylinder) {
       {{u"+1.00", u"-2.00", u"90"}, {u"-1.00", u"+2.00", u"180"}, negative.c_str(), positive.c_str()},
       {{u"+1.00", u"-2.00", u"180"}, {u"-1.00", u"+2.00", u"090"}, negative.c_str(), positive.c_str()},
       {{u"+2.00", u"-2.00", u"45"}, {u"Plano", u"+2.00", u"135"}, negative.c_str(), positive.c_str()},
-      // No cylinder is not a positive one; a sphere that is no multiple of 1/8 shows as it is.
-      {{u"+0.10", u"Sph", u"0"}, {u"0.1", u"+0.00", u"090"}, positive.c_str(), negative.c_str()},
+      // No cylinder is not a positive one.
+      {{u"+0.25", u"Sph", u"0"}, {u"+0.25", u"+0.00", u"090"}, positive.c_str(), negative.c_str()},
       {{u"abc", u"-1.00", u"90"}, {u"-1.00", u"+1.00", u"180"}, negative.c_str(), positive.c_str()},
       // A sphere alone: no cylinder, and an axis only when one is typed.
       {{u"+1.00", u"", u""}, {u"+1.00", u"+0.00", u""}, positive.c_str(), negative.c_str()},
       {{u"-2.50", u"0", u""}, {u"-2.50", u"+0.00", u""}, positive.c_str(), negative.c_str()},
       {{u"+1.00", u"Sph", u"45"}, {u"+1.00", u"+0.00", u"135"}, positive.c_str(), negative.c_str()},
-      // The sphere's shorthand (1308 is 13.08), flagged as no eighth and computed all the same.
-      {{u"1308", u"-1.00", u"10"}, {u"12.08", u"+1.00", u"100"}, negative.c_str(), positive.c_str()},
-      {{u"99999", u"", u""}, {u"999.99", u"+0.00", u""}, positive.c_str(), negative.c_str()},
+      // The sphere's shorthand: 1300 is 13.00.
+      {{u"1300", u"-1.00", u"10"}, {u"+12.00", u"+1.00", u"100"}, negative.c_str(), positive.c_str()},
   };
   for (const auto& c : cases) {
     const std::optional<TTransposition> t = TransposedRx(c.source);
@@ -229,7 +281,8 @@ TEST(Transposition, NothingWithoutASphereForACylinderWithoutAnAxisOrForATextThat
        {TRxTexts{u"", u"-2.00", u"10"}, TRxTexts{u"+1.00", u"-2.00", u""}, TRxTexts{}, TRxTexts{u"--", u"", u""},
         TRxTexts{u"+1.00", u"-2.00", u"180.5"}, TRxTexts{u"+1.00", u"-2.00", u"1805"},
         TRxTexts{u"+1.00", u"-2.00", u"200"}, TRxTexts{u"+1.00", u"-2.00", u"-5"},
-        TRxTexts{u"+1.00", u"12.3.4", u"10"}, TRxTexts{u"+1.00", u"", u"200"}, TRxTexts{u"Bal", u"", u""}})
+        TRxTexts{u"+1.00", u"12.3.4", u"10"}, TRxTexts{u"+1.00", u"", u"200"}, TRxTexts{u"Bal", u"", u""},
+        TRxTexts{u"1308", u"-1.00", u"10"}, TRxTexts{u"+0.10", u"Sph", u"0"}})
     EXPECT_FALSE(TransposedRx(source)) << Show(source);
 }
 
@@ -244,9 +297,8 @@ TEST(Transposition, CylinderExitShowsTheSignedValue) {
     ASSERT_TRUE(shown) << Show(c.text);
     EXPECT_EQ(Show(*shown), Show(c.shown)) << Show(c.text);
   }
-  // The over-refraction's minus cylinders: a typed 1.3 is -1.3, a flagged +0.5 stays plus.
-  for (const Case c :
-       {Case{u"0.5", u"-0.50"}, Case{u"1.3", u"-1.30"}, Case{u"+0.5", u"+0.50"}, Case{u"Sph", u"+0.00"}}) {
+  // The over-refraction's minus cylinders: a typed 1.25 is -1.25.
+  for (const Case c : {Case{u"0.5", u"-0.50"}, Case{u"1.25", u"-1.25"}, Case{u"Sph", u"+0.00"}}) {
     const std::optional<String> shown = CylinderExitText(c.text, fmtCYLNEG);
     ASSERT_TRUE(shown) << Show(c.text);
     EXPECT_EQ(Show(*shown), Show(c.shown)) << Show(c.text);
@@ -257,6 +309,8 @@ TEST(Transposition, CylinderExitShowsTheSignedValue) {
     EXPECT_FALSE(CylinderExitText(text, fmtF2)) << Show(text);
     EXPECT_FALSE(CylinderExitText(text, fmtCYLNEG)) << Show(text);
   }
+  // So does one the format flags: a plus cylinder where every cylinder is minus, no eighth.
+  for (const char16_t* text : {u"+0.5", u"1.3"}) EXPECT_FALSE(CylinderExitText(text, fmtCYLNEG)) << Show(text);
 }
 
 // --- Lens clock --------------------------------------------------------------------------------
@@ -305,7 +359,7 @@ TEST(SignedVertex, MovesTheRxByTheDistanceEitherWay) {
       {{u"-10.00", u"-2.00", u"180"}, u"12", {u"-8.93", u"-1.56", u"180"}},
       {{u"+5.00", u"-1.50", u"090"}, u"12", {u"+5.32", u"-1.67", u"090"}},
       // A negative distance converts back to the spectacle plane.
-      {{u"-8.93", u"-1.60", u"45"}, u"-12", {u"-10.00", u"-2.05", u"45"}},
+      {{u"-9.00", u"-1.50", u"45"}, u"-12", {u"-10.09", u"-1.92", u"45"}},
       {{u"+5.00", u"-1.50", u"090"}, u"0", {u"+5.00", u"-1.50", u"090"}},
       // The cylinder is taken over the sphere as shown, so "Plano" counts as 0.
       {{u"Plano", u"-4.00", u"10"}, u"12", {u"Plano", u"-3.82", u"10"}},
@@ -327,6 +381,11 @@ TEST(SignedVertex, MovesTheRxByTheDistanceEitherWay) {
       {{u"-10.00", u"-2.00", u"180"}, u"--", {u"", u"", u""}},
       {{u"-10.00", u"", u"180"}, k5000Digits.c_str(), {u"", u"", u""}},
       {{u"Sup", u"", u"180"}, u"12", {u"", u"", u""}},
+      // A sphere or cylinder its format flags: no eighth, a plus cylinder where all are minus.
+      {{u"-8.93", u"-1.50", u"45"}, u"12", {u"", u"", u""}},
+      {{u"-9.00", u"+1.00", u"90"}, u"12", {u"", u"", u""}},
+      // The distance is signed: any number converts.
+      {{u"-10.00", u"", u""}, u"-0.5", {u"-10.05", u"0.00", u""}},
   };
   for (const auto& c : cases) {
     TRxTexts out{u"old", u"old", u"old"};
@@ -368,6 +427,10 @@ TEST(StartEndVertex, MovesTheRxFromTheStartToTheEnd) {
       {{u"-10.00", u"-2.00", u"180"}, u"12", u"-", {u"", u"", u""}},
       {{u"12.3.4", u"-2.00", u"180"}, u"12", u"0", {u"", u"", u""}},
       {{u"-10.00", u"-2.00", u"-5"}, u"12", u"0", {u"", u"", u""}},
+      // A distance below 0, where no lens can be, and a flagged sphere: nothing at all.
+      {{u"-10.00", u"-2.00", u"180"}, u"-5", u"0", {u"", u"", u""}},
+      {{u"-10.00", u"-2.00", u"180"}, u"12", u"-0.1", {u"", u"", u""}},
+      {{u"-10.1", u"-2.00", u"180"}, u"12", u"0", {u"", u"", u""}},
   };
   for (const auto& c : cases) {
     TRxTexts out{u"old", u"old", u"old"};
@@ -389,7 +452,7 @@ TEST(Vertex, AFocalPointInTheNewPlaneLeavesTheResultsClearedWithoutAnError) {
       {{u"+20.00", u"-1.00", u"10"}, u"50", u"0"},
       {{u"+20.00", u"", u"10"}, u"62", u"12"},
       {{u"-20.00", u"", u"10"}, u"10", u"60"},
-      {{u"+6.00", u"+2.00", u"90"}, u"125", u"0"},
+      {{u"+10.00", u"-2.00", u"90"}, u"125", u"0"},
   };
   for (const auto& c : cases) {
     TRxTexts out{u"old", u"old", u"old"};
@@ -403,7 +466,7 @@ TEST(Vertex, AFocalPointInTheNewPlaneLeavesTheResultsClearedWithoutAnError) {
             "(no error)");
   EXPECT_EQ(Show(out), Show(TRxTexts{u"", u"", u"045"}));
   out = {u"old", u"old", u"old"};
-  EXPECT_EQ(Show(ErrorText<Exception>([&] { SignedVertexRx({{u"+6.00", u"+2.00", u"90"}, u"125"}, out); })),
+  EXPECT_EQ(Show(ErrorText<Exception>([&] { SignedVertexRx({{u"+10.00", u"-2.00", u"90"}, u"125"}, out); })),
             "(no error)");
   EXPECT_EQ(Show(out), Show(TRxTexts{u"", u"", u"90"}));
   // Next to the focal point the conversion still computes.
@@ -446,13 +509,19 @@ TEST(EdgeThickness, AddsTheSagToAMinusLensAndTakesItFromAPlusLens) {
       {{u"25", u"", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"", u""}},
       // The power as its sphere field reads it: 400 by the shorthand is 4.00.
       {{u"25", u"-400", {{{u"2.0", u"1.5"}, none, none}}}, {u"4.50", u"", u""}},
-      // A text that holds no number, in any of the fields, leaves every lens empty.
-      {{u"--", u"-4.00", {{{u"2.0", u"1.5"}, none, none}}}, {u"", u"", u""}},
-      {{u"25", u"12.3.4", {{{u"2.0", u"1.5"}, none, none}}}, {u"", u"", u""}},
-      {{u"25", u"-4.00", {{{u".", u"1.5"}, none, none}}}, {u"", u"", u""}},
-      {{u"25", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"-"}, none}}}, {u"", u"", u""}},
-      {{u"25", u"-4.00", {{{u"2.0", u"1.5"}, none, {k5000Digits.c_str(), u"1.6"}}}}, {u"", u"", u""}},
-      {{u"25", u"Bal", {{{u"2.0", u"1.5"}, none, none}}}, {u"", u"", u""}},
+      // A refused distance or power leaves every lens empty; a lens's own refused thickness or
+      // index, that lens only.
+      {{u"--", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"", u""}},
+      {{u"0", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"", u""}},
+      {{u"-25", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"", u""}},
+      {{u"25", u"12.3.4", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"", u""}},
+      {{u"25", u"-4.1", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"", u""}},
+      {{u"25", u"Bal", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"", u""}},
+      {{u"25", u"-4.00", {{{u".", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"5.08", u""}},
+      {{u"25", u"-4.00", {{{u"0", u"1.5"}, {u"3", u"1.6"}, none}}}, {u"", u"5.08", u""}},
+      {{u"25", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"-"}, none}}}, {u"4.50", u"", u""}},
+      {{u"25", u"-4.00", {{{u"2.0", u"0.5"}, {u"3", u"1.6"}, none}}}, {u"", u"5.08", u""}},
+      {{u"25", u"-4.00", {{{u"2.0", u"1.5"}, {u"3", u"1.6"}, {k5000Digits.c_str(), u"1.6"}}}}, {u"4.50", u"5.08", u""}},
   };
   for (const auto& c : cases) {
     std::array<String, 3> out{u"old", u"old", u"old"};
@@ -477,16 +546,17 @@ TEST(EdgeThickness, NumbersPastAnyLensAreNoNumberAndLeaveEveryLensEmptyWithoutAn
   }
 }
 
-TEST(EdgeThickness, ThePowerIsRoundedToFourDecimals) {
-  // -1.562499 is no eighth: the sphere field flags it and keeps it as typed, and its power counts
-  // as 1.5625. Over 20 mm at index 1.5 that is a sag of 0.625 exactly, and 2.625 rounds up; the
-  // unrounded power (a sag of 0.6249996) would give 2.62.
-  std::array<String, 3> out;
+TEST(EdgeThickness, APowerTheSphereFieldFlagsGivesNoEdge) {
+  // -1.562499 is no eighth: the field keeps it as typed with its message, and no edge is
+  // computed from a power the field says is wrong (it used to count as 1.5625 and give 2.63).
+  std::array<String, 3> out{u"old", u"old", u"old"};
   EdgeThickness({u"20", u"-1.562499", {{{u"2", u"1.5"}, {}, {}}}}, out);
-  EXPECT_EQ(Show(out[0]), "2.63");
+  EXPECT_EQ(out, (std::array<String, 3>{}));
+  EdgeThickness({u"20", u"-1.50", {{{u"2", u"1.5"}, {}, {}}}}, out);
+  EXPECT_EQ(Show(out[0]), "2.60");
 }
 
-TEST(EdgeThickness, AnIndexOfOneLeavesThatLensEmptyWithoutAnError) {
+TEST(EdgeThickness, AnIndexAtOrBelowOneLeavesThatLensEmptyWithoutAnError) {
   struct Case {
     TEdgeThicknessInput in;
     std::array<const char16_t*, 3> thickness;
@@ -497,8 +567,8 @@ TEST(EdgeThickness, AnIndexOfOneLeavesThatLensEmptyWithoutAnError) {
       // Where the sag is 0 over 0.
       {{u"0", u"-4.00", {{{u"2.0", u"1.00"}, {}, {}}}}, {u"", u"", u""}},
       {{u"25", u"Plano", {{{u"2.0", u"1"}, {}, {}}}}, {u"", u"", u""}},
-      // Close to 1 is not 1, nor is an index below it.
-      {{u"25", u"-4.00", {{{u"2.0", u"1.001"}, {u"2.0", u"0.5"}, {}}}}, {u"1252.00", u"-0.50", u""}},
+      // Close to 1 is not 1; below it no lens is.
+      {{u"25", u"-4.00", {{{u"2.0", u"1.001"}, {u"2.0", u"0.5"}, {u"2.0", u"-1.5"}}}}, {u"1252.00", u"", u""}},
   };
   for (const auto& c : cases) {
     std::array<String, 3> out{u"old", u"old", u"old"};
@@ -535,13 +605,20 @@ TEST(Bicentric, GivesEachEyesVerticalPrismAndTheirDifference) {
       // difference.
       {{{u"", u"-1.00", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"", u"5.00 BD", u""}},
       {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"-1.00", u""}, u"2", u"10"}, {u"2.00 BD", u"", u""}},
-      // A text that holds no number, or an axis the format refuses, in any field: nothing at all.
-      {{{u"--", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {}},
-      {{{u"-2.00", u"12.3.4", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {}},
-      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"200"}, u"2", u"10"}, {}},
-      {{{u"-2.00", u"", u"-5"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {}},
+      // A refused input of one eye (no number, an axis the format refuses, a value it flags)
+      // leaves that eye and the difference empty; the other eye keeps its prism.
+      {{{u"--", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"", u"5.00 BD", u""}},
+      {{{u"-2.00", u"12.3.4", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"", u"5.00 BD", u""}},
+      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"200"}, u"2", u"10"}, {u"2.00 BD", u"", u""}},
+      {{{u"-2.00", u"", u"-5"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"", u"5.00 BD", u""}},
+      {{{u"-2.00", u"+1.25", u"90"}, {u"-5.00", u"Sph", u"180"}, u"2", u"10"}, {u"", u"5.00 BD", u""}},
+      {{{u"-2.00", u"Sph", u"180"}, {u"1308", u"Sph", u"180"}, u"2", u"10"}, {u"2.00 BD", u"", u""}},
+      // A refused convergence or distance, which both eyes share: nothing at all.
       {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u".", u"10"}, {}},
+      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"-2", u"10"}, {}},
       {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", k5000Digits.c_str()}, {}},
+      // A reading level above the optical centre is a distance below it of less than 0.
+      {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u"-10"}, {u"2.00 BU", u"5.00 BU", u"3.00"}},
       // Without the distance or the convergence nothing is computed.
       {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"", u"10"}, {}},
       {{{u"-2.00", u"Sph", u"180"}, {u"-5.00", u"Sph", u"180"}, u"2", u""}, {}},
@@ -588,8 +665,10 @@ TEST(Magnification, GivesEachEyeAndTheDifferenceOrLeavesAnEyeEmpty) {
       {{u"+5.00", u"14", u"5.5", u"1.586", u"8"},
        {u"+1.50", u"14", u"3", u"1.586", u"6"},
        {u"111.8%", u"103.6%", u"8.16%"}},
-      // An index of 0 (also one that is no number) fails the eye without a word.
+      // An index of 0 or 1 (below the range of any lens; also one that is no number) leaves the
+      // eye out.
       {right, {u"-2.00", u"12", u"2", u"0", u"4"}, {u"104.1%", u"", u""}},
+      {right, {u"-2.00", u"12", u"2", u"1", u"4"}, {u"104.1%", u"", u""}},
       {{u"+2.00", u"12", u"3", u"n", u"6"}, left, {u"", u"97.8%", u""}},
       // So do a focal point at the entrance pupil and a shape factor of 1 / 0.
       {{u"+8.00", u"123", u"3", u"1.5", u"6"}, left, {u"", u"97.8%", u""}},
@@ -597,14 +676,21 @@ TEST(Magnification, GivesEachEyeAndTheDifferenceOrLeavesAnEyeEmpty) {
       // Any empty field leaves its eye out.
       {{u"", u"12", u"3", u"1.5", u"6"}, left, {u"", u"97.8%", u""}},
       {right, {u"-2.00", u"12", u"2", u"1.5", u""}, {u"104.1%", u"", u""}},
-      // A text that holds no number, in any field of either eye, leaves both out.
-      {{u"--", u"12", u"3", u"1.5", u"6"}, left, {}},
-      {right, {u"-2.00", u"12.3.4", u"2", u"1.5", u"4"}, {}},
-      {right, {u"-2.00", u"12", u".", u"1.5", u"4"}, {}},
-      {right, {u"-2.00", u"12", u"2", u"-", u"4"}, {}},
-      {right, {u"-2.00", u"12", u"2", u"1.5", k5000Digits.c_str()}, {}},
-      {right, {u"-2.00", u"", u"", u"", u"--"}, {}},
-      {{u"Sup", u"12", u"3", u"1.5", u"6"}, left, {}},
+      // A refused input (no number, out of its range, flagged by its format) leaves its eye out
+      // and the difference with it; the other eye keeps its result.
+      {{u"--", u"12", u"3", u"1.5", u"6"}, left, {u"", u"97.8%", u""}},
+      {right, {u"-2.00", u"12.3.4", u"2", u"1.5", u"4"}, {u"104.1%", u"", u""}},
+      {right, {u"-2.00", u"12", u".", u"1.5", u"4"}, {u"104.1%", u"", u""}},
+      {right, {u"-2.00", u"12", u"2", u"-", u"4"}, {u"104.1%", u"", u""}},
+      {right, {u"-2.00", u"12", u"2", u"1.5", k5000Digits.c_str()}, {u"104.1%", u"", u""}},
+      {right, {u"-2.00", u"", u"", u"", u"--"}, {u"104.1%", u"", u""}},
+      {{u"Sup", u"12", u"3", u"1.5", u"6"}, left, {u"", u"97.8%", u""}},
+      {{u"+2.00", u"-12", u"3", u"1.5", u"6"}, left, {u"", u"97.8%", u""}},
+      {{u"+2.00", u"12", u"0", u"1.5", u"6"}, left, {u"", u"97.8%", u""}},
+      {right, {u"-2.1", u"12", u"2", u"1.5", u"4"}, {u"104.1%", u"", u""}},
+      // A vertex distance of 0 is a lens on the cornea; a concave front still shapes the lens.
+      {{u"+2.00", u"0", u"3", u"1.5", u"6"}, left, {u"101.6%", u"97.8%", u"3.82%"}},
+      {right, {u"-2.00", u"12", u"2", u"1.5", u"-2"}, {u"104.1%", u"97.0%", u"7.11%"}},
   };
   for (const auto& c : cases) {
     const TMagnificationResults out = SpectacleMagnification(c.right, c.left);
@@ -614,16 +700,15 @@ TEST(Magnification, GivesEachEyeAndTheDifferenceOrLeavesAnEyeEmpty) {
   }
 }
 
-TEST(Magnification, TheDifferenceIsRoundedToFourDecimals) {
-  // Spheres that the field flags as no eighth and keeps with all their digits, chosen so that the
-  // two magnifications lie exactly 0.04235 and 0.01715 apart in the doubles: rounded to four
-  // decimals a tie of the last one, 4.24% and 1.72%; unrounded their hundredfold reads 4.23% and
-  // 1.71%.
+TEST(Magnification, ASphereTheFieldFlagsLeavesItsEyeOut) {
+  // These spheres put the two magnifications exactly 0.04235 and 0.01715 apart, where the
+  // difference's rounding to four decimals showed; no eighth, their field flags them, and no
+  // magnification is computed from them any more.
   const TMagnificationEye right{u"+2.00", u"12", u"3", u"1.5", u"6"};
   EXPECT_EQ(SpectacleMagnification(right, {u"-0.943384045741275", u"12", u"3", u"1.5", u"6"}),
-            (TMagnificationResults{u"104.1%", u"99.9%", u"4.24%"}));
+            (TMagnificationResults{u"104.1%", u"", u""}));
   EXPECT_EQ(SpectacleMagnification(right, {u"0.837379847120619", u"12", u"3", u"1.5", u"6"}),
-            (TMagnificationResults{u"104.1%", u"102.4%", u"1.72%"}));
+            (TMagnificationResults{u"104.1%", u"", u""}));
 }
 
 // --- Over-refraction ---------------------------------------------------------------------------
@@ -642,8 +727,8 @@ TEST(OverRefraction, CombinesTwoSpheroCylinders) {
       // Equal cylinders at right angles make a sphere.
       {{u"Plano", u"-1.00", u"45"}, {u"Plano", u"-1.00", u"135"}, {u"-1.00", u"Sph", u"***"}},
       {{u"+1.00", u"-1.00", u"90"}, {u"+1.00", u"-1.00", u"180"}, {u"+1.00", u"Sph", u"***"}},
-      // Every cylinder is a minus cylinder.
-      {{u"+1.00", u"+1.00", u"90"}, {u"Plano", u"Sph", u"0"}, {u"+1.00", u"-1.00", u"090"}},
+      // Every cylinder is a minus cylinder: one typed without its sign too.
+      {{u"+1.00", u"1.00", u"90"}, {u"Plano", u"Sph", u"0"}, {u"+1.00", u"-1.00", u"090"}},
       // Crossed cylinders of different power.
       {{u"Plano", u"-2.00", u"90"}, {u"Plano", u"-1.00", u"180"}, {u"-1.00", u"-1.00", u"090"}},
       {{u"Plano", u"-1.00", u"30"}, {u"Plano", u"-1.00", u"60"}, {u"-0.13", u"-1.73", u"045"}},
@@ -655,9 +740,8 @@ TEST(OverRefraction, CombinesTwoSpheroCylinders) {
       {{u"-2.00", u"-1.25", u"180"}, {u"+0.50", u"Sph", u"45"}, {u"-1.50", u"-1.25", u"180"}},
       {{u"+0.50", u"", u""}, {u"-2.00", u"-1.25", u"30"}, {u"-1.50", u"-1.25", u"030"}},
       {{u"+0.50", u"", u""}, {u"-1.00", u"", u""}, {u"-0.50", u"Sph", u"***"}},
-      // The sphere's shorthand: 99999 is 999.99, flagged as no eighth and computed all the same.
-      {{u"99999", u"-1.00", u"90"}, {u"Plano", u"", u""}, {u"+999.99", u"-1.00", u"090"}},
-      {{u"1308", u"", u""}, {u"Plano", u"", u""}, {u"+13.08", u"Sph", u"***"}},
+      // The sphere's shorthand: 1300 is 13.00.
+      {{u"1300", u"", u""}, {u"Plano", u"", u""}, {u"+13.00", u"Sph", u"***"}},
       {{u"Plano", u"Sph", u"90"}, {u"Plano", u"Sph", u"90"}, {u"Plano", u"Sph", u"***"}},
   };
   for (const auto& c : cases)
@@ -716,14 +800,18 @@ TEST(OverRefraction, NeedsEachSphereAndTheAxisOfEachCylinder) {
   }
 }
 
-TEST(OverRefraction, ATextThatIsNoNumberOrAnAxisTheFormatRefusesGivesNothing) {
+TEST(OverRefraction, ARefusedTextGivesNothing) {
   const TRxTexts lens{u"+1.00", u"-1.00", u"45"};
   for (const TRxTexts& other :
        {TRxTexts{u"--", u"-1.00", u"45"}, TRxTexts{u"-", u"-1.00", u"45"}, TRxTexts{u".", u"-1.00", u"45"},
         TRxTexts{u"12.3.4", u"-1.00", u"45"}, TRxTexts{k5000Digits, u"-1.00", u"45"},
         TRxTexts{u"+1.00", u"--", u"45"}, TRxTexts{u"+1.00", u"-1.00", u"180.5"}, TRxTexts{u"+1.00", u"-1.00", u"1805"},
         TRxTexts{u"+1.00", u"-1.00", u"200"}, TRxTexts{u"+1.00", u"-1.00", u"-5"}, TRxTexts{u"+1.00", u"", u"200"},
-        TRxTexts{u"Sup", u"", u""}}) {
+        TRxTexts{u"Sup", u"", u""},
+        // What the formats flag: a plus cylinder, which the section would count as minus (+0.50
+        // is not -0.50), and a sphere or cylinder that is no eighth (1308 is 13.08).
+        TRxTexts{u"+1.75", u"+0.50", u"45"}, TRxTexts{u"1308", u"", u""}, TRxTexts{u"99999", u"-1.00", u"90"},
+        TRxTexts{u"+1.00", u"-0.3", u"90"}}) {
     EXPECT_EQ(CombinedRx(lens, other), TRxTexts{}) << Show(other);
     EXPECT_EQ(CombinedRx(other, lens), TRxTexts{}) << Show(other);
   }

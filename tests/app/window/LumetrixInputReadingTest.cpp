@@ -1,12 +1,15 @@
 // What every section makes of what is typed into it, through the window: each input is read as
-// its field's value format reads it (a sphere typed 1308 is 13.08); a text that holds no number
-// of the format, or an axis the axis format refuses, gives no result at all, the section's
-// result fields empty, and the field shows its validation message where the framework shows it
-// (its group's info line, or its own) once it is left, in live sections not while it is typed; a
-// value the format only flags is computed, its message showing; a sphere alone needs neither
-// cylinder nor axis. The computations' own cases are in tests/app/uOptometryTest.cpp.
+// its field's value format reads it (a sphere typed 125 is +1.25), a decimal comma as the decimal
+// point. An input whose field shows a validation message (a text that holds no number of the
+// format, an axis the axis format refuses, a number outside the input's range, a value the format
+// flags) gives no result that depends on it: the section's result fields empty, but for another
+// eye's or another lens's own; the field shows its message where the framework shows it (its
+// group's info line, or its own) once it is left, in live sections not while it is typed. A
+// sphere alone needs neither cylinder nor axis. The computations' own cases are in
+// tests/app/uOptometryTest.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -19,13 +22,15 @@ namespace {
 using TInputs = std::vector<std::pair<const char16_t*, String>>;
 
 // One section: the inputs of a prescription it computes, in the order they are typed, its result
-// fields and what they show for those inputs.
+// fields and what they show for those inputs; and, for an input that not every result depends
+// on, what the results show while it is refused (every other refused input empties them all).
 struct TSection {
   const char* Name;
   bool Live;
   TInputs Inputs;
   std::vector<const char16_t*> Results;
   const char* Computed;
+  std::map<String, const char*> WhileRefused = {};
 };
 
 const String kPastADouble(400, u'9');  // more digits than a double holds
@@ -65,15 +70,23 @@ class LumetrixInputReadingTest : public TLumetrixWindowTest {
         {"Edge thickness", false,
          {{u"edtET_Dist", u"25"}, {u"edtET_SE", u"-4"}, {u"edtET_CT1", u"2"}, {u"edtET_ri1", u"1.5"},
           {u"edtET_CT2", u"3"}, {u"edtET_ri2", u"1.6"}},
-         {u"edtET_ET1", u"edtET_ET2", u"edtET_ET3"}, "4.50 | 5.08 | "},
+         {u"edtET_ET1", u"edtET_ET2", u"edtET_ET3"}, "4.50 | 5.08 | ",
+         {{u"edtET_CT1", " | 5.08 | "}, {u"edtET_ri1", " | 5.08 | "}, {u"edtET_CT2", "4.50 |  | "},
+          {u"edtET_ri2", "4.50 |  | "}}},
         {"Bicentric grind", false,
          {{u"edtSphOD", u"-2"}, {u"edtCylOD", u"-1"}, {u"edtAxisOD", u"45"}, {u"edtSphOS", u"-5"},
           {u"edtCylOS", u"0"}, {u"edtAxisOS", u"180"}, {u"edtBG_Distance", u"10"}, {u"edtBG_Convergence", u"2"}},
-         {u"edtBG_R_TVP", u"edtBG_L_TVP", u"edtBG_Final"}, "2.60 BD | 5.00 BD | 2.40"},
+         {u"edtBG_R_TVP", u"edtBG_L_TVP", u"edtBG_Final"}, "2.60 BD | 5.00 BD | 2.40",
+         {{u"edtSphOD", " | 5.00 BD | "}, {u"edtCylOD", " | 5.00 BD | "}, {u"edtAxisOD", " | 5.00 BD | "},
+          {u"edtSphOS", "2.60 BD |  | "}, {u"edtCylOS", "2.60 BD |  | "}, {u"edtAxisOS", "2.60 BD |  | "}}},
         {"Spectacle magnification", false,
          {{u"edtOD_Sph", u"+2"}, {u"edtOD_VD", u"12"}, {u"edtOD_CT", u"3"}, {u"edtOD_N", u"1.5"}, {u"edtOD_BC", u"6"},
           {u"edtOS_Sph", u"-2"}, {u"edtOS_VD", u"12"}, {u"edtOS_CT", u"2"}, {u"edtOS_N", u"1.5"}, {u"edtOS_BC", u"4"}},
-         {u"edtOD_Spec", u"edtOS_Spec", u"edtDiff"}, "104.1% | 97.8% | 6.33%"},
+         {u"edtOD_Spec", u"edtOS_Spec", u"edtDiff"}, "104.1% | 97.8% | 6.33%",
+         {{u"edtOD_Sph", " | 97.8% | "}, {u"edtOD_VD", " | 97.8% | "}, {u"edtOD_CT", " | 97.8% | "},
+          {u"edtOD_N", " | 97.8% | "}, {u"edtOD_BC", " | 97.8% | "}, {u"edtOS_Sph", "104.1% |  | "},
+          {u"edtOS_VD", "104.1% |  | "}, {u"edtOS_CT", "104.1% |  | "}, {u"edtOS_N", "104.1% |  | "},
+          {u"edtOS_BC", "104.1% |  | "}}},
         {"Over Rx", true,
          {{u"edtSphORL1", u"-2.00"}, {u"edtCylORL1", u"-1.25"}, {u"edtAxisORL1", u"180"}, {u"edtSphORL2", u"+0.50"},
           {u"edtCylORL2", u"-0.25"}, {u"edtAxisORL2", u"90"}},
@@ -86,6 +99,48 @@ class LumetrixInputReadingTest : public TLumetrixWindowTest {
     std::string out;
     for (size_t i = 1; i < aCount; ++i) out += " | ";
     return out;
+  }
+  // What the section's results show while aInput is refused.
+  static std::string WhileRefused(const TSection& aSection, const String& aInput) {
+    const auto partial = aSection.WhileRefused.find(aInput);
+    return partial != aSection.WhileRefused.end() ? partial->second : Nothing(aSection.Results.size());
+  }
+  static const TSection& SectionNamed(const std::string& aName) {
+    static const std::vector<TSection> sections = Sections();
+    for (const TSection& section : sections)
+      if (aName == section.Name) return section;
+    throw std::runtime_error("no section " + aName);
+  }
+  // The section that aField is an input of.
+  static const TSection& SectionOfInput(const String& aField) {
+    static const std::vector<TSection> sections = Sections();
+    for (const TSection& section : sections)
+      for (const auto& input : section.Inputs)
+        if (aField == input.first) return section;
+    throw std::runtime_error("no section has the input " + ToUtf8(aField));
+  }
+  // Types aText into aField of the section, whose own prescription is typed, and leaves it:
+  // while it is typed (live sections) and once it is left, the results show what they show
+  // while the input is refused, and the field shows aMessage; typed back, the section computes
+  // its prescription again and the message goes.
+  void ExpectRefused(const TSection& aSection, const String& aField, const String& aText, const std::string& aMessage) {
+    SCOPED_TRACE(ToUtf8(aField) + " typed " + ToUtf8(aText.size() > 12 ? aText.substr(0, 12) + u"..." : aText));
+    TifmxEdit& field = Find(aField);
+    const String shown = field.Text();
+    const std::string refused = WhileRefused(aSection, aField);
+    TypeInto(aField, aText);
+    if (aSection.Live) {
+      // At once, while it is typed; the message waits for the field to be left.
+      EXPECT_EQ(Texts(aSection.Results), refused) << "while it is typed";
+      EXPECT_EQ(Issues(aField), "");
+    }
+    ui->Tab();
+    EXPECT_EQ(Texts(aSection.Results), refused);
+    EXPECT_EQ(Issues(aField), aMessage);
+    EXPECT_EQ(Shown(aField), Expected(FromUtf8(aMessage), field));
+    Fill(aField, shown);
+    EXPECT_EQ(Texts(aSection.Results), aSection.Computed);
+    EXPECT_EQ(Issues(aField), "");
   }
   std::string Texts(const std::vector<const char16_t*>& aNames) {
     std::string out;
@@ -132,7 +187,7 @@ class LumetrixInputReadingTest : public TLumetrixWindowTest {
 
 // --- Texts that hold no number ---------------------------------------------------------------------
 
-TEST_F(LumetrixInputReadingTest, ATextThatIsNoNumberOfItsFieldEmptiesEveryResultOfItsSection) {
+TEST_F(LumetrixInputReadingTest, ATextThatIsNoNumberOfItsFieldEmptiesEveryResultThatDependsOnIt) {
   // "12.3.4" loses its points in an axis field, "180.5" its point: 1234 and 1805 are out of range.
   const std::vector<String> numberTexts = {u"--", u"-", u".", u"12.3.4", kPastADouble};
   const std::vector<String> axisTexts = {u"--", u"-", u"12.3.4", u"180.5", u"200", u"-5"};
@@ -140,7 +195,6 @@ TEST_F(LumetrixInputReadingTest, ATextThatIsNoNumberOfItsFieldEmptiesEveryResult
     SCOPED_TRACE(section.Name);
     FillAll(section.Inputs);
     ASSERT_EQ(Texts(section.Results), section.Computed);
-    const std::string none = Nothing(section.Results.size());
     for (const auto& input : section.Inputs) {
       const char16_t* name = input.first;
       TifmxEdit& field = Find(name);
@@ -151,11 +205,11 @@ TEST_F(LumetrixInputReadingTest, ATextThatIsNoNumberOfItsFieldEmptiesEveryResult
         TypeInto(name, text);
         if (section.Live) {
           // At once, while it is typed; the message waits for the field to be left.
-          EXPECT_EQ(Texts(section.Results), none);
+          EXPECT_EQ(Texts(section.Results), WhileRefused(section, name));
           EXPECT_EQ(Issues(name), "");
         }
         ui->Tab();
-        EXPECT_EQ(Texts(section.Results), none);
+        EXPECT_EQ(Texts(section.Results), WhileRefused(section, name));
         const String message = NoNumberMessage(field.GetiFMTType());
         EXPECT_EQ(Issues(name), ToUtf8(message));
         EXPECT_EQ(Shown(name), Expected(message, field));
@@ -179,32 +233,27 @@ TEST_F(LumetrixInputReadingTest, AFiveThousandDigitNumberIsNoNumberInAnyOfTheCal
   const struct {
     const char16_t* Field;
     const char* Message;
-    std::vector<const char16_t*> Results;
   } cases[] = {
-      {u"edtSphORL1", "Sphere Invalid Sphere Value", {u"edtSphORResult", u"edtCylORResult", u"edtAxisORResult"}},
-      {u"edtCylORL2", "Cyl Invalid Cylinder Value", {u"edtSphORResult", u"edtCylORResult", u"edtAxisORResult"}},
-      {u"edtAxisPlus", "Axis Invalid Axis", {u"edtSphMinus", u"edtCylMinus", u"edtAxisMinus"}},
-      {u"edtCylPlus", "Cyl Invalid Value", {u"edtSphMinus", u"edtCylMinus", u"edtAxisMinus"}},
-      {u"edtRefractiveIndex", "Invalid Value", {u"edtLensSurface"}},
-      {u"edtBG_Distance", "Invalid Value", {u"edtBG_R_TVP", u"edtBG_L_TVP", u"edtBG_Final"}},
-      {u"edtCylOD", "Cyl Invalid Cylinder Value", {u"edtBG_R_TVP", u"edtBG_L_TVP", u"edtBG_Final"}},
-      {u"edtOS_VD", "Invalid Value", {u"edtOD_Spec", u"edtOS_Spec", u"edtDiff"}},
+      {u"edtSphORL1", "Sphere Invalid Sphere Value"}, {u"edtCylORL2", "Cyl Invalid Cylinder Value"},
+      {u"edtAxisPlus", "Axis Invalid Axis"},          {u"edtCylPlus", "Cyl Invalid Value"},
+      {u"edtRefractiveIndex", "Invalid Value"},       {u"edtBG_Distance", "Invalid Value"},
+      {u"edtCylOD", "Cyl Invalid Cylinder Value"},    {u"edtOS_VD", "Invalid Value"},
   };
   for (const TSection& section : Sections()) FillAll(section.Inputs);
   ui->Platform().SetClipboardText(k5000Digits);
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.Field));
+    const TSection& section = SectionOfInput(c.Field);
     const String left = Find(c.Field).Text();
-    const std::string computed = Texts(c.Results);
     Enter(c.Field);
     ui->Press(fmx::Word(u'V'), {fmx::ssCtrl});
     ASSERT_EQ(Text(c.Field).size(), 5000u);
     ui->Tab();
-    EXPECT_EQ(Texts(c.Results), Nothing(c.Results.size()));
+    EXPECT_EQ(Texts(section.Results), WhileRefused(section, c.Field));
     EXPECT_EQ(Shown(c.Field), c.Message);
     EXPECT_EQ(Text(c.Field).size(), 5000u);
     Fill(c.Field, left);
-    EXPECT_EQ(Texts(c.Results), computed);
+    EXPECT_EQ(Texts(section.Results), section.Computed);
   }
 }
 
@@ -260,51 +309,187 @@ TEST_F(LumetrixInputReadingTest, KeratometerFieldsEmptyEachOtherForATextThatIsNo
   }
 }
 
-// --- Values the format reads, and flags -------------------------------------------------------------
+// --- Values the format flags, and values out of their range ---------------------------------------
 
-TEST_F(LumetrixInputReadingTest, AValueTheFormatOnlyFlagsIsComputedAsTheFormatReadsItWithItsMessage) {
+TEST_F(LumetrixInputReadingTest, AValueTheFormatFlagsGivesNoResultThatDependsOnIt) {
   const struct {
-    const char* Section;
     const char16_t* Field;
     String Typed;
-    String SameAs;  // what it computes like, typed into the same field
     const char* Message;
   } cases[] = {
-      // The sphere's shorthand: 1308 is 13.08, never 1308; 99999 is 999.99.
-      {"Positive/Negative Cyl", u"edtSphPlus", u"1308", u"13.08", "Sphere Invalid Sphere - Not a Multiple of 1/8"},
-      {"Over Rx", u"edtSphORL1", u"99999", u"999.99", "Sphere Invalid Sphere - Not a Multiple of 1/8"},
-      {"Over Rx", u"edtSphORL2", u"1308", u"13.08", "Sphere Invalid Sphere - Not a Multiple of 1/8"},
-      // Every over-refraction cylinder is a minus cylinder; a plus one typed is flagged.
-      {"Over Rx", u"edtCylORL2", u"+0.25", u"-0.25", "Cyl Invalid Cylinder - Cannot be > 0"},
+      // The sphere's shorthand: 1308 is 13.08, no eighth.
+      {u"edtSphPlus", u"1308", "Invalid Sphere - Not a Multiple of 1/8"},
+      {u"edtSphORL1", u"99999", "Invalid Sphere - Not a Multiple of 1/8"},
+      {u"edtSphORL2", u"1308", "Invalid Sphere - Not a Multiple of 1/8"},
+      {u"edtSphSP", u"-10.1", "Invalid Sphere - Not a Multiple of 1/8"},
+      {u"edtET_SE", u"-4.1", "Invalid Sphere - Not a Multiple of 1/8"},
+      {u"edtOS_Sph", u"-2.1", "Invalid Sphere - Not a Multiple of 1/8"},
+      {u"edtSphOD", u"1308", "Invalid Sphere - Not a Multiple of 1/8"},
+      // A plus cylinder where every cylinder is a minus one: the over-refraction used to count
+      // +0.50 as -0.50, the vertex and the bicentric sections as it stood.
+      {u"edtCylORL2", u"+0.25", "Invalid Cylinder - Cannot be > 0"},
+      {u"edtCylORL1", u"+0.50", "Invalid Cylinder - Cannot be > 0"},
+      {u"edtSVCCylSP", u"+1.00", "Invalid Cylinder - Cannot be > 0"},
+      {u"edtCylOD", u"+1.25", "Invalid Cylinder - Cannot be > 0"},
       // A minus cylinder typed without its sign, and no eighth.
-      {"Vertex, start and end", u"edtSVCCylSP", u"2.1", u"-2.1", "Cyl Invalid Cylinder - Not a Multiple of 1/8"},
-      {"Vertex, one distance", u"edtSphSP", u"-10.1", u"-10.1", "Sphere Invalid Sphere - Not a Multiple of 1/8"},
-      {"Edge thickness", u"edtET_SE", u"-4.1", u"-4.1", "Invalid Sphere - Not a Multiple of 1/8"},
-      {"Bicentric grind", u"edtCylOD", u"+1.00", u"+1.00", "Cyl Invalid Cylinder - Cannot be > 0"},
-      {"Spectacle magnification", u"edtOS_Sph", u"-2.1", u"-2.1", "Invalid Sphere - Not a Multiple of 1/8"},
+      {u"edtSVCCylSP", u"2.1", "Invalid Cylinder - Not a Multiple of 1/8"},
   };
+  for (const TSection& section : Sections()) FillAll(section.Inputs);
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.Section) + ": " + ToUtf8(c.Typed));
-    for (const TSection& section : Sections()) {
-      if (section.Name != std::string(c.Section)) continue;
-      FillAll(section.Inputs);
-      const String left = Find(c.Field).Text();
-      Fill(c.Field, c.SameAs);
-      const std::string expected = Texts(section.Results);
-      ASSERT_NE(expected, Nothing(section.Results.size()));
-      // Back to the section's own prescription, then the flagged text typed.
-      Fill(c.Field, left);
-      ASSERT_EQ(Texts(section.Results), section.Computed);
-      TypeInto(c.Field, c.Typed);
-      if (section.Live) {
-        EXPECT_EQ(Texts(section.Results), expected) << "while it is typed";
-      }
+    const TSection& section = SectionOfInput(c.Field);
+    SCOPED_TRACE(section.Name);
+    ExpectRefused(section, c.Field, c.Typed, c.Message);
+    EXPECT_TRUE(MessageBoxes().empty());
+  }
+}
+
+TEST_F(LumetrixInputReadingTest, AValueOutsideItsInputsRangeGivesNoResultThatDependsOnIt) {
+  const std::string aboveZero = "Invalid Value Must Be > 0", zeroOrMore = "Invalid Value Must Be >= 0",
+                    aboveOne = "Invalid Value Must Be > 1";
+  const struct {
+    const char16_t* Field;
+    std::vector<String> Typed;
+    const std::string& Message;
+  } cases[] = {
+      {u"edtRefractiveIndex", {u"0", u"1", u"0.5"}, aboveOne},
+      {u"edtSVCVertexDistanceStart", {u"-5"}, zeroOrMore},
+      {u"edtSVCVertexDistanceEnd", {u"-0.5"}, zeroOrMore},
+      {u"edtET_Dist", {u"0", u"-25"}, aboveZero},
+      {u"edtET_CT1", {u"0", u"-2"}, aboveZero},
+      {u"edtET_ri1", {u"0.5", u"1"}, aboveOne},
+      {u"edtET_CT2", {u"0"}, aboveZero},
+      {u"edtET_ri2", {u"0"}, aboveOne},
+      {u"edtBG_Convergence", {u"-2"}, zeroOrMore},
+      {u"edtOD_VD", {u"-12"}, zeroOrMore},
+      {u"edtOS_VD", {u"-0.1"}, zeroOrMore},
+      {u"edtOD_CT", {u"0"}, aboveZero},
+      {u"edtOS_CT", {u"-3"}, aboveZero},
+      {u"edtOD_N", {u"0", u"1"}, aboveOne},
+      {u"edtOS_N", {u"0.9"}, aboveOne},
+  };
+  for (const TSection& section : Sections()) FillAll(section.Inputs);
+  for (const auto& c : cases) {
+    const TSection& section = SectionOfInput(c.Field);
+    SCOPED_TRACE(section.Name);
+    for (const String& text : c.Typed) ExpectRefused(section, c.Field, text, c.Message);
+  }
+}
+
+TEST_F(LumetrixInputReadingTest, AKeratometerReadingOrRadiusAtOrBelowZeroEmptiesTheOtherWithItsMessage) {
+  for (const char16_t* name : {u"edtKReading", u"edtRadiusofCurvature"}) {
+    const String other = String(name) == u"edtKReading" ? u"edtRadiusofCurvature" : u"edtKReading";
+    for (const String& text : {String(u"-7"), String(u"0"), String(u"-44.00")}) {
+      SCOPED_TRACE(ToUtf8(name) + " " + ToUtf8(text));
+      Fill(name, u"44");
+      ASSERT_EQ(Text(other), "7.67");
+      TypeInto(name, text);
+      EXPECT_EQ(Text(other), "");
       ui->Tab();
-      EXPECT_EQ(Texts(section.Results), expected);
-      EXPECT_EQ(Shown(c.Field), c.Message);
-      EXPECT_EQ(Find(c.Field).Text(), c.Typed) << "kept as typed";
+      EXPECT_EQ(Text(other), "");
+      EXPECT_EQ(Shown(name), "Invalid Value Must Be > 0");
     }
   }
+}
+
+TEST_F(LumetrixInputReadingTest, TheEdgesOfARangeAndTheSignedDistancesCompute) {
+  const struct {
+    const char* Why;
+    const char* Section;
+    TInputs Changed;
+    const char* Computed;
+  } cases[] = {
+      {"a lens on the cornea", "Spectacle magnification", {{u"edtOD_VD", u"0"}}, "101.6% | 97.8% | 3.82%"},
+      {"a concave front", "Spectacle magnification", {{u"edtOS_BC", u"-2"}}, "104.1% | 97.0% | 7.11%"},
+      {"no convergence", "Bicentric grind", {{u"edtBG_Convergence", u"0"}}, "2.50 BD | 5.00 BD | 2.50"},
+      {"a reading level above the centre", "Bicentric grind", {{u"edtBG_Distance", u"-10"}},
+       "2.40 BU | 5.00 BU | 2.60"},
+      {"back to the spectacle plane", "Vertex, one distance", {{u"edtVertexDistance", u"-12"}},
+       "-11.36 | -2.66 | 180"},
+      {"to the cornea from 0", "Vertex, start and end",
+       {{u"edtSVCVertexDistanceStart", u"0"}, {u"edtSVCVertexDistanceEnd", u"12"}}, "-11.36 | -2.66 | 180"},
+      {"a concave lens clock reading", "Lens clock", {{u"edtMeasuredCurve", u"-6"}}, "-5.64"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    const TSection& section = SectionNamed(c.Section);
+    FillAll(section.Inputs);
+    FillAll(c.Changed);
+    EXPECT_EQ(Texts(section.Results), c.Computed);
+    for (const auto& input : c.Changed) EXPECT_EQ(Issues(input.first), "") << ToUtf8(input.first);
+  }
+}
+
+// --- The decimal comma -------------------------------------------------------------------------------
+
+TEST_F(LumetrixInputReadingTest, ADecimalCommaTypedOrPastedIsTheDecimalPoint) {
+  // Each value typed with commas computes what it computes with points, and the field shows the
+  // points; they used to run the digits together (-8,00 read -800.00) or drop the comma.
+  const struct {
+    const char* Section;
+    TInputs WithCommas;
+  } cases[] = {
+      {"Vertex, start and end", {{u"edtSVCSphSP", u"-8,00"}, {u"edtSVCCylSP", u"-1,00"}, {u"edtSVCAxisSP", u"90"}}},
+      {"Positive/Negative Cyl", {{u"edtSphPlus", u"-2,25"}, {u"edtCylPlus", u"+1,00"}, {u"edtAxisPlus", u"90"}}},
+      {"Over Rx", {{u"edtSphORL1", u"-2,00"}, {u"edtCylORL1", u"-0,75"}}},
+      {"Lens clock", {{u"edtMeasuredCurve", u"6,25"}, {u"edtRefractiveIndex", u"1,498"}}},
+      {"Edge thickness", {{u"edtET_Dist", u"25,5"}, {u"edtET_CT1", u"2,2"}, {u"edtET_ri2", u"1,586"}}},
+      {"Bicentric grind", {{u"edtBG_Distance", u"10,5"}, {u"edtBG_Convergence", u"2,5"}}},
+      {"Spectacle magnification", {{u"edtOD_VD", u"13,5"}, {u"edtOD_N", u"1,6"}, {u"edtOS_BC", u"4,25"}}},
+      {"Vertex, one distance", {{u"edtVertexDistance", u"13,5"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Section);
+    const TSection& section = SectionNamed(c.Section);
+    for (const bool pasted : {false, true}) {
+      SCOPED_TRACE(pasted ? "pasted" : "typed");
+      FillAll(section.Inputs);
+      TInputs withPoints;
+      for (const auto& [name, text] : c.WithCommas) {
+        String points = text;
+        std::replace(points.begin(), points.end(), u',', u'.');
+        withPoints.push_back({name, points});
+      }
+      FillAll(withPoints);
+      const std::string computed = Texts(section.Results);
+      std::vector<std::string> shown;
+      for (const auto& input : c.WithCommas) shown.push_back(Text(input.first));
+      ASSERT_NE(computed, Nothing(section.Results.size()));
+      FillAll(section.Inputs);
+      for (const auto& [name, text] : c.WithCommas) {
+        if (pasted) {
+          ui->Platform().SetClipboardText(text);
+          Enter(name);
+          ui->Press(fmx::Word(u'V'), {fmx::ssCtrl});
+        } else {
+          TypeInto(name, text);
+        }
+        EXPECT_EQ(Find(name).Text().find(u','), String::npos) << ToUtf8(name) << " shows " << Text(name);
+        ui->Tab();
+      }
+      EXPECT_EQ(Texts(section.Results), computed);
+      for (size_t i = 0; i < c.WithCommas.size(); ++i) {
+        EXPECT_EQ(Text(c.WithCommas[i].first), shown[i]);
+        EXPECT_EQ(Issues(c.WithCommas[i].first), "") << ToUtf8(c.WithCommas[i].first);
+      }
+    }
+  }
+}
+
+TEST_F(LumetrixInputReadingTest, ASecondDecimalMarkIsNoNumber) {
+  for (const TSection& section : Sections()) FillAll(section.Inputs);
+  for (const char16_t* field : {u"edtKReading", u"edtSphORL1", u"edtET_Dist", u"edtOD_N", u"edtRefractiveIndex"})
+    for (const String text : {u"1,2,3", u"1.2,3", u"1,2.3"}) {
+      if (String(field) == u"edtKReading") {
+        Fill(field, text);
+        EXPECT_EQ(Text(u"edtRadiusofCurvature"), "");
+        EXPECT_EQ(Shown(field), "Invalid Value");
+        Fill(field, u"44");
+        continue;
+      }
+      const TSection& section = SectionOfInput(field);
+      ExpectRefused(section, field, text,
+                    ToUtf8(NoNumberMessage(Find(field).GetiFMTType())));
+    }
 }
 
 // --- A sphere alone ----------------------------------------------------------------------------------
