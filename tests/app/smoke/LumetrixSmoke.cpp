@@ -2,9 +2,9 @@
 // file lies beside it there): its window appears with the caption "Lumetrix" at 365 x 656 with
 // the header's colour; it has the keyboard from its first frame, on the first section's header,
 // which Enter opens and Space closes; "Advanced Options" is reached with Tab and shows the
-// distances on Enter; a click on the first section's header opens it; "44" typed into the K
-// reading and left shows the radius (read through the program's test hook, LUMETRIX_PROBE: F12
-// makes it print its fields); the close button ends it with exit status 0; and a start with
+// distances on Enter; a click on the first section's header opens it; "43,25" typed into the K
+// reading and left shows 43.25 and the radius (read through the program's test hook,
+// LUMETRIX_PROBE: F12 makes it print its fields); the close button ends it with exit status 0; and a start with
 // saved bounds in its settings opens the window there. With a third argument the window, its
 // first section computed, is kept as a PNG file there. Last, under openbox, the window manager
 // adds no frame of its own: the header moves the window, the edges size it, the screen shows the
@@ -181,12 +181,14 @@ void FirstStart(const xvfb::TXvfb& server, const std::vector<std::string>& env, 
   }
   if (!open || !open->At.count("edtKReading")) return Fail("the first section did not open on a click on its header");
 
-  if (!ClickAt(xdotool, server, open->At["edtKReading"]) || !KeysToWindow(xdotool, server, {"type", "44"}) ||
+  // With a decimal comma, as half of the world types it: the real keyboard's comma must reach the
+  // field as the decimal point.
+  if (!ClickAt(xdotool, server, open->At["edtKReading"]) || !KeysToWindow(xdotool, server, {"type", "43,25"}) ||
       !KeysToWindow(xdotool, server, {"key", "Tab"}))
     return Fail("xdotool could not type into the K reading");
   std::optional<TProbe> typed = AskFields(xdotool, server, app);
-  if (!typed || typed->Fields["edtKReading"] != "44.00" || typed->Fields["edtRadiusofCurvature"] != "7.67")
-    Fail("\"44\" typed into the K reading did not show the radius 7.67 (K \"" +
+  if (!typed || typed->Fields["edtKReading"] != "43.25" || typed->Fields["edtRadiusofCurvature"] != "7.80")
+    Fail("\"43,25\" typed into the K reading did not show the radius 7.80 (K \"" +
          (typed ? typed->Fields["edtKReading"] : "?") + "\", radius \"" +
          (typed ? typed->Fields["edtRadiusofCurvature"] : "?") + "\")");
 
