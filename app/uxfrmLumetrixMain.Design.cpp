@@ -2,6 +2,7 @@
 // built inside the layer's loading bracket.
 #include <cmath>
 
+#include "app/uLumetrixFieldRow.h"
 #include "app/uLumetrixProduct.h"
 #include "app/uxfrmLumetrixMain.h"
 #include "fmx/base/uTifmxIcon.h"
@@ -26,7 +27,6 @@ constexpr float kRowGap = 8;
 constexpr float kFocusFrameInset = 6;
 constexpr float kFieldHeight = 40;
 constexpr float kContentWidth = TxfrmLumetrixMain::DesignWidth - 2 * 16;
-constexpr float kRowWidth = kContentWidth - 2 * kRowInset;
 constexpr float kNoteLeft = 40;
 constexpr float kNoteWidth = 260;
 
@@ -41,28 +41,36 @@ TLabel* AddWhiteLabel(TComponent* aOwner, TFmxObject* aParent, const char16_t* a
   return label;
 }
 
-// A row of the section's content: aligned to the top, inset from the sides.
-TLayout* AddRow(TComponent* aOwner, TFmxObject* aParent, float aHeight = kFieldHeight, float aTop = kRowGap) {
-  auto* row = AddDesigned<TLayout>(aOwner, aParent, nullptr);
+// What holds a row makes room for the row's new height: a box that holds it (the distances that
+// "Advanced Options" shows) and its section grow by as much; the fields below move down.
+void GrowHolders(TControl& aRow, float aGrow) {
+  for (TFmxObject* p = aRow.Parent(); p; p = p->Parent()) {
+    if (auto* section = dynamic_cast<TifmxExpander*>(p)) {
+      // Written while collapsed, it is the height the section opens to.
+      section->SetHeight(section->ExpandedHeight() + aGrow);
+      return;
+    }
+    if (auto* box = dynamic_cast<TLayout*>(p); box && box->Align() == TAlignLayout::Top)
+      box->SetHeight(box->Height() + aGrow);
+  }
+}
+
+// A row of the section's content: aligned to the top, inset from the sides, its cells kRowGap
+// apart.
+TLumetrixFieldRow* AddRow(TComponent* aOwner, TFmxObject* aParent, float aHeight = kFieldHeight,
+                          float aTop = kRowGap) {
+  auto* row = AddDesigned<TLumetrixFieldRow>(aOwner, aParent, nullptr);
   row->SetAlign(TAlignLayout::Top);
   row->SetHeight(aHeight);
   row->Margins().SetRect({kRowInset, aTop, kRowInset, 0});
+  row->SetGap(kRowGap);
+  row->OnHeightChanged = [row](float aGrow) { GrowHolders(*row, aGrow); };
   return row;
 }
 
-// Shares the row's width among aCells: equal columns aGap apart, the last one taking the rest.
-void Columns(std::initializer_list<TControl*> aCells, float aGap = kRowGap) {
-  const float n = float(aCells.size());
-  const float width = (kRowWidth - aGap * (n - 1)) / n;
-  int i = 0;
-  for (TControl* cell : aCells) {
-    const bool last = ++i == int(aCells.size());
-    cell->SetAlign(last ? TAlignLayout::Client : TAlignLayout::Left);
-    if (!last) {
-      cell->SetWidth(width);
-      cell->Margins().SetRight(aGap);
-    }
-  }
+// Shares the row's width among aCells in equal columns; nullptr keeps a column blank.
+void Columns(TLumetrixFieldRow* aRow, std::initializer_list<TControl*> aCells) {
+  for (TControl* cell : aCells) aRow->AddCell(cell);
 }
 
 struct TFieldSpec {
@@ -83,6 +91,7 @@ namespace {
 // would seem lost on one (a click still selects its text for copying).
 TifmxEdit* AddEdit(TxfrmLumetrixMain* aForm, TFmxObject* aParent, const TFieldSpec& aSpec, bool aInput) {
   auto* edit = AddDesigned<TifmxEdit>(aForm, aParent, aSpec.Name);
+  edit->SetHeight(kFieldHeight);
   edit->SetTextPrompt(aSpec.Prompt);
   edit->SetiFMTType(aSpec.Format);
   edit->iFilter()->SetFilterType(aSpec.Filter);
@@ -92,28 +101,13 @@ TifmxEdit* AddEdit(TxfrmLumetrixMain* aForm, TFmxObject* aParent, const TFieldSp
   return edit;
 }
 
-// The row of a group follows the group's height, and its section the row's: a validation line
-// adds its own height under the fields, which keep theirs.
-void FollowGroupHeight(TControl& aGroup, TControl& aRow) {
-  const float grow = aGroup.Height() - aRow.Height();
-  if (std::fabs(grow) < 0.5f) return;
-  aRow.SetHeight(aGroup.Height());
-  for (TFmxObject* p = aRow.Parent(); p; p = p->Parent())
-    if (auto* section = dynamic_cast<TifmxExpander*>(p)) {
-      if (section->IsExpanded()) section->SetHeight(section->ExpandedHeight() + grow);
-      return;
-    }
-}
-
 // A group of fields framed as one, in its row: aColumns equal columns in one row unless the
 // caller changes the grid. An editable group makes its fields editable; a result group leaves
 // them read-only.
-TifmxMultiControl* AddGroup(TComponent* aOwner, TLayout* aRow, const char16_t* aName, const String& aPrompt,
+TifmxMultiControl* AddGroup(TComponent* aOwner, TLumetrixFieldRow* aRow, const char16_t* aName, const String& aPrompt,
                             bool aEditable, int aColumns = 3, int aRows = 1) {
   auto* group = AddDesigned<TifmxMultiControl>(aOwner, aRow, aName);
-  group->SetAlign(TAlignLayout::Top);
   group->SetHeight(aRow->Height());
-  group->OnResized = [aRow](TObject* aSender) { FollowGroupHeight(*static_cast<TControl*>(aSender), *aRow); };
   group->SetTextPrompt(aPrompt);
   group->SetReadOnly(!aEditable);
   auto* columns = group->ColumnCollection();
@@ -126,6 +120,7 @@ TifmxMultiControl* AddGroup(TComponent* aOwner, TLayout* aRow, const char16_t* a
   while (rows->Count() < aRows) rows->Add();
   while (rows->Count() > aRows) rows->Delete(rows->Count() - 1);
   rows->EndUpdate();
+  aRow->AddCell(group);
   return group;
 }
 
@@ -377,11 +372,11 @@ void TxfrmLumetrixMain::DesignHeader() {
 
 void TxfrmLumetrixMain::DesignKToRadius() {
   exp_KToRadius = AddSection(this, lytScrollContent, u"exp_KToRadius", u"K Reading/Radius", 68);
-  TLayout* row = AddRow(this, exp_KToRadius, kFieldHeight, 14);
+  TLumetrixFieldRow* row = AddRow(this, exp_KToRadius, kFieldHeight, 14);
   edtKReading = AddEdit(this, row, {u"edtKReading", u"K Reading (D)", fmtF2, filterNumeric}, true);
   edtRadiusofCurvature =
       AddEdit(this, row, {u"edtRadiusofCurvature", u"Radius of Curvature (mm)", fmtF2, filterNumeric}, true);
-  Columns({edtKReading, edtRadiusofCurvature});
+  Columns(row, {edtKReading, edtRadiusofCurvature});
   edtKReading->OnChangeTracking = [this](TObject* s) { edtKReadingChangeTracking(s); };
   edtRadiusofCurvature->OnChangeTracking = [this](TObject* s) { edtRadiusofCurvatureChangeTracking(s); };
 }
@@ -411,15 +406,15 @@ void TxfrmLumetrixMain::DesignLensClock() {
       u"'true' surface power is.  This calculation will allow you to convert between the 'nominal' curve and the "
       u"'true' curve.",
       120, u"cbLensClock", cbLensClock);
-  TLayout* row = AddRow(this, exp_LensClock);
+  TLumetrixFieldRow* row = AddRow(this, exp_LensClock);
   edtMeasuredCurve = AddEdit(this, row, {u"edtMeasuredCurve", u"Measured Curve", fmtF2, filterNumeric}, true);
   // Three decimals: the indices of lens materials are given so (1.498, 1.586).
   edtRefractiveIndex =
       AddEdit(this, row, {u"edtRefractiveIndex", u"Actual Refractive Index", fmtF3, filterNumeric}, true);
-  Columns({edtMeasuredCurve, edtRefractiveIndex});
-  TLayout* result = AddRow(this, exp_LensClock);
+  Columns(row, {edtMeasuredCurve, edtRefractiveIndex});
+  TLumetrixFieldRow* result = AddRow(this, exp_LensClock);
   edtLensSurface = AddEdit(this, result, {u"edtLensSurface", u"True Power of Lens Surface"}, false);
-  Columns({edtLensSurface, AddDesigned<TLayout>(this, result, nullptr)});
+  Columns(result, {edtLensSurface, nullptr});
   for (TifmxEdit* e : {edtMeasuredCurve, edtRefractiveIndex})
     e->OnChangeTracking = [this](TObject* s) { OnLCControlChangeTracking(s); };
   cbLensClock->OnChange = [this](TObject* s) { cbLensClockChange(s); };
@@ -435,10 +430,10 @@ void TxfrmLumetrixMain::DesignVertexCalculator() {
   mcRxSP = AddGroup(this, AddRow(this, exp_vertexCalculator), u"mcRxSP", u"Spectacle Plane", true);
   AddRxFields(this, mcRxSP, RxSpecs(u"edtSphSP", u"edtCylSP", u"edtAxisSP", fmtCYLNEG), true,
               {&edtSphSP, &edtCylSP, &edtAxisSP});
-  TLayout* row = AddRow(this, exp_vertexCalculator);
+  TLumetrixFieldRow* row = AddRow(this, exp_vertexCalculator);
   edtVertexDistance = AddEdit(this, row, {u"edtVertexDistance", u"Vertex Distance (mm)", fmtFLOAT}, true);
   edtVertexDistance->SetText(u"12");
-  Columns({edtVertexDistance, AddDesigned<TLayout>(this, row, nullptr)});
+  Columns(row, {edtVertexDistance, nullptr});
   mcRxCP = AddGroup(this, AddRow(this, exp_vertexCalculator), u"mcRxCP", u"Corneal Plane", false);
   AddRxFields(this, mcRxCP, RxSpecs(u"edtSphCP", u"edtCylCP", u"edtAxisCP", fmtCYL), false,
               {&edtSphCP, &edtCylCP, &edtAxisCP});
@@ -493,13 +488,13 @@ void TxfrmLumetrixMain::DesignSpectacleVertexCalculator() {
   lltSVCDistanceSettings->SetAlign(TAlignLayout::Top);
   lltSVCDistanceSettings->SetHeight(81);
   lltSVCDistanceSettings->SetVisible(false);
-  TLayout* row = AddRow(this, lltSVCDistanceSettings, kFieldHeight, 20);
+  TLumetrixFieldRow* row = AddRow(this, lltSVCDistanceSettings, kFieldHeight, 20);
   edtSVCVertexDistanceStart =
       AddEdit(this, row, {u"edtSVCVertexDistanceStart", u"Starting Distance (mm)", fmtFLOAT}, true);
   edtSVCVertexDistanceStart->SetText(u"12");
   edtSVCVertexDistanceEnd = AddEdit(this, row, {u"edtSVCVertexDistanceEnd", u"Ending Distance (mm)", fmtFLOAT}, true);
   edtSVCVertexDistanceEnd->SetText(u"0");
-  Columns({edtSVCVertexDistanceStart, edtSVCVertexDistanceEnd});
+  Columns(row, {edtSVCVertexDistanceStart, edtSVCVertexDistanceEnd});
 
   for (TifmxEdit* e : {edtSVCSphSP, edtSVCCylSP, edtSVCAxisSP, edtSVCVertexDistanceStart, edtSVCVertexDistanceEnd})
     e->OnExit = [this](TObject* s) { OnSVCControlExit(s); };
@@ -513,29 +508,29 @@ void TxfrmLumetrixMain::DesignEdgeThickness() {
                       u"This calculation will permit you to see how changing various parameters will affect the edge "
                       u"thickness of a lens.",
                       48, u"cbET", cbET);
-  TLayout* first = AddRow(this, section);
+  TLumetrixFieldRow* first = AddRow(this, section);
   edtET_Dist = AddEdit(this, first, {u"edtET_Dist", u" MRP to Edge of Lens (mm)", fmtFLOAT}, true);
   edtET_Dist->SetHint(u"Distance from MRP to Furthest Edge of Lens");
   edtET_Dist->SetShowHint(true);
   edtET_SE = AddEdit(this, first, {u"edtET_SE", u"Spherical Equivalent", fmtSPHERE}, true);
-  Columns({edtET_Dist, edtET_SE});
-  TLayout* lens1 = AddRow(this, section);
+  Columns(first, {edtET_Dist, edtET_SE});
+  TLumetrixFieldRow* lens1 = AddRow(this, section);
   edtET_CT1 = AddEdit(this, lens1, {u"edtET_CT1", u"Center Thickness (mm)", fmtFLOAT}, true);
   edtET_ri1 = AddEdit(this, lens1, {u"edtET_ri1", u"Refractive Index", fmtFLOAT}, true);
   edtET_ET1 = AddEdit(this, lens1, {u"edtET_ET1", u"Edge Thickness", fmtFLOAT}, false);
-  Columns({edtET_CT1, edtET_ri1, edtET_ET1});
+  Columns(lens1, {edtET_CT1, edtET_ri1, edtET_ET1});
   TLabel* more = AddCaptionLabel(this, section, u"Additional parameters", TAlignLayout::Top);
   more->Margins().SetRect({kRowInset, kRowGap, kRowInset, 0});
-  TLayout* lens2 = AddRow(this, section);
+  TLumetrixFieldRow* lens2 = AddRow(this, section);
   edtET_CT2 = AddEdit(this, lens2, {u"edtET_CT2", u"CT", fmtFLOAT}, true);
   edtET_ri2 = AddEdit(this, lens2, {u"edtET_ri2", u"RI", fmtFLOAT}, true);
   edtET_ET2 = AddEdit(this, lens2, {u"edtET_ET2", u"ET", fmtFLOAT}, false);
-  Columns({edtET_CT2, edtET_ri2, edtET_ET2});
-  TLayout* lens3 = AddRow(this, section);
+  Columns(lens2, {edtET_CT2, edtET_ri2, edtET_ET2});
+  TLumetrixFieldRow* lens3 = AddRow(this, section);
   edtET_CT3 = AddEdit(this, lens3, {u"edtET_CT3", u"CT", fmtFLOAT}, true);
   edtET_ri3 = AddEdit(this, lens3, {u"edtET_ri3", u"RI", fmtFLOAT}, true);
   edtET_ET3 = AddEdit(this, lens3, {u"edtET_ET3", u"ET", fmtFLOAT}, false);
-  Columns({edtET_CT3, edtET_ri3, edtET_ET3});
+  Columns(lens3, {edtET_CT3, edtET_ri3, edtET_ET3});
   for (TifmxEdit* e : {edtET_Dist, edtET_CT1, edtET_ri1, edtET_SE, edtET_CT2, edtET_ri2, edtET_CT3, edtET_ri3})
     e->OnExit = [this](TObject* s) { OnETControlExit(s); };
   cbET->OnChange = [this](TObject* s) { cbETChange(s); };
@@ -554,10 +549,10 @@ void TxfrmLumetrixMain::DesignBicentricGrind() {
   mcBCRxOS = AddGroup(this, AddRow(this, section), u"mcBCRxOS", u"RX OS", true);
   AddRxFields(this, mcBCRxOS, RxSpecs(u"edtSphOS", u"edtCylOS", u"edtAxisOS", fmtCYL), true,
               {&edtSphOS, &edtCylOS, &edtAxisOS});
-  TLayout* eyes = AddRow(this, section);
+  TLumetrixFieldRow* eyes = AddRow(this, section);
   edtBG_Convergence = AddEdit(this, eyes, {u"edtBG_Convergence", u"Convergence Per Eye (mm)", fmtFLOAT}, true);
   edtBG_Distance = AddEdit(this, eyes, {u"edtBG_Distance", u"Distance Below OC (mm)", fmtFLOAT}, true);
-  Columns({edtBG_Convergence, edtBG_Distance});
+  Columns(eyes, {edtBG_Convergence, edtBG_Distance});
 
   auto* rule = AddDesigned<TRectangle>(this, section, nullptr);
   rule->SetAlign(TAlignLayout::Top);
@@ -574,9 +569,9 @@ void TxfrmLumetrixMain::DesignBicentricGrind() {
                  {edtBG_L_TVP, {u"edtBG_L_TVP", u"OS"}},
                  {edtBG_Final, {u"edtBG_Final", u"Difference"}}};
   for (const auto& r : results) {
-    TLayout* row = AddRow(this, section);
+    TLumetrixFieldRow* row = AddRow(this, section);
     r.Field = AddEdit(this, row, r.Spec, false);
-    Columns({r.Field, AddDesigned<TLayout>(this, row, nullptr)});
+    Columns(row, {r.Field, nullptr});
   }
   for (TifmxEdit* e :
        {edtSphOD, edtCylOD, edtAxisOD, edtSphOS, edtCylOS, edtAxisOS, edtBG_Convergence, edtBG_Distance})
@@ -616,21 +611,23 @@ void TxfrmLumetrixMain::DesignSpectacleMagnification() {
       *eyes[r][c] = e;
     }
 
-  TLayout* od = AddRow(this, section);
-  AddCaptionLabel(this, od, u"OD", TAlignLayout::Left)->SetWidth(30);
+  // Each eye's row: its name, then the magnification and (on the first) the difference sharing
+  // the rest.
+  TLumetrixFieldRow* od = AddRow(this, section);
+  TLabel* odCaption = AddCaptionLabel(this, od, u"OD", TAlignLayout::None);
+  odCaption->SetSize({22, kFieldHeight});
   edtOD_Spec = AddEdit(this, od, {u"edtOD_Spec", u"Spectacle Magnification"}, false);
-  edtOD_Spec->SetAlign(TAlignLayout::Left);
-  edtOD_Spec->SetWidth(140);
   edtOD_Spec->iStyleOptions().SetLabelMode(TiLabelMode::AlwaysOnTop);
   edtDiff = AddEdit(this, od, {u"edtDiff", u"Difference"}, false);
-  edtDiff->SetAlign(TAlignLayout::Client);
-  edtDiff->Margins().SetLeft(kRowGap);
   edtDiff->iStyleOptions().SetLabelMode(TiLabelMode::AlwaysOnTop);
-  TLayout* os = AddRow(this, section);
-  AddCaptionLabel(this, os, u"OS", TAlignLayout::Left)->SetWidth(30);
+  od->AddCell(odCaption, 0);
+  Columns(od, {edtOD_Spec, edtDiff});
+  TLumetrixFieldRow* os = AddRow(this, section);
+  TLabel* osCaption = AddCaptionLabel(this, os, u"OS", TAlignLayout::None);
+  osCaption->SetSize({22, kFieldHeight});
   edtOS_Spec = AddEdit(this, os, {u"edtOS_Spec", u""}, false);
-  edtOS_Spec->SetAlign(TAlignLayout::Left);
-  edtOS_Spec->SetWidth(140);
+  os->AddCell(osCaption, 0);
+  Columns(os, {edtOS_Spec, nullptr});
   cbSMNote->OnChange = [this](TObject* s) { cbSMNoteChange(s); };
 }
 
@@ -659,11 +656,12 @@ void TxfrmLumetrixMain::DesignOverRx() {
        {&edtSphORResult, &edtCylORResult, &edtAxisORResult}},
   };
   for (const auto& g : groups) {
-    TLayout* row = AddRow(this, section);
+    TLumetrixFieldRow* row = AddRow(this, section);
     // The caption stays beside the fields when a validation line makes the row taller.
-    AddCaptionLabel(this, row, g.Caption, TAlignLayout::None)->SetBounds(0, 0, 56, kFieldHeight);
+    TLabel* caption = AddCaptionLabel(this, row, g.Caption, TAlignLayout::None);
+    caption->SetSize({56 - kRowGap, kFieldHeight});
+    row->AddCell(caption, 0);
     g.Control = AddGroup(this, row, g.Group, g.Prompt, g.Input);
-    g.Control->Margins().SetLeft(56);
     AddRxFields(this, g.Control, g.Specs, g.Input, g.Fields);
   }
   for (TifmxEdit* e : {edtSphORL1, edtCylORL1, edtAxisORL1, edtSphORL2, edtCylORL2, edtAxisORL2})
