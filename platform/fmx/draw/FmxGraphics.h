@@ -130,6 +130,10 @@ class TFont {
   static String DefaultFamily();
   static void SetDefaultFamily(const String& family);
   static String FallbackFamily();  // "DejaVu Sans"
+  // The installed family that stands in for a missing one whose widths it shares closely, so
+  // that text laid out for that family still fits where it was designed to: "Roboto" for the
+  // platform's UI family "Segoe UI"; empty for a family without one.
+  static String StandInFamily(const String& family);
   // What a missing fixed-width family ("Consolas", "Courier New", "Lucida Console", "monospace"
   // and the like) falls back to instead, so columns of a log or code still line up.
   static String MonospaceFallbackFamily();  // "DejaVu Sans Mono"

@@ -125,6 +125,10 @@ std::string ResolvedFamilyUtf8(const String& family) {
   const auto& families = InstalledFamilies();
   const auto it = families.find(CaseFolded(ToUtf8(family).c_str()));
   if (it != families.end()) return it->second;
+  if (const String standIn = TFont::StandInFamily(family); !standIn.empty()) {
+    const auto near = families.find(CaseFolded(ToUtf8(standIn).c_str()));
+    if (near != families.end()) return near->second;
+  }
   if (TFont::IsMonospaceFamilyName(family)) {
     const auto mono = families.find(CaseFolded(ToUtf8(TFont::MonospaceFallbackFamily()).c_str()));
     if (mono != families.end()) return mono->second;

@@ -415,7 +415,8 @@ TEST_F(TifmxSnackbarTest, ClearingTheQueueFreesTheAutoFreeSnackbarsThatWait) {
 TEST_F(TifmxSnackbarTest, TheBarFitsItsMessageAndButtonsInStepsOfEight) {
   const String longText =
       u"The prescription was saved, but the printer did not answer; the copy for the patient will be "
-      u"printed again once the printer is back, or can be printed from the history at any time.";
+      u"printed again once the printer is back, or can be printed from the history at any time, where every "
+      u"earlier copy waits too.";
   struct Case {
     const char* Name;
     String Message;

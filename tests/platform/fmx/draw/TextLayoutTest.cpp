@@ -29,6 +29,13 @@ TFont Font(float size, TFontStyles style = {}) {
   return f;
 }
 
+// The fallback family by name: for tests whose pixels and hit tests were read off its glyphs.
+TFont FallbackFont(float size = TFont::DefaultSize, TFontStyles style = {}) {
+  TFont f = Font(size, style);
+  f.SetFamily(TFont::FallbackFamily());
+  return f;
+}
+
 TEST(Utf8OffsetsTest, ConvertsExactlyAcrossMultiByteCharactersAndSurrogatePairs) {
   // a (1 byte), é (2), € (3), 😀 (4 bytes, two UTF-16 units), b (1)
   const TUtf8Offsets map(u"a\u00e9\u20ac\U0001F600b");
@@ -52,7 +59,8 @@ TEST(Utf8OffsetsTest, BrokenUnitsBecomeReplacementCharacters) {
 
 TEST(TextLayoutTest, MissingFamiliesFallBackToTheFallbackFamilies) {
   EXPECT_EQ(TFont().Family(), u"Segoe UI");
-  EXPECT_EQ(TTextLayout::ResolveFamily(u"Segoe UI"), TFont::FallbackFamily());
+  EXPECT_EQ(TTextLayout::ResolveFamily(u"Segoe UI"), u"Roboto") << "the design's family has a stand-in";
+  EXPECT_EQ(TTextLayout::ResolveFamily(u"segoe ui"), u"Roboto");
   EXPECT_EQ(TTextLayout::ResolveFamily(u"No Such Family"), u"DejaVu Sans");
   EXPECT_EQ(TTextLayout::ResolveFamily(u"dejavu SANS mono"), u"DejaVu Sans Mono");
   for (const char16_t* fixed : {u"Consolas", u"courier new", u"Lucida Console"})
@@ -294,7 +302,7 @@ std::vector<bool> InkedRows(const String& text, TFontStyles style) {
   TBitmap bitmap(60, 30);
   bitmap.Clear(TAlphaColors::White);
   TTextLayout layout;
-  layout.SetFont(Font(20, style));
+  layout.SetFont(FallbackFont(20, style));
   layout.SetText(text);
   layout.RenderLayout(bitmap.Canvas());
   std::vector<bool> rows(30);
@@ -505,6 +513,7 @@ TEST(TextLayoutTest, ALongLineInPiecesMeasuresHitTestsAndDrawsAsOneLayout) {
   TTextLayout layout, whole;
   for (TTextLayout* l : {&layout, &whole}) {
     l->SetTopLeft({5, 3});
+    l->SetFont(FallbackFont());
     l->SetText(text);
   }
   KeepWhole(whole);
@@ -540,6 +549,7 @@ TEST(TextLayoutTest, ALongLineInPiecesMeasuresHitTestsAndDrawsAsOneLayout) {
 
 TEST(TextLayoutTest, EditsOfALongLineGiveWhatLayingItOutAfreshGives) {
   TTextLayout layout;
+  layout.SetFont(FallbackFont());
   String text = LongLine();
   layout.SetText(text);
   struct Edit {
@@ -562,6 +572,7 @@ TEST(TextLayoutTest, EditsOfALongLineGiveWhatLayingItOutAfreshGives) {
     layout.SetText(text);
     ASSERT_GT(layout.PieceCount(), 1);
     TTextLayout whole;
+    whole.SetFont(FallbackFont());
     whole.SetText(text);
     KeepWhole(whole);
     ExpectSameLine(layout, whole);
