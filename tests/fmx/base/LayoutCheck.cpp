@@ -42,11 +42,12 @@ class TChecker {
   TChecker(fmx::TCommonCustomForm& form, const TLayoutDesign& design) : fForm(form), fDesign(design) {}
 
   std::vector<std::string> Run() {
-    CheckTexts();
     std::vector<TControl*> placed;
     CollectPlaced(fForm.Children(), placed);
+    fLeaves = Leaves(placed);
+    CheckTexts();
     for (TControl* c : placed) CheckInsideParent(*c);
-    CheckOverlaps(placed);
+    CheckOverlaps();
     return std::move(fFaults);
   }
 
@@ -98,41 +99,56 @@ class TChecker {
   }
 
   void CheckTexts() {
-    std::vector<std::pair<const TControl*, fmx::TTextDrawn>> drawn;
-    fmx::TTextLayout::SetDrawObserver(
-        [&drawn](const fmx::TTextDrawn& d) { drawn.emplace_back(TControl::NowPainting(), d); });
-    try {
-      fForm.AddUpdateRect(fForm.ClientRect());
-      fForm.PaintAndPresent();
-    } catch (...) {
-      fmx::TTextLayout::SetDrawObserver({});
-      throw;
-    }
-    fmx::TTextLayout::SetDrawObserver({});
-    for (const auto& [control, d] : drawn) CheckText(control, d);
+    for (const auto& [control, d] : DrawnTexts(fForm)) CheckText(control, d);
   }
 
   void CheckText(const TControl* control, const fmx::TTextDrawn& d) {
+    const TControl* owner = PlacedOwner(control);
+    const std::string who = NameOf(control) + " \"" + ToUtf8(d.Text.substr(0, 40)) + "\"";
+    // A part of a control's look drawn outside the control: a user misses it where another
+    // placed control lies over it, or where a clip hides it while the control shows.
+    const bool part = owner && owner != control;
     // Nothing of it shows (a note of height 0, a field scrolled away): nothing to read wrong.
-    if (Empty(Intersection(d.Extent, d.Clip))) return;
+    if (Empty(Intersection(d.Extent, d.Clip))) {
+      if (part && !Empty(VisiblePart(*owner)) && !Within(d.Extent, owner->AbsoluteRect()))
+        Fault(who + ": the text lies outside " + NameOf(owner) + " where nothing of it shows: it takes " +
+              Describe(d.Extent) + ", " + Describe(d.Clip) + " shows");
+      return;
+    }
     // Text that a scroll box cuts shows once scrolled to; only what lies in its way counts.
     TRectF viewport = {-1e9f, -1e9f, 1e9f, 1e9f};
     for (const TControl* p = control; p; p = p->ParentControl())
       if (ViewportOf(p)) viewport = Intersection(viewport, p->AbsoluteRect());
     const TRectF shown = Intersection(d.Extent, viewport);
-    const std::string who = NameOf(control) + " \"" + ToUtf8(d.Text.substr(0, 40)) + "\"";
     const bool cut = !Within(shown, d.Clip) || !Within(d.Extent, Reachable(control, d.Extent));
     if (d.ShowsValue) {
       if (d.Ellipsized) Fault(who + ": the value is shortened with an ellipsis");
       if (cut) Fault(who + ": the value is cut: it takes " + Describe(d.Extent) + ", " + Describe(d.Clip) + " shows");
       return;
     }
-    if (cut)
-      Fault(who + ": the text is cut without an ellipsis: it takes " + Describe(d.Extent) + ", " + Describe(d.Clip) +
-            " shows");
-    else if (control && !Within(d.Extent, control->AbsoluteRect()))
+    if (d.Ellipsized && !(owner && fDesign.MayShorten.count(owner->Name())))
+      Fault(who + ": the text is shortened with an ellipsis");
+    if (cut) {
+      Fault(who + ": the text is cut: it takes " + Describe(d.Extent) + ", " + Describe(d.Clip) + " shows");
+    } else if (control && !Within(d.Extent, control->AbsoluteRect())) {
       Fault(who + ": the text is drawn outside its control: it takes " + Describe(d.Extent) + ", the control is " +
             Describe(control->AbsoluteRect()));
+    } else if (part && !Within(shown, owner->AbsoluteRect())) {
+      if (const std::string crossed = Crossed(*owner, shown); !crossed.empty())
+        Fault(who + ": the text lies outside " + NameOf(owner) + ", under or over " + crossed + ": it takes " +
+              Describe(d.Extent) + ", " + NameOf(owner) + " is " + Describe(owner->AbsoluteRect()));
+    }
+  }
+
+  // The placed controls that a part of `owner`, drawn at `text` outside it, crosses.
+  std::string Crossed(const TControl& owner, const TRectF& text) const {
+    std::string names;
+    for (const TControl* leaf : fLeaves) {
+      if (leaf == &owner || IsAncestor(*leaf, owner) || IsAncestor(owner, *leaf)) continue;
+      const TRectF both = Intersection(VisiblePart(*leaf), text);
+      if (both.Width() > kSlack && both.Height() > kSlack) names += (names.empty() ? "" : ", ") + NameOf(leaf);
+    }
+    return names;
   }
 
   void CollectPlaced(const std::vector<fmx::TFmxObject*>& children, std::vector<TControl*>& placed) const {
@@ -173,11 +189,16 @@ class TChecker {
     return fDesign.MayOverlap.count({a.Name(), b.Name()}) || fDesign.MayOverlap.count({b.Name(), a.Name()});
   }
 
-  void CheckOverlaps(const std::vector<TControl*>& placed) {
+  static std::vector<TControl*> Leaves(const std::vector<TControl*>& placed) {
     std::vector<TControl*> leaves;
     for (TControl* c : placed)
       if (std::none_of(placed.begin(), placed.end(), [c](TControl* d) { return d != c && IsAncestor(*c, *d); }))
         leaves.push_back(c);
+    return leaves;
+  }
+
+  void CheckOverlaps() {
+    const std::vector<TControl*>& leaves = fLeaves;
     for (size_t i = 0; i < leaves.size(); ++i)
       for (size_t j = i + 1; j < leaves.size(); ++j) {
         const TControl& a = *leaves[i];
@@ -193,10 +214,26 @@ class TChecker {
 
   fmx::TCommonCustomForm& fForm;
   const TLayoutDesign& fDesign;
+  std::vector<TControl*> fLeaves;
   std::vector<std::string> fFaults;
 };
 
 }  // namespace
+
+std::vector<std::pair<const fmx::TControl*, fmx::TTextDrawn>> DrawnTexts(fmx::TCommonCustomForm& form) {
+  std::vector<std::pair<const TControl*, fmx::TTextDrawn>> drawn;
+  fmx::TTextLayout::SetDrawObserver(
+      [&drawn](const fmx::TTextDrawn& d) { drawn.emplace_back(TControl::NowPainting(), d); });
+  try {
+    form.AddUpdateRect(form.ClientRect());
+    form.PaintAndPresent();
+  } catch (...) {
+    fmx::TTextLayout::SetDrawObserver({});
+    throw;
+  }
+  fmx::TTextLayout::SetDrawObserver({});
+  return drawn;
+}
 
 std::vector<std::string> CheckLayout(fmx::TCommonCustomForm& form, const TLayoutDesign& design) {
   return TChecker(form, design).Run();

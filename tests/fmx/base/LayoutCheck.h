@@ -3,8 +3,11 @@
 // observer, so what it measures is what was drawn), and walks the window's visible controls.
 //
 // A fault is
-// - a text drawn past its control's bounds (over its neighbours) or cut by the clip without an
-//   ellipsis (a prompt or label that does not fit must end with "…");
+// - a text drawn past its control's bounds (over its neighbours), or by a part of a placed control
+//   outside that control where another placed control covers it or a clip hides it (a field's own
+//   message line that the field makes no room for, under the next row or the end of its section);
+// - a text cut by the clip, or shortened with an ellipsis where the design does not name its
+//   control as one that may shorten (a caption that ends in "…" no longer tells what it is);
 // - a value (an edit's text) shown in part: cut by its box or shortened with an ellipsis;
 // - two placed controls that overlap;
 // - a placed control that lies past the visible part of its parent where no scroll box reaches it.
@@ -22,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fmx/draw/FmxTextLayout.h"
 #include "platform/fmx/forms/FmxForms.h"
 
 namespace fmxbase::test {
@@ -29,7 +33,13 @@ namespace fmxbase::test {
 struct TLayoutDesign {
   // Pairs of placed controls (by name, either order) that are designed to lie on each other.
   std::set<std::pair<String, String>> MayOverlap;
+  // Placed controls (by name) whose texts may end with "…" where they do not fit.
+  std::set<String> MayShorten;
 };
+
+// Paints the whole of `form` once and gives every text drawn, with the control that drew it (a
+// part of a control's look, or the control).
+std::vector<std::pair<const fmx::TControl*, fmx::TTextDrawn>> DrawnTexts(fmx::TCommonCustomForm& form);
 
 // The faults of `form` as it shows now, one line each, naming the controls; empty when none.
 std::vector<std::string> CheckLayout(fmx::TCommonCustomForm& form, const TLayoutDesign& design = {});

@@ -98,7 +98,7 @@ class TWindowButtonsForm : public TForm {
     lifetime->SetInterval(gLifetimeMs);
     lifetime->OnTimer = [](TObject*) { Application->Terminate(); };
     // The buttons stand on the header band.
-    smoke::AnswerLayoutRequests(*this, {{{u"shpHeader", u"wbButtons"}}});
+    smoke::AnswerLayoutRequests(*this, {{{u"shpHeader", u"wbButtons"}}, {}});
   }
 
  private:

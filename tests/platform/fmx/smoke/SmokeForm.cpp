@@ -175,7 +175,7 @@ const fmxbase::test::TLayoutDesign kBoxDesign{{
     {u"shpBorder", u"btn0"}, {u"shpBorder", u"btn1"},
     // The ring round the button Return presses.
     {u"shpDefaultMark", u"btn0"}, {u"shpDefaultMark", u"btn1"},
-}};
+}, {}};
 
 class TSmokeForm : public TForm {
  public:
