@@ -1,8 +1,10 @@
 // A row of the calculator's fields: its cells stand side by side a gap apart and share the row's
 // width by their weights, a cell of weight 0 keeping its own width, so that a wider window widens
-// every field alike. Each cell keeps its own height (a field grows by its message line, a group by
-// its validation line); the row takes the tallest cell's and reports the change, so that what
-// holds the row can make room. Main thread only.
+// every field alike. A cell may ask for a least width (what its caption takes whole): where the
+// row is too narrow to give every cell its own, the cells that do not fit go on to a line of their
+// own below, a gap apart. Each cell keeps its own height (a field grows by its message line, a
+// group by its validation line); the row takes what its lines need and reports the change, so
+// that what holds the row can make room. Main thread only.
 #pragma once
 
 #include <functional>
@@ -16,9 +18,11 @@ class TLumetrixFieldRow : public fmx::TLayout {
 
   // Appends a cell: aCell, a child of the row placed by the row from now on, or nullptr for a
   // blank column of that weight.
-  void AddCell(fmx::TControl* aCell, float aWeight = 1);
-  // The space between neighbouring cells (0).
+  void AddCell(fmx::TControl* aCell, float aWeight = 1, float aLeastWidth = 0);
+  // The space between neighbouring cells and lines (0).
   void SetGap(float aValue);
+  // How many lines the cells take now (1 while they fit side by side).
+  int LineCount() const { return fLineCount; }
 
   // After the row took a new height, with the change.
   std::function<void(float aGrow)> OnHeightChanged;
@@ -31,7 +35,15 @@ class TLumetrixFieldRow : public fmx::TLayout {
     TWeak<fmx::TControl> Control;
     bool Blank = false;
     float Weight = 1;
+    float LeastWidth = 0;
   };
+  std::vector<const TCell*> ShownCells() const;
+  // Whether aCells fit side by side across the row, each at its least width or more.
+  bool FitSideBySide(const std::vector<const TCell*>& aCells) const;
+  // Places aCells side by side at aTop; gives the line's height.
+  float PlaceLine(const std::vector<const TCell*>& aCells, float aTop) const;
+
   std::vector<TCell> fCells;
   float fGap = 0;
+  int fLineCount = 1;
 };

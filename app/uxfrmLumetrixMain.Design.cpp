@@ -8,6 +8,7 @@
 #include "fmx/base/uTifmxIcon.h"
 #include "platform/fmx/controls/FmxTextControl.h"
 #include "platform/fmx/core/FmxAni.h"
+#include "platform/fmx/draw/FmxTextLayout.h"
 
 using namespace fmx;
 
@@ -42,7 +43,8 @@ TLabel* AddWhiteLabel(TComponent* aOwner, TFmxObject* aParent, const char16_t* a
 }
 
 // What holds a row makes room for the row's new height: a box that holds it (the distances that
-// "Advanced Options" shows) and its section grow by as much; the fields below move down.
+// "Advanced Options" shows) and its section grow by as much; the fields below move down. A hidden
+// box takes no room: it grows alone, and its section takes its height on when it shows.
 void GrowHolders(TControl& aRow, float aGrow) {
   for (TFmxObject* p = aRow.Parent(); p; p = p->Parent()) {
     if (auto* section = dynamic_cast<TifmxExpander*>(p)) {
@@ -50,8 +52,10 @@ void GrowHolders(TControl& aRow, float aGrow) {
       section->SetHeight(section->ExpandedHeight() + aGrow);
       return;
     }
-    if (auto* box = dynamic_cast<TLayout*>(p); box && box->Align() == TAlignLayout::Top)
+    if (auto* box = dynamic_cast<TLayout*>(p); box && box->Align() == TAlignLayout::Top) {
       box->SetHeight(box->Height() + aGrow);
+      if (!box->Visible()) return;
+    }
   }
 }
 
@@ -68,9 +72,30 @@ TLumetrixFieldRow* AddRow(TComponent* aOwner, TFmxObject* aParent, float aHeight
   return row;
 }
 
-// Shares the row's width among aCells in equal columns; nullptr keeps a column blank.
+// The fields' look draws a prompt at this size, 8 units in from the field's left edge and as wide as
+// the field less that; a prompt that does not fit shortens. A whole one keeps 4 units off the
+// outline's right edge.
+constexpr float kPromptSize = 13;
+constexpr float kPromptInset = 8 + 4;
+
+// The least width of a field that shows its prompt whole.
+float PromptFitWidth(TControl* aCell) {
+  auto* edit = dynamic_cast<TifmxEdit*>(aCell);
+  if (!edit || edit->TextPrompt().empty()) return 0;
+  TTextLayout measure;
+  measure.BeginUpdate();
+  measure.Font().SetSize(kPromptSize);
+  measure.SetWordWrap(false);
+  measure.SetMaxSize({TTextLayout::MaxLayoutSize, TTextLayout::MaxLayoutSize});
+  measure.SetText(edit->TextPrompt());
+  measure.EndUpdate();
+  return std::ceil(measure.TextRect().Right) + kPromptInset;
+}
+
+// Shares the row's width among aCells in equal columns, each at least as wide as its prompt
+// takes; nullptr keeps a column blank.
 void Columns(TLumetrixFieldRow* aRow, std::initializer_list<TControl*> aCells) {
-  for (TControl* cell : aCells) aRow->AddCell(cell);
+  for (TControl* cell : aCells) aRow->AddCell(cell, 1, PromptFitWidth(cell));
 }
 
 struct TFieldSpec {
@@ -278,7 +303,8 @@ void TxfrmLumetrixMain::DesignForm() {
   ifmxLabel7->SetAlign(TAlignLayout::Bottom);
   ifmxLabel7->Margins().SetRect({4, 8, 4, 4});
   ifmxLabel7->SetHeight(34);
-  // Two lines at the design width, three beside the scroll bar.
+  // As high as its lines; as wide as they need (lytScrollContentResize), so that no word is left
+  // alone on a line.
   ifmxLabel7->SetAutoSize(true);
   ifmxLabel7->TextSettings().SetHorzAlign(TTextAlign::Center);
   ifmxLabel7->TextSettings().SetFontColor(kNoteColor);
@@ -333,11 +359,12 @@ void TxfrmLumetrixMain::DesignHeader() {
   lblPhone = AddWhiteLabel(this, layoutHeaderRight, u"lblPhone", TLumetrixProduct::Phone, 11);
   lblEmail = AddWhiteLabel(this, layoutHeaderRight, u"lblEmail", TLumetrixProduct::Email, 11);
   lblWebsite = AddWhiteLabel(this, layoutHeaderRight, u"lblWebsite", TLumetrixProduct::WebsiteText, 11);
-  // Three small lines right-aligned under the window buttons, which take the column's top.
+  // Three small lines right-aligned under the window buttons, which take the column's top; 10
+  // apart, so that the last line's descenders end inside the header.
   for (TLabel* label : {lblPhone, lblEmail, lblWebsite}) {
     label->TextSettings().Font().SetSize(10);
     label->TextSettings().SetHorzAlign(TTextAlign::Trailing);
-    label->SetHeight(11);
+    label->SetHeight(10);
     label->Margins().SetRight(8);
     label->SetOpacity(0.75f);
   }
@@ -590,8 +617,9 @@ void TxfrmLumetrixMain::DesignSpectacleMagnification() {
                       u"of the front surface of the lens",
                       150, u"cbSMNote", cbSMNote);
   ifmxMultiControl1 = AddGroup(this, AddRow(this, section, 76), u"ifmxMultiControl1", u"RX", true, 5, 2);
-  // Each column holds its widest value whole at the design width ("-12.75", "1.498").
-  const int ratios[] = {45, 45, 45, 40, 35};
+  // Each column holds its prompt and its widest value whole at the design width ("VD (mm)",
+  // "-12.75", "1.498").
+  const int ratios[] = {44, 48, 48, 36, 36};
   for (int c = 0; c < 5; ++c) ifmxMultiControl1->ColumnCollection()->Items(c)->SetRatio(ratios[c]);
   for (int r = 0; r < 2; ++r) ifmxMultiControl1->RowCollection()->Items(r)->SetMinSize(30);
   const struct {

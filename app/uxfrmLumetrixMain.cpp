@@ -116,9 +116,10 @@ void TxfrmLumetrixMain::cbOverRxChange(TObject*) { ToggleDetailsNote(cbOverRx, l
 void TxfrmLumetrixMain::lblSVCAdvancedOptionsClick(TObject*) {
   const bool focused = lblSVCAdvancedOptions->IsFocused();
   lblSVCAdvancedOptions->SetVisible(false);
-  lltSVCDistanceSettings->SetVisible(true);
   TifmxExpander* section = exp_SpectacleVertexCalculator;
   section->SetHeight(section->ExpandedHeight() - lblSVCAdvancedOptions->Height() + lltSVCDistanceSettings->Height());
+  // Shown, the distances lay out at the section's width; the section follows what that changes.
+  lltSVCDistanceSettings->SetVisible(true);
   // The hidden label lost the focus; the keyboard goes on where the label stood.
   if (focused) edtSVCVertexDistanceStart->SetFocus();
 }
@@ -157,7 +158,28 @@ void TxfrmLumetrixMain::lblWebsiteClick(TObject*) { OpenWebAddress(TLumetrixProd
 
 // --- Scrolling ---------------------------------------------------------------------------------------
 
+// The footer's lines as even as its width allows: the narrowest width that keeps them as many, so a
+// paragraph that wraps never leaves a last word alone on its line; centred in the page.
+void TxfrmLumetrixMain::BalanceFooter() {
+  constexpr float kSide = 4;
+  const float room = lytScrollContent->Width() - lytScrollContent->Padding().Left() -
+                     lytScrollContent->Padding().Right() - 2 * kSide;
+  if (room <= 0) return;
+  auto height = [this](float aWidth) { return ifmxLabel7->fmx::TLabel::SizeThatFits(aWidth).cy; };
+  const float lines = height(room);
+  float narrow = 0, wide = room;
+  while (wide - narrow > 1) {
+    const float mid = (narrow + wide) / 2;
+    (height(mid) <= lines + 0.5f ? wide : narrow) = mid;
+  }
+  const float side = kSide + std::floor((room - std::ceil(wide)) / 2);
+  if (ifmxLabel7->Margins().Left() == side && ifmxLabel7->Margins().Right() == side) return;
+  ifmxLabel7->Margins().SetLeft(side);
+  ifmxLabel7->Margins().SetRight(side);
+}
+
 void TxfrmLumetrixMain::lytScrollContentResize(TObject*) {
+  BalanceFooter();
   // After the layout pass under way; nothing when the window went in between.
   const TWeak<TifmxPresentedScrollBox> box(sbMain);
   TThread::ForceQueue([box] {

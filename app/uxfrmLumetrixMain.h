@@ -250,6 +250,7 @@ class TxfrmLumetrixMain : public TxfrmBase {
   void ToggleDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander, float aNoteHeight);
   void RefitDetailsNote(TifmxCheckBox* aBox, TifmxLabel* aNote, TifmxExpander* aExpander, float aNoteHeight);
   static float FittedNoteHeight(TifmxLabel* aNote, float aNoteHeight);
+  void BalanceFooter();
   // Runs aAction unless a guarded computation runs already; FUpdating is set meanwhile and
   // cleared afterwards, also when aAction raises.
   template <class F>

@@ -1,12 +1,15 @@
 // The calculator window read as a user sees it, through the layout check, in every state a user
 // brings it to: each section open alone and all open together, its "Details" box ticked and
 // unticked, its fields filled with values as wide as a practitioner types, each group showing
-// its validation line, and "Advanced Options" opened; at the design width and at 1,280 px.
+// its validation line, every input showing its own message, and "Advanced Options" opened; at the
+// design width and at 1,280 px.
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/uLumetrixProduct.h"
+#include "fmx/base/uTifmxEdit.Style.h"
 #include "tests/app/window/LumetrixWindowTestSupport.h"
 #include "tests/fmx/base/LayoutCheck.h"
 
@@ -67,19 +70,62 @@ class LumetrixLayoutTest : public TLumetrixWindowTest {
       Fill(name, value);
     }
   }
-  // The whole page, screen by screen: what the check finds, each line naming the state.
-  void Check(const std::string& aState) {
+  // Types a text that holds no number into every input that shows, so each shows its message
+  // (its own line, or its group's).
+  void FillEveryInput(const String& aText, const TifmxExpander* aOnly = nullptr) {
+    std::map<String, String> values;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* field = dynamic_cast<TifmxEdit*>(form->Components(i)))
+        if (!aOnly || SectionOf(field) == aOnly) values[field->Name()] = aText;
+    FillIn(values, aOnly);
+  }
+  // Runs aLook on every screen of the page, from the top to the end, and scrolls back up.
+  template <class F>
+  void EveryScreen(F&& aLook) {
     fmx::TCustomPresentedScrollBox& box = *form->sbMain;
     const float page = std::max(1.0f, box.ViewportSize().cy - 40);
     const float end = std::max(0.0f, box.ContentBounds().Height() - box.ViewportSize().cy);
     for (float y = 0;; y = std::min(end, y + page)) {
       box.ScrollTo({0, y}, false);
       ui->Settle();
-      for (const std::string& fault : CheckLayout(*form)) fFaults.push_back(aState + ": " + fault);
+      aLook();
       if (y >= end) break;
     }
     box.ScrollTo({0, 0}, false);
     ui->Settle();
+  }
+  // The whole page, screen by screen: what the check finds, each line naming the state.
+  void Check(const std::string& aState) {
+    EveryScreen([&] {
+      for (const std::string& fault : CheckLayout(*form)) fFaults.push_back(aState + ": " + fault);
+    });
+  }
+  // Every text drawn over the whole page, with the control that drew it.
+  std::vector<std::pair<const fmx::TControl*, fmx::TTextDrawn>> PageTexts() {
+    std::vector<std::pair<const fmx::TControl*, fmx::TTextDrawn>> texts;
+    EveryScreen([&] {
+      for (auto& drawn : fmxbase::test::DrawnTexts(*form)) texts.push_back(std::move(drawn));
+    });
+    return texts;
+  }
+  static bool DrawnBy(const fmx::TControl* aDrawer, const fmx::TControl& aControl) {
+    for (const fmx::TControl* c = aDrawer; c; c = c->ParentControl())
+      if (c == &aControl) return true;
+    return false;
+  }
+  void OpenEverySection() {
+    for (TifmxExpander* section : Sections()) section->SetIsExpanded(true);
+    ui->Settle();
+    OpenAdvancedOptions();
+  }
+  // Opens the distances of "Advanced Options" as a user does, the label scrolled into view.
+  void OpenAdvancedOptions() {
+    if (!form->lblSVCAdvancedOptions->ParentedVisible()) return;
+    form->lblSVCAdvancedOptions->SetFocus();
+    ui->Settle();
+    ui->Click(*form->lblSVCAdvancedOptions);
+    ui->Settle();
+    ASSERT_TRUE(form->lltSVCDistanceSettings->Visible());
   }
   void SetWidth(float aWidth) {
     form->SetWidth(int(aWidth));
@@ -111,6 +157,8 @@ TEST_F(LumetrixLayoutTest, EverySectionAloneShowsNoTextCutOrOverlappingAtBothWid
       Check(name + " filled in");
       FillIn(kFlaggedValues, section);
       Check(name + " showing its validation lines");
+      FillEveryInput(u"12.3.4", section);
+      Check(name + " with every input showing its message");
       section->SetIsExpanded(false);
       ui->Settle();
     }
@@ -125,13 +173,15 @@ TEST_F(LumetrixLayoutTest, AllSectionsOpenTogetherWithAdvancedOptionsAndDetails)
     for (TifmxExpander* section : Sections()) section->SetIsExpanded(true);
     ui->Settle();
     Check(at);
-    if (form->lblSVCAdvancedOptions->ParentedVisible()) ui->Click(*form->lblSVCAdvancedOptions);
+    OpenAdvancedOptions();
     Check(at + " with advanced options");
     FillIn(kTypicalValues);
     for (TifmxExpander* section : Sections())
       for (TifmxCheckBox* box : DetailsBoxes(*section)) box->SetIsChecked(true);
     ui->Settle();
     Check(at + ", filled in, every note shown");
+    FillEveryInput(u"12.3.4");
+    Check(at + ", every input showing its message");
   }
   ExpectNoFaults();
 }
@@ -183,6 +233,178 @@ TEST_F(LumetrixLayoutTest, AGroupsValidationLineGrowsItsSectionAndLeavesItsField
     EXPECT_EQ(section->Height(), sectionHeight);
     section->SetIsExpanded(false);
     ui->Settle();
+  }
+}
+
+// A field's own message line shows whole under its field, and what follows moves down by it:
+// nothing covers the line, the section grows by as much, and gives it back once the value reads.
+TEST_F(LumetrixLayoutTest, AFieldsOwnMessageLineShowsWholeAndPushesWhatFollowsDown) {
+  const String digits(200, u'7');
+  const struct {
+    const char16_t* Field;
+    String Text;
+    const char16_t* Below;  // the first field under it; nullptr where the section ends
+    const char16_t* Typical;
+  } cases[] = {
+      {u"edtET_Dist", u"12.3.4", u"edtET_CT1", u"32.5"},
+      {u"edtET_Dist", digits, u"edtET_CT1", u"32.5"},
+      {u"edtET_SE", u"12.3.4", u"edtET_ET1", u"-12.75"},
+      {u"edtET_ri1", u"12.3.4", u"edtET_CT2", u"1.498"},
+      {u"edtET_CT2", digits, u"edtET_CT3", u"1.9"},
+      {u"edtET_ri3", u"12.3.4", nullptr, u"1.74"},
+      {u"edtRadiusofCurvature", digits, nullptr, u"7.8"},
+      {u"edtMeasuredCurve", u"12.3.4", u"edtLensSurface", u"-10.25"},
+      {u"edtSVCVertexDistanceEnd", u"12.3.4", nullptr, u"0"},
+      {u"edtBG_Convergence", u"12.3.4", u"edtBG_R_TVP", u"2.5"},
+      {u"edtBG_Distance", digits, u"edtBG_R_TVP", u"10"},
+  };
+  for (const float width : {365.0f, 1280.0f}) {
+    SetWidth(width);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(int(width)) + " px, " + ToUtf8(c.Field) + " " + ToUtf8(c.Text.substr(0, 12)));
+      TifmxEdit& field = Find(c.Field);
+      TifmxExpander* section = SectionOf(&field);
+      ASSERT_TRUE(section);
+      section->SetIsExpanded(true);
+      ui->Settle();
+      if (section == form->exp_SpectacleVertexCalculator) OpenAdvancedOptions();
+      const String typical = c.Typical;
+      Fill(c.Field, typical);
+      const float before = section->Height();
+      Fill(c.Field, c.Text);
+      ui->Settle();
+      auto* look = dynamic_cast<TifmxStyledEdit*>(field.Presentation());
+      ASSERT_TRUE(look && look->Common().Info());
+      ASSERT_TRUE(look->Common().Info()->Visible()) << "no message shows";
+      const fmx::TLabel& message = *look->Common().InfoLabel();
+      EXPECT_FALSE(message.Text().empty());
+      const fmx::TRectF line = message.AbsoluteRect(), own = field.AbsoluteRect();
+      EXPECT_GE(own.Bottom + 0.5f, line.Bottom) << "the field ends above its own message line";
+      EXPECT_LE(own.Top, line.Top);
+      if (c.Below) {
+        EXPECT_GE(Find(c.Below).AbsoluteRect().Top + 0.5f, line.Bottom) << "the next row covers the line";
+      }
+      EXPECT_GE(section->Height() + 0.5f, before + line.Height()) << "the section did not make room";
+      EXPECT_GE(section->AbsoluteRect().Bottom + 0.5f, own.Bottom) << "the section cuts the field";
+      Fill(c.Field, typical);
+      EXPECT_EQ(section->Height(), before) << "the room stays after the message went";
+      section->SetIsExpanded(false);
+      ui->Settle();
+    }
+  }
+}
+
+// Every prompt, floating label and section title shows whole, never shortened with "…", at the
+// design width and at every width up to 1,280 px, with every section open (so the scroll bar
+// shows): each of the table's whole while the fields are empty, and no text shortened, also once
+// they are filled in (their prompts floating over them).
+TEST_F(LumetrixLayoutTest, EveryCaptionShowsWholeAtEveryWidth) {
+  const struct {
+    const char16_t* Control;
+    String Caption;
+  } captions[] = {
+      {u"edtRadiusofCurvature", u"Radius of Curvature (mm)"},
+      {u"edtRefractiveIndex", u"Actual Refractive Index"},
+      {u"edtLensSurface", u"True Power of Lens Surface"},
+      {u"edtSVCVertexDistanceStart", u"Starting Distance (mm)"},
+      {u"edtSVCVertexDistanceEnd", u"Ending Distance (mm)"},
+      {u"edtET_Dist", u" MRP to Edge of Lens (mm)"},
+      {u"edtET_CT1", u"Center Thickness (mm)"},
+      {u"edtET_ri1", u"Refractive Index"},
+      {u"edtET_ET1", u"Edge Thickness"},
+      {u"edtBG_Convergence", u"Convergence Per Eye (mm)"},
+      {u"edtBG_Distance", u"Distance Below OC (mm)"},
+      {u"edtOD_VD", u"VD (mm)"},
+      {u"edtOD_CT", u"CT (mm)"},
+      {u"edtOD_Spec", u"Spectacle Magnification"},
+      {u"exp_LensClock", u"Determine The True Power of a\nSurface Using a Standard Lens Clock"},
+  };
+  OpenEverySection();
+  for (const bool filled : {false, true}) {
+    if (filled) FillIn(kTypicalValues);
+    for (const float width : {365.0f, 400.0f, 480.0f, 560.0f, 640.0f, 800.0f, 1024.0f, 1280.0f}) {
+      SetWidth(width);
+      const std::string state = std::to_string(int(width)) + " px" + (filled ? ", filled in" : "");
+      ASSERT_GT(form->sbMain->ViewportSize().cx + 1, 0);
+      ASSERT_LT(form->sbMain->ViewportSize().cx, form->sbMain->Width()) << state << ": no scroll bar shows";
+      const auto texts = PageTexts();
+      // A filled field of a group shows its value in place of its prompt.
+      for (const auto& c : captions) {
+        if (filled) break;
+        const fmx::TControl& control = Find<fmx::TControl>(c.Control);
+        bool whole = false;
+        for (const auto& [drawer, drawn] : texts)
+          if (DrawnBy(drawer, control) && drawn.Text == c.Caption && !drawn.Ellipsized) whole = true;
+        EXPECT_TRUE(whole) << state << ": " << ToUtf8(c.Control) << " \"" << ToUtf8(c.Caption) << "\" is shortened";
+      }
+      for (const auto& [drawer, drawn] : texts)
+        EXPECT_FALSE(drawn.Ellipsized) << state << ": \"" << ToUtf8(drawn.Text) << "\" is shortened";
+    }
+  }
+}
+
+// The header's three contact lines lie inside the header band, the last one's descenders too.
+TEST_F(LumetrixLayoutTest, TheHeadersContactLinesEndInsideTheHeader) {
+  for (const float width : {365.0f, 1280.0f}) {
+    SetWidth(width);
+    const auto texts = fmxbase::test::DrawnTexts(*form);
+    const fmx::TRectF header = form->shpHeader->AbsoluteRect();
+    for (fmx::TLabel* line : {form->lblPhone, form->lblEmail, form->lblWebsite}) {
+      SCOPED_TRACE(std::to_string(int(width)) + " px, " + ToUtf8(line->Name()));
+      int found = 0;
+      for (const auto& [drawer, drawn] : texts) {
+        if (!DrawnBy(drawer, *line)) continue;
+        ++found;
+        EXPECT_EQ(drawn.Text, line->Text());
+        EXPECT_FALSE(drawn.Ellipsized);
+        EXPECT_LE(drawn.Extent.Bottom, header.Bottom) << "the line runs past the header's bottom edge";
+        EXPECT_GE(drawn.Extent.Top, header.Top);
+        EXPECT_LE(drawn.Extent.Right, header.Right);
+      }
+      EXPECT_EQ(found, 1);
+    }
+  }
+}
+
+// The footer's notice wraps without leaving a word alone on a line: at the design width with and
+// without the scroll bar, and at wider windows.
+TEST_F(LumetrixLayoutTest, TheFooterLeavesNoWordAloneOnItsLastLine) {
+  for (const bool scrolling : {false, true}) {
+    if (scrolling) OpenEverySection();
+    for (const float width : {365.0f, 380.0f, 400.0f, 440.0f, 480.0f, 560.0f, 800.0f, 1280.0f}) {
+      SetWidth(width);
+      const std::string state = std::to_string(int(width)) + " px" + (scrolling ? " beside the scroll bar" : "");
+      form->sbMain->ScrollTo({0, form->sbMain->ContentBounds().Height()}, false);
+      ui->Settle();
+      int found = 0;
+      for (const auto& [drawer, drawn] : fmxbase::test::DrawnTexts(*form)) {
+        if (!DrawnBy(drawer, *form->ifmxLabel7)) continue;
+        ++found;
+        ASSERT_EQ(drawn.Text, TLumetrixProduct::FooterNotice);
+        fmx::TTextLayout layout;
+        layout.BeginUpdate();
+        layout.SetFont(drawn.Layout->Font());
+        layout.SetWordWrap(true);
+        layout.SetMaxSize({drawn.Box.Width(), fmx::TTextLayout::MaxLayoutSize});
+        layout.SetText(drawn.Text);
+        layout.EndUpdate();
+        // Each paragraph's last word shares its line with the word before it.
+        size_t start = 0;
+        while (start < drawn.Text.size()) {
+          const size_t end = std::min(drawn.Text.find(u'\n', start), drawn.Text.size());
+          const String paragraph = drawn.Text.substr(start, end - start);
+          const size_t lastSpace = paragraph.find_last_of(u' ');
+          ASSERT_NE(lastSpace, String::npos);
+          const auto last = layout.RegionForRange({int(start + lastSpace + 1), int(paragraph.size() - lastSpace - 1)});
+          const auto before = layout.RegionForRange({int(start + lastSpace - 1), 1});
+          ASSERT_FALSE(last.empty() || before.empty());
+          EXPECT_EQ(last.front().Top, before.front().Top)
+              << state << ": \"" << ToUtf8(paragraph.substr(lastSpace + 1)) << "\" is alone on its line";
+          start = end + 1;
+        }
+      }
+      EXPECT_EQ(found, 1) << state;
+    }
   }
 }
 

@@ -249,7 +249,11 @@ TEST_F(LumetrixWindowTest, TabVisitsTheSectionHeadersInPageOrderInTheFocusedLook
 TEST_F(LumetrixWindowTest, EnterOrSpaceOnAFocusedHeaderOpensTheSection) {
   ui->Press(fmx::vk::Return);
   EXPECT_TRUE(form->exp_KToRadius->IsExpanded());
-  EXPECT_EQ(form->exp_KToRadius->Height(), 32 + 68);
+  // Open to its whole height: its last field shows inside it (at the design width the two fields
+  // stand one under the other, each prompt whole).
+  ui->Settle();
+  EXPECT_GE(form->exp_KToRadius->Height(), 32 + 68);
+  EXPECT_LE(form->edtRadiusofCurvature->AbsoluteRect().Bottom, form->exp_KToRadius->AbsoluteRect().Bottom);
   ui->Press(fmx::vk::Space, {}, u' ');
   EXPECT_FALSE(form->exp_KToRadius->IsExpanded());
 }
@@ -271,37 +275,48 @@ TEST_F(LumetrixWindowTest, ADetailsBoxShowsAndHidesItsNote) {
       {u"cbSMNote", u"lblSMNote", u"exp_SpectacleMagnification", 150, 344},
       {u"cbOverRx", u"lblOverRx", u"exp_OverRx", 65, 236},
   };
-  for (const auto& n : notes) {
-    SCOPED_TRACE(ToUtf8(n.Box));
-    auto& box = Find<TifmxCheckBox>(n.Box);
-    auto& note = Find<TifmxLabel>(n.Note);
-    auto& section = Find<TifmxExpander>(n.Section);
-    const float header = float(section.HeaderHeight());
-    section.SetIsExpanded(true);
+  for (const float width : {1280.0f, float(TxfrmLumetrixMain::DesignWidth)}) {
+    form->SetWidth(int(width));
     ui->Settle();
-    // At start: note folded away, the box reading "Details".
-    EXPECT_FALSE(box.IsChecked());
-    EXPECT_EQ(ToUtf8(box.Text()), "Details");
-    EXPECT_EQ(note.Height(), 0);
-    EXPECT_EQ(note.Margins().Bottom(), 21);
-    const float folded = header + n.ContentHeight - n.NoteHeight + 21;
-    EXPECT_EQ(section.Height(), folded);
-    // The user ticks it: the box is editable.
-    EXPECT_TRUE(box.Enabled());
-    ui->Click(box, fmx::TPointF{8, 12});
-    EXPECT_TRUE(box.IsChecked());
-    EXPECT_EQ(ToUtf8(box.Text()), "");
-    // The design's height, or more where this system's fonts wrap the note onto more lines.
-    EXPECT_GE(note.Height(), n.NoteHeight);
-    EXPECT_EQ(note.Height(), std::max(n.NoteHeight, std::ceil(note.fmx::TLabel::SizeThatFits(note.Width()).cy)));
-    EXPECT_EQ(note.Margins().Bottom(), 0);
-    EXPECT_EQ(section.Height(), folded + note.Height() - 21);
-    ui->Click(box, fmx::TPointF{8, 12});
-    EXPECT_FALSE(box.IsChecked());
-    EXPECT_EQ(ToUtf8(box.Text()), "Details");
-    EXPECT_EQ(section.Height(), folded);
-    section.SetIsExpanded(false);
-    ui->Settle();
+    for (const auto& n : notes) {
+      SCOPED_TRACE(ToUtf8(n.Box) + " at " + std::to_string(int(width)) + " px");
+      auto& box = Find<TifmxCheckBox>(n.Box);
+      auto& note = Find<TifmxLabel>(n.Note);
+      auto& section = Find<TifmxExpander>(n.Section);
+      const float header = float(section.HeaderHeight());
+      section.SetIsExpanded(true);
+      ui->Settle();
+      // At start: note folded away, the box reading "Details".
+      EXPECT_FALSE(box.IsChecked());
+      EXPECT_EQ(ToUtf8(box.Text()), "Details");
+      EXPECT_EQ(note.Height(), 0);
+      EXPECT_EQ(note.Margins().Bottom(), 21);
+      // The design's height where every row keeps its fields side by side; more at the design
+      // width, where a row whose prompts do not fit side by side stands its fields one under another.
+      const float designed = header + n.ContentHeight - n.NoteHeight + 21;
+      const float folded = section.Height();
+      if (width > TxfrmLumetrixMain::DesignWidth) {
+        EXPECT_EQ(folded, designed);
+      } else {
+        EXPECT_GE(folded, designed);
+      }
+      // The user ticks it: the box is editable.
+      EXPECT_TRUE(box.Enabled());
+      ui->Click(box, fmx::TPointF{8, 12});
+      EXPECT_TRUE(box.IsChecked());
+      EXPECT_EQ(ToUtf8(box.Text()), "");
+      // The design's height, or more where this system's fonts wrap the note onto more lines.
+      EXPECT_GE(note.Height(), n.NoteHeight);
+      EXPECT_EQ(note.Height(), std::max(n.NoteHeight, std::ceil(note.fmx::TLabel::SizeThatFits(note.Width()).cy)));
+      EXPECT_EQ(note.Margins().Bottom(), 0);
+      EXPECT_EQ(section.Height(), folded + note.Height() - 21);
+      ui->Click(box, fmx::TPointF{8, 12});
+      EXPECT_FALSE(box.IsChecked());
+      EXPECT_EQ(ToUtf8(box.Text()), "Details");
+      EXPECT_EQ(section.Height(), folded);
+      section.SetIsExpanded(false);
+      ui->Settle();
+    }
   }
   // The hidden section's box works the same way.
   EXPECT_EQ(ToUtf8(Find<TifmxCheckBox>(u"cbVC").Text()), "Details");
@@ -533,8 +548,7 @@ TEST_F(LumetrixWindowTest, TheContentSizeFollowsSectionsOpeningAfterTheLayoutPas
   const float footer = form->ifmxLabel7->Height();
   form->exp_BicentricGrid->SetIsExpanded(true);
   ui->Settle();
-  // The footer wraps onto more lines beside the scroll bar that the taller page brings.
-  EXPECT_GT(form->ifmxLabel7->Height(), footer);
+  // The footer may wrap anew beside the scroll bar that the taller page brings.
   EXPECT_EQ(box.ContentSize().cy,
             closed + form->exp_BicentricGrid->ExpandedHeight() - 32 + form->ifmxLabel7->Height() - footer);
 }
