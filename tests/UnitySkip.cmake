@@ -7,6 +7,7 @@ set(LUMETRIX_TESTS_ALONE
     fmx/base/uTiFormAdapterTest.cpp
     # On their own so the batches around them stay as they are (their using-directives).
     fmx/base/LayoutCheck.cpp
+    fmx/base/LayoutCheckTest.cpp
     fmx/base/uTiFormAdapterVclTest.cpp
     fmx/base/uTifmxButtonTest.cpp
     fmx/base/uTifmxCheckBoxTest.cpp

@@ -367,44 +367,64 @@ TEST_F(LumetrixLayoutTest, TheHeadersContactLinesEndInsideTheHeader) {
 }
 
 // The footer's notice wraps without leaving a word alone on a line: at the design width with and
-// without the scroll bar, and at wider windows.
+// without the scroll bar, and at wider windows; in the design font's stand-in and, where that is
+// not installed, in the fallback family, whose wider letters wrap the notice sooner.
 TEST_F(LumetrixLayoutTest, TheFooterLeavesNoWordAloneOnItsLastLine) {
-  for (const bool scrolling : {false, true}) {
-    if (scrolling) OpenEverySection();
-    for (const float width : {365.0f, 380.0f, 400.0f, 440.0f, 480.0f, 560.0f, 800.0f, 1280.0f}) {
-      SetWidth(width);
-      const std::string state = std::to_string(int(width)) + " px" + (scrolling ? " beside the scroll bar" : "");
-      form->sbMain->ScrollTo({0, form->sbMain->ContentBounds().Height()}, false);
-      ui->Settle();
-      int found = 0;
-      for (const auto& [drawer, drawn] : fmxbase::test::DrawnTexts(*form)) {
-        if (!DrawnBy(drawer, *form->ifmxLabel7)) continue;
-        ++found;
-        ASSERT_EQ(drawn.Text, TLumetrixProduct::FooterNotice);
-        fmx::TTextLayout layout;
-        layout.BeginUpdate();
-        layout.SetFont(drawn.Layout->Font());
-        layout.SetWordWrap(true);
-        layout.SetMaxSize({drawn.Box.Width(), fmx::TTextLayout::MaxLayoutSize});
-        layout.SetText(drawn.Text);
-        layout.EndUpdate();
-        // Each paragraph's last word shares its line with the word before it.
-        size_t start = 0;
-        while (start < drawn.Text.size()) {
-          const size_t end = std::min(drawn.Text.find(u'\n', start), drawn.Text.size());
-          const String paragraph = drawn.Text.substr(start, end - start);
-          const size_t lastSpace = paragraph.find_last_of(u' ');
-          ASSERT_NE(lastSpace, String::npos);
-          const auto last = layout.RegionForRange({int(start + lastSpace + 1), int(paragraph.size() - lastSpace - 1)});
-          const auto before = layout.RegionForRange({int(start + lastSpace - 1), 1});
-          ASSERT_FALSE(last.empty() || before.empty());
-          EXPECT_EQ(last.front().Top, before.front().Top)
-              << state << ": \"" << ToUtf8(paragraph.substr(lastSpace + 1)) << "\" is alone on its line";
-          start = end + 1;
-        }
+  const String designFamily = fmx::TFont::DefaultFamily();
+  struct TRestore {
+    String Family;
+    ~TRestore() { fmx::TFont::SetDefaultFamily(Family); }
+  } restore{designFamily};
+  for (const String& family : {designFamily, fmx::TFont::FallbackFamily()}) {
+    fmx::TFont::SetDefaultFamily(family);
+    // A window of the family's own: fonts take the default family when they are made.
+    auto* window = MakeForm<TxfrmLumetrixMain>();
+    window->Show();
+    fmx::TUiDriver driver(*window);
+    driver.Settle();
+    for (const bool scrolling : {false, true}) {
+      if (scrolling) {
+        for (fmx::TControl* c : window->lytScrollContent->Controls())
+          if (auto* section = dynamic_cast<TifmxExpander*>(c)) section->SetIsExpanded(true);
       }
-      EXPECT_EQ(found, 1) << state;
+      for (const float width : {365.0f, 380.0f, 400.0f, 440.0f, 480.0f, 560.0f, 800.0f, 1280.0f}) {
+        window->SetWidth(int(width));
+        window->sbMain->ScrollTo({0, window->sbMain->ContentBounds().Height()}, false);
+        driver.Settle();
+        const std::string state = ToUtf8(family) + ", " + std::to_string(int(width)) + " px" +
+                                  (scrolling ? " beside the scroll bar" : "");
+        int found = 0;
+        for (const auto& [drawer, drawn] : fmxbase::test::DrawnTexts(*window)) {
+          if (!DrawnBy(drawer, *window->ifmxLabel7)) continue;
+          ++found;
+          ASSERT_EQ(drawn.Text, TLumetrixProduct::FooterNotice);
+          fmx::TTextLayout layout;
+          layout.BeginUpdate();
+          layout.SetFont(drawn.Layout->Font());
+          layout.SetWordWrap(true);
+          layout.SetMaxSize({drawn.Box.Width(), fmx::TTextLayout::MaxLayoutSize});
+          layout.SetText(drawn.Text);
+          layout.EndUpdate();
+          // Each paragraph's last word shares its line with the word before it.
+          size_t start = 0;
+          while (start < drawn.Text.size()) {
+            const size_t end = std::min(drawn.Text.find(u'\n', start), drawn.Text.size());
+            const String paragraph = drawn.Text.substr(start, end - start);
+            const size_t lastSpace = paragraph.find_last_of(u' ');
+            ASSERT_NE(lastSpace, String::npos);
+            const auto last =
+                layout.RegionForRange({int(start + lastSpace + 1), int(paragraph.size() - lastSpace - 1)});
+            const auto before = layout.RegionForRange({int(start + lastSpace - 1), 1});
+            ASSERT_FALSE(last.empty() || before.empty());
+            EXPECT_EQ(last.front().Top, before.front().Top)
+                << state << ": \"" << ToUtf8(paragraph.substr(lastSpace + 1)) << "\" is alone on its line";
+            start = end + 1;
+          }
+        }
+        EXPECT_EQ(found, 1) << state;
+      }
     }
+    window->Free();
   }
 }
 

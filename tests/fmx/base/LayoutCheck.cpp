@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/fmx/controls/FmxScrollBox.h"
+#include "platform/fmx/controls/FmxTextControl.h"
 #include "platform/fmx/core/FmxControl.h"
 #include "platform/fmx/draw/FmxTextLayout.h"
 #include "platform/rtl/SysScope.h"
@@ -47,6 +48,7 @@ class TChecker {
     fLeaves = Leaves(placed);
     CheckTexts();
     for (TControl* c : placed) CheckInsideParent(*c);
+    for (TControl* c : placed) CheckHiddenParts(*c);
     CheckOverlaps();
     return std::move(fFaults);
   }
@@ -106,15 +108,10 @@ class TChecker {
     const TControl* owner = PlacedOwner(control);
     const std::string who = NameOf(control) + " \"" + ToUtf8(d.Text.substr(0, 40)) + "\"";
     // A part of a control's look drawn outside the control: a user misses it where another
-    // placed control lies over it, or where a clip hides it while the control shows.
+    // placed control lies over it (CheckHiddenParts: where a clip hides it).
     const bool part = owner && owner != control;
     // Nothing of it shows (a note of height 0, a field scrolled away): nothing to read wrong.
-    if (Empty(Intersection(d.Extent, d.Clip))) {
-      if (part && !Empty(VisiblePart(*owner)) && !Within(d.Extent, owner->AbsoluteRect()))
-        Fault(who + ": the text lies outside " + NameOf(owner) + " where nothing of it shows: it takes " +
-              Describe(d.Extent) + ", " + Describe(d.Clip) + " shows");
-      return;
-    }
+    if (Empty(Intersection(d.Extent, d.Clip))) return;
     // Text that a scroll box cuts shows once scrolled to; only what lies in its way counts.
     TRectF viewport = {-1e9f, -1e9f, 1e9f, 1e9f};
     for (const TControl* p = control; p; p = p->ParentControl())
@@ -177,6 +174,27 @@ class TChecker {
     }
     if (!Within(r, fForm.ClientRect()))
       Fault(NameOf(&c) + ": lies past the window at " + Describe(r));
+  }
+
+  // A text of a placed control's look (a field's message line) that lies outside the control
+  // where a clip hides it, while the control itself shows whole: drawn nowhere, so only the
+  // controls tell.
+  void CheckHiddenParts(const TControl& owner) {
+    if (!Within(owner.AbsoluteRect(), VisiblePart(owner))) return;
+    CheckHiddenParts(owner, owner);
+  }
+  void CheckHiddenParts(const TControl& owner, const TControl& at) {
+    for (const TControl* part : at.Controls()) {
+      if (!part->Visible() || IsPlaced(*part)) continue;
+      const auto* text = dynamic_cast<const fmx::TTextControl*>(part);
+      const TRectF r = part->AbsoluteRect();
+      if (text && !text->Text().empty() && !Empty(r) && !Within(r, owner.AbsoluteRect()) &&
+          !Within(r, VisiblePart(*part)))
+        Fault(NameOf(&owner) + " \"" + ToUtf8(text->Text().substr(0, 40)) + "\": the text lies outside " +
+              NameOf(&owner) + " where a clip hides it: it takes " + Describe(r) + ", " +
+              Describe(VisiblePart(*part)) + " shows");
+      CheckHiddenParts(owner, *part);
+    }
   }
 
   static bool IsAncestor(const TControl& a, const TControl& b) {

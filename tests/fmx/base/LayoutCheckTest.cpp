@@ -35,6 +35,7 @@ class LayoutCheckTest : public TFrameworkFormTest {
   static fmx::TLabel* Caption(fmx::TForm& aForm, float aWidth) {
     auto* label = fmx::AddDesigned<fmx::TLabel>(&aForm, &aForm, u"lblCaption");
     label->SetBounds(8, 8, aWidth, 20);
+    label->SetStyledSettings({});
     label->TextSettings().SetWordWrap(false);
     label->TextSettings().SetTrimming(fmx::TTextTrimming::Character);
     label->SetText(u"Center Thickness (mm)");
@@ -91,14 +92,15 @@ TEST_F(LayoutCheckTest, NamesShortenedCaptionsAndCoveredOrHiddenMessageLines) {
          box->SetAlign(fmx::TAlignLayout::Top);
          box->SetHeight(40);
          box->SetClipChildren(true);
-         Refuse(*Row(f, box, u"edtFirst"));
-       },
-       {}, "edtFirst \"Invalid Value\": the text lies outside edtFirst where nothing of it shows"},
-      {"a message line in a row with room for it",
-       [this](fmx::TForm& f) {
-         TifmxEdit* first = Row(f, &f, u"edtFirst", 64);
+         TifmxEdit* first = Row(f, box, u"edtFirst");
          Row(f, &f, u"edtNext");
          Refuse(*first);
+       },
+       {}, "edtFirst \"Invalid Value\": the text lies outside edtFirst where a clip hides it"},
+      {"a message line with free room under the last row",
+       [this](fmx::TForm& f) {
+         Row(f, &f, u"edtFirst");
+         Refuse(*Row(f, &f, u"edtNext"));
        },
        {}, ""},
   };
