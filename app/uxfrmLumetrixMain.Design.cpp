@@ -655,7 +655,10 @@ void TxfrmLumetrixMain::DesignSpectacleMagnification() {
   osCaption->SetSize({22, kFieldHeight});
   edtOS_Spec = AddEdit(this, os, {u"edtOS_Spec", u""}, false);
   os->AddCell(osCaption, 0);
-  Columns(os, {edtOS_Spec, nullptr});
+  // As wide as the magnification above it: where that row stands the difference on a line of its
+  // own, the blank beside this one goes too.
+  os->AddCell(edtOS_Spec, 1, PromptFitWidth(edtOD_Spec));
+  os->AddCell(nullptr);
   cbSMNote->OnChange = [this](TObject* s) { cbSMNoteChange(s); };
 }
 
