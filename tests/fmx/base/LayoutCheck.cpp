@@ -93,6 +93,22 @@ class TChecker {
     return r;
   }
 
+  // The bounds of `c`, along the way it scrolls where `c` is a placed scroll box or a part of one
+  // (a grid's last row in part): scrolling brings the rest into view.
+  TRectF ScrolledBounds(const TControl& c) const {
+    if (dynamic_cast<const fmx::TCustomPresentedScrollBox*>(PlacedOwner(&c))) return Reach(c);
+    return c.AbsoluteRect();
+  }
+
+  // What of `c` shows within the ancestors that clip it, short of a scroll box's content, which
+  // brings what it cuts into view.
+  static TRectF ShownShortOfScrolling(const TControl& c) {
+    TRectF r = c.AbsoluteRect();
+    for (const TControl* p = c.ParentControl(); p && !ViewportOf(p); p = p->ParentControl())
+      if (p->ClipChildren()) r = Intersection(r, p->AbsoluteRect());
+    return r;
+  }
+
   // The part of `r` that a user can bring into view: within every scroll box's reach.
   static TRectF Reachable(const TControl* c, TRectF r) {
     for (const TControl* p = c; p; p = p->ParentControl())
@@ -127,7 +143,7 @@ class TChecker {
       Fault(who + ": the text is shortened with an ellipsis");
     if (cut) {
       Fault(who + ": the text is cut: it takes " + Describe(d.Extent) + ", " + Describe(d.Clip) + " shows");
-    } else if (control && !Within(d.Extent, control->AbsoluteRect())) {
+    } else if (control && !Within(d.Extent, ScrolledBounds(*control))) {
       Fault(who + ": the text is drawn outside its control: it takes " + Describe(d.Extent) + ", the control is " +
             Describe(control->AbsoluteRect()));
     } else if (part && !Within(shown, owner->AbsoluteRect())) {
@@ -189,10 +205,10 @@ class TChecker {
       const auto* text = dynamic_cast<const fmx::TTextControl*>(part);
       const TRectF r = part->AbsoluteRect();
       if (text && !text->Text().empty() && !Empty(r) && !Within(r, owner.AbsoluteRect()) &&
-          !Within(r, VisiblePart(*part)))
+          !Within(r, ShownShortOfScrolling(*part)))
         Fault(NameOf(&owner) + " \"" + ToUtf8(text->Text().substr(0, 40)) + "\": the text lies outside " +
               NameOf(&owner) + " where a clip hides it: it takes " + Describe(r) + ", " +
-              Describe(VisiblePart(*part)) + " shows");
+              Describe(ShownShortOfScrolling(*part)) + " shows");
       CheckHiddenParts(owner, *part);
     }
   }
