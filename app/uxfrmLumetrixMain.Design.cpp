@@ -649,7 +649,10 @@ void TxfrmLumetrixMain::DesignSpectacleMagnification() {
   edtDiff = AddEdit(this, od, {u"edtDiff", u"Difference"}, false);
   edtDiff->iStyleOptions().SetLabelMode(TiLabelMode::AlwaysOnTop);
   od->AddCell(odCaption, 0);
-  Columns(od, {edtOD_Spec, edtDiff});
+  // The magnification's caption is twice as long as the difference's: shared alike, the two would
+  // not stand side by side at the design width, and the difference would come between the eyes.
+  od->AddCell(edtOD_Spec, 2, PromptFitWidth(edtOD_Spec));
+  od->AddCell(edtDiff, 1, PromptFitWidth(edtDiff));
   TLumetrixFieldRow* os = AddRow(this, section);
   TLabel* osCaption = AddCaptionLabel(this, os, u"OS", TAlignLayout::None);
   osCaption->SetSize({22, kFieldHeight});
@@ -657,8 +660,8 @@ void TxfrmLumetrixMain::DesignSpectacleMagnification() {
   os->AddCell(osCaption, 0);
   // As wide as the magnification above it: where that row stands the difference on a line of its
   // own, the blank beside this one goes too.
-  os->AddCell(edtOS_Spec, 1, PromptFitWidth(edtOD_Spec));
-  os->AddCell(nullptr);
+  os->AddCell(edtOS_Spec, 2, PromptFitWidth(edtOD_Spec));
+  os->AddCell(nullptr, 1, PromptFitWidth(edtDiff));
   cbSMNote->OnChange = [this](TObject* s) { cbSMNoteChange(s); };
 }
 

@@ -343,6 +343,21 @@ TEST_F(LumetrixLayoutTest, EveryCaptionShowsWholeAtEveryWidth) {
   }
 }
 
+// The results read in the order of the eyes: the difference stands beside the right eye's
+// magnification, never on a line of its own between the two eyes.
+TEST_F(LumetrixLayoutTest, TheMagnificationsDifferenceStandsBesideTheRightEyeAtEveryWidth) {
+  form->exp_SpectacleMagnification->SetIsExpanded(true);
+  for (const float width : {365.0f, 480.0f, 800.0f, 1280.0f}) {
+    SetWidth(width);
+    const fmx::TRectF od = form->edtOD_Spec->AbsoluteRect(), diff = form->edtDiff->AbsoluteRect(),
+                      os = form->edtOS_Spec->AbsoluteRect();
+    EXPECT_FLOAT_EQ(diff.Top, od.Top) << width << " px";
+    EXPECT_GE(diff.Left, od.Right) << width << " px";
+    EXPECT_GE(os.Top, std::max(od.Bottom, diff.Bottom)) << width << " px";
+    EXPECT_FLOAT_EQ(os.Width(), od.Width()) << width << " px: the eyes' fields line up";
+  }
+}
+
 // The header's three contact lines lie inside the header band, the last one's descenders too.
 TEST_F(LumetrixLayoutTest, TheHeadersContactLinesEndInsideTheHeader) {
   for (const float width : {365.0f, 1280.0f}) {
