@@ -7,6 +7,7 @@
 #include "base/utils/bUtils.h"
 #include "base/utils/iGLOBAL.h"
 #include "fmx/base/uTifmxAppearance.h"
+#include "platform/fmx/draw/FmxTextLayout.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysThreads.h"
 
@@ -164,15 +165,20 @@ void TxfrmLumetrixMain::BalanceFooter() {
   constexpr float kSide = 4;
   const float room = lytScrollContent->Width() - lytScrollContent->Padding().Left() -
                      lytScrollContent->Padding().Right() - 2 * kSide;
-  if (room <= 0) return;
+  if (room <= 0 || room == FFooterRoom) return;
+  FFooterRoom = room;
   auto height = [this](float aWidth) { return ifmxLabel7->fmx::TLabel::SizeThatFits(aWidth).cy; };
   const float lines = height(room);
-  float narrow = 0, wide = room;
-  while (wide - narrow > 1) {
-    const float mid = (narrow + wide) / 2;
-    (height(mid) <= lines + 0.5f ? wide : narrow) = mid;
+  float side = kSide;
+  // Where no paragraph wraps there is nothing to balance, and no search to pay for.
+  if (lines > height(TTextLayout::MaxLayoutSize) + 0.5f) {
+    float narrow = 0, wide = room;
+    while (wide - narrow > 1) {
+      const float mid = (narrow + wide) / 2;
+      (height(mid) <= lines + 0.5f ? wide : narrow) = mid;
+    }
+    side += std::floor((room - std::ceil(wide)) / 2);
   }
-  const float side = kSide + std::floor((room - std::ceil(wide)) / 2);
   if (ifmxLabel7->Margins().Left() == side && ifmxLabel7->Margins().Right() == side) return;
   ifmxLabel7->Margins().SetLeft(side);
   ifmxLabel7->Margins().SetRight(side);

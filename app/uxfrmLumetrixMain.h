@@ -262,6 +262,9 @@ class TxfrmLumetrixMain : public TxfrmBase {
   static void WriteTexts(const TRxFields& aFields, const TRxTexts& aTexts);
 
   bool FUpdating = false;
+  // The room the footer was last balanced for: every layout pass resizes the page, and each
+  // balancing lays the footer out some ten times, so only a new width balances it again.
+  float FFooterRoom = -1;
 };
 
 // The program's one window.

@@ -14,7 +14,7 @@ log=build/setup.log
 # The Debian packages the build and the tests need; only the missing ones are installed.
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev uuid-dev zlib1g-dev libpcre2-dev libspdlog-dev nettle-dev
-          libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-liberation2 fonts-roboto-unhinted libsdl2-dev libx11-dev
+          libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-liberation2 libsdl2-dev libx11-dev
           xvfb xauth x11-apps x11-utils xdotool openbox firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-server firebird3.0-utils
           gsettings-desktop-schemas iproute2)
 

@@ -145,9 +145,12 @@ String TFont::DefaultFamily() { return DefaultFamilyStorage(); }
 void TFont::SetDefaultFamily(const String& family) { DefaultFamilyStorage() = family; }
 String TFont::FallbackFamily() { return u"DejaVu Sans"; }
 
-// Roboto's letters average within half a percent of Segoe UI's widths and its lines are as high as
-// DejaVu Sans's; DejaVu Sans runs about 15 % wider than Segoe UI.
-String TFont::StandInFamily(const String& family) { return SameText(family, u"Segoe UI") ? u"Roboto" : u""; }
+// Liberation Sans's letters average within half a percent of Segoe UI's widths, and pango shapes it
+// as cheaply as DejaVu Sans (Roboto, as wide, took three times as long at start-up); DejaVu Sans
+// runs about 15 % wider than Segoe UI.
+String TFont::StandInFamily(const String& family) {
+  return SameText(family, u"Segoe UI") ? u"Liberation Sans" : u"";
+}
 
 String TFont::MonospaceFallbackFamily() { return u"DejaVu Sans Mono"; }
 

@@ -131,7 +131,7 @@ class TFont {
   static void SetDefaultFamily(const String& family);
   static String FallbackFamily();  // "DejaVu Sans"
   // The installed family that stands in for a missing one whose widths it shares closely, so
-  // that text laid out for that family still fits where it was designed to: "Roboto" for the
+  // that text laid out for that family still fits where it was designed to: "Liberation Sans" for the
   // platform's UI family "Segoe UI"; empty for a family without one.
   static String StandInFamily(const String& family);
   // What a missing fixed-width family ("Consolas", "Courier New", "Lucida Console", "monospace"

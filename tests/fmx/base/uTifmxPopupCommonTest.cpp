@@ -307,7 +307,7 @@ TEST_F(PopupCommonTest, AnOverlayPopupShowsItsShadowInItsTransparentPadding) {
   auto dark = [&](int x, int y) { return 255 - int(frame.Pixel(x, y) & 0xFF); };
   EXPECT_EQ(frame.Pixel(89, 69), kGrey) << "the padding's corner shows the owner";
   EXPECT_EQ(frame.Pixel(180, 70), kGrey) << "above the card the shadow does not reach";
-  EXPECT_EQ(frame.Pixel(180, 110), kWhite) << "the card";
+  EXPECT_EQ(frame.Pixel(180, 132), kWhite) << "the card, below its text";
   // The card ends at 140 and 100; the shadow reaches about 6 below it, 3 beside it.
   const int below = dark(180, 141), further = dark(180, 144), beside = dark(98, 110);
   EXPECT_GT(below, dark(180, 70) + 20) << "the shadow below the card";

@@ -59,8 +59,8 @@ TEST(Utf8OffsetsTest, BrokenUnitsBecomeReplacementCharacters) {
 
 TEST(TextLayoutTest, MissingFamiliesFallBackToTheFallbackFamilies) {
   EXPECT_EQ(TFont().Family(), u"Segoe UI");
-  EXPECT_EQ(TTextLayout::ResolveFamily(u"Segoe UI"), u"Roboto") << "the design's family has a stand-in";
-  EXPECT_EQ(TTextLayout::ResolveFamily(u"segoe ui"), u"Roboto");
+  EXPECT_EQ(TTextLayout::ResolveFamily(u"Segoe UI"), u"Liberation Sans") << "the design's family has a stand-in";
+  EXPECT_EQ(TTextLayout::ResolveFamily(u"segoe ui"), u"Liberation Sans");
   EXPECT_EQ(TTextLayout::ResolveFamily(u"No Such Family"), u"DejaVu Sans");
   EXPECT_EQ(TTextLayout::ResolveFamily(u"dejavu SANS mono"), u"DejaVu Sans Mono");
   for (const char16_t* fixed : {u"Consolas", u"courier new", u"Lucida Console"})
@@ -361,6 +361,9 @@ double InkCentre(float x, float scale) {
   bitmap.Clear(TAlphaColors::White);
   TCanvas canvas(bitmap.Surface(), scale);
   TTextLayout layout;
+  // Read off DejaVu Sans's glyphs, as the other pixel measurements here are: Liberation Sans's ink
+  // moves up to 0.14 px off the text's own shift.
+  layout.SetFont(FallbackFont());
   layout.SetText(u"Password");
   layout.SetTopLeft({x, 4});
   layout.RenderLayout(canvas);
