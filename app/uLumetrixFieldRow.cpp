@@ -28,13 +28,17 @@ std::vector<const TLumetrixFieldRow::TCell*> TLumetrixFieldRow::ShownCells() con
   return shown;
 }
 
-bool TLumetrixFieldRow::FitSideBySide(const std::vector<const TCell*>& aCells) const {
+TLumetrixFieldRow::TShare TLumetrixFieldRow::ShareOf(const std::vector<const TCell*>& aCells) const {
   float fixed = 0, weights = 0;
   for (const TCell* cell : aCells) {
     weights += cell->Weight;
     if (cell->Weight == 0 && cell->Control.Get()) fixed += cell->Control.Get()->Width();
   }
-  const float shared = Width() - fixed - fGap * float(aCells.size() - 1);
+  return {Width() - fixed - fGap * float(aCells.size() - 1), weights};
+}
+
+bool TLumetrixFieldRow::FitSideBySide(const std::vector<const TCell*>& aCells) const {
+  const auto [shared, weights] = ShareOf(aCells);
   if (shared < 0) return false;
   for (const TCell* cell : aCells)
     if (cell->Weight > 0 && shared * cell->Weight / weights < cell->LeastWidth - 0.5f) return false;
@@ -42,12 +46,8 @@ bool TLumetrixFieldRow::FitSideBySide(const std::vector<const TCell*>& aCells) c
 }
 
 float TLumetrixFieldRow::PlaceLine(const std::vector<const TCell*>& aCells, float aTop) const {
-  float fixed = 0, weights = 0;
-  for (const TCell* cell : aCells) {
-    weights += cell->Weight;
-    if (cell->Weight == 0 && cell->Control.Get()) fixed += cell->Control.Get()->Width();
-  }
-  const float shared = std::max(0.0f, Width() - fixed - fGap * float(aCells.size() - 1));
+  const auto [room, weights] = ShareOf(aCells);
+  const float shared = std::max(0.0f, room);
   float x = 0, height = 0;
   for (const TCell* cell : aCells) {
     fmx::TControl* control = cell->Control.Get();

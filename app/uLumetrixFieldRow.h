@@ -38,6 +38,13 @@ class TLumetrixFieldRow : public fmx::TLayout {
     float LeastWidth = 0;
   };
   std::vector<const TCell*> ShownCells() const;
+  // What aCells side by side leave to their weights (the row less the fixed cells and the gaps),
+  // and the sum of those weights.
+  struct TShare {
+    float Shared;
+    float Weights;
+  };
+  TShare ShareOf(const std::vector<const TCell*>& aCells) const;
   // Whether aCells fit side by side across the row, each at its least width or more.
   bool FitSideBySide(const std::vector<const TCell*>& aCells) const;
   // Places aCells side by side at aTop; gives the line's height.

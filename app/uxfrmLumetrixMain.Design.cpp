@@ -5,6 +5,7 @@
 #include "app/uLumetrixFieldRow.h"
 #include "app/uLumetrixProduct.h"
 #include "app/uxfrmLumetrixMain.h"
+#include "fmx/base/uTifmxEditStyleCommon.h"
 #include "fmx/base/uTifmxIcon.h"
 #include "platform/fmx/controls/FmxTextControl.h"
 #include "platform/fmx/core/FmxAni.h"
@@ -72,10 +73,9 @@ TLumetrixFieldRow* AddRow(TComponent* aOwner, TFmxObject* aParent, float aHeight
   return row;
 }
 
-// The fields' look draws a prompt at this size, 8 units in from the field's left edge and as wide as
-// the field less that; a prompt that does not fit shortens. A whole one keeps 4 units off the
-// outline's right edge.
-constexpr float kPromptSize = 13;
+// The fields' look draws a prompt in its text's size, 8 units in from the field's left edge and as
+// wide as the field less that; a prompt that does not fit shortens. A whole one keeps 4 units off
+// the outline's right edge.
 constexpr float kPromptInset = 8 + 4;
 
 // The least width of a field that shows its prompt whole.
@@ -84,7 +84,7 @@ float PromptFitWidth(TControl* aCell) {
   if (!edit || edit->TextPrompt().empty()) return 0;
   TTextLayout measure;
   measure.BeginUpdate();
-  measure.Font().SetSize(kPromptSize);
+  measure.Font().SetSize(TifmxEditStyleCommon::TextSize);
   measure.SetWordWrap(false);
   measure.SetMaxSize({TTextLayout::MaxLayoutSize, TTextLayout::MaxLayoutSize});
   measure.SetText(edit->TextPrompt());

@@ -148,7 +148,7 @@ fmx::TLayout* TifmxEditStyleCommon::CreateStyleObject(const TPartsProc& aProc) {
   brush(u"selection", 0x7F2A96FFu);
   auto* font = Create<fmx::TFontObject>(nullptr);
   font->SetStyleName(u"font");
-  font->Font().SetSize(13);
+  font->Font().SetSize(TextSize);
   font->SetParent(root);
 
   fmx::TLayout* editLayout = CreateEditLayout(nullptr);

@@ -87,6 +87,8 @@ struct IifmxEditStyleCommonDelegate : virtual fmx::IReadOnly {
 class TifmxEditStyleCommon : public TObject {
  public:
   using TPartsProc = std::function<void(fmx::TControl* aEditLayout)>;
+  // The size of the default style's font: the text and its prompt.
+  static constexpr float TextSize = 13;
 
   // Keeps the delegate (the host presentation, which owns this object) and makes the options.
   explicit TifmxEditStyleCommon(IifmxEditStyleCommonDelegate* aDelegate);
