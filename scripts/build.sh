@@ -10,6 +10,8 @@ mode=${1:-}
 shift || true
 jobs=$(nproc)
 log=build/setup.log
+# list_skips and report_skips, which the skip guard's own test runs too.
+. scripts/skips.sh
 
 # The Debian packages the build and the tests need; only the missing ones are installed.
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config git
@@ -118,37 +120,6 @@ run_tests() {
     echo "failed:"
     sed -n '/tests passed\|tests failed/,$p' "$out" | sed 's/^/  | /'
     rm -f "$out"
-    echo "The whole output is in $log."
-    exit 1
-  fi
-}
-
-# The skipped tests of the last CTest run, one "suite: test: reason" a line: whole suites that
-# exited 77 (their "skipped: ..." line is the reason) and GoogleTest cases that called GTEST_SKIP.
-# list_skips <LastTest.log> <ctest output>
-list_skips() {
-  awk '
-    FNR == NR { if (match($0, /^[ \t]*[0-9]+ - .* \(Skipped\)$/)) { n = $0; sub(/^[ \t]*[0-9]+ - /, "", n);
-                sub(/ \(Skipped\)$/, "", n); whole[n] = 1 } next }
-    /^[0-9]+\/[0-9]+ Test: / { suite = $3; reason = ""; inskip = 0; next }
-    suite in whole && /^skipped: / { print suite ": (the whole suite): " substr($0, 10); delete whole[suite]; next }
-    /^[^ ]*:[0-9]+: Skipped$/ { inskip = 1; reason = ""; next }
-    inskip && /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { print suite ": " $4 ": " reason; inskip = 0; next }
-    inskip { reason = reason (reason == "" ? "" : " ") $0 }
-    END { for (n in whole) print n ": (the whole suite): no reason given" }
-  ' "$2" "$1" 2>/dev/null
-}
-
-# Prints the count and every skip. On CI (CI=true) a skip for something not installed fails the
-# run: this command installs everything the tests need, so such a skip means a test did not run
-# that should have.
-report_skips() {
-  local skips=$1
-  [ -n "$skips" ] || return 0
-  echo "  skipped: $(printf '%s\n' "$skips" | wc -l)"
-  printf '%s\n' "$skips" | sed 's/^/    /'
-  if [ "${CI:-}" = true ] && printf '%s\n' "$skips" | grep -q 'not installed'; then
-    echo "  failed: on CI a test skipped for something not installed, which this command installs."
     echo "The whole output is in $log."
     exit 1
   fi
