@@ -326,12 +326,11 @@ class RemoteTargetTest : public ::testing::Test {
     iTqarnMWQuery_Initialize();
     iMWCredentials().UserName = u"SYSDBA";
     iMWCredentials().Password.Assign(FromUtf8(password));
-    TFBAttachOptions options;
-    options.Database = Remote;
-    options.Embedded = false;
-    options.ForcedWrites = false;
-    options.Password.Assign(FromUtf8(password));
-    Setup.Create(options);
+    Direct.Database = Remote;
+    Direct.Embedded = false;
+    Direct.ForcedWrites = false;
+    Direct.Password.Assign(FromUtf8(password));
+    Setup.Create(Direct);
     TFBTransaction t(Setup);
     t.StartTransaction();
     TFBStatement s(Setup, t);
@@ -368,6 +367,19 @@ class RemoteTargetTest : public ::testing::Test {
     q.FieldByName(u"NAME").SetAsString(name);
     q.Post();
   }
+  // The names in the table as the server has them, read over an attachment of its own.
+  std::vector<String> NamesOnTheServer() {
+    TFBDatabase fresh;
+    fresh.Open(Direct);
+    TFBTransaction t(fresh);
+    t.StartTransaction();
+    TFBStatement s(fresh, t);
+    s.SetSQL(u"select NAME from PATIENT order by PATIENTID");
+    s.Open();
+    std::vector<String> names;
+    while (s.Next()) names.push_back(VarToStr(s.Row()[0]));
+    return names;
+  }
   // Runs the script's control of the server (kill, start, pause, resume).
   static void Server(const char* what) {
     const char* control = std::getenv("LUMETRIX_FB_CONTROL");
@@ -376,6 +388,7 @@ class RemoteTargetTest : public ::testing::Test {
   }
 
   String Remote;
+  TFBAttachOptions Direct;  // the test's own attachments to its database, past the data layer
   TFBDatabase Setup;
   TMWClientConnectionPool Pool{nullptr};
 };
@@ -420,6 +433,32 @@ TEST_F(RemoteTargetTest, ThePoolRecoversAfterTheServerRestarts) {
   q->Last();
   EXPECT_EQ(q->FieldByName(u"NAME").AsString(), u"Bob");
   EXPECT_EQ(Pool.ConnectionCount(), 1);
+}
+
+// A post is never sent twice. Between two posts the server is killed and started again: the
+// post meets the connection the server lost and fails, and writes nothing, though a fresh
+// connection to the server that is back would take it. Posted again, its row is written once.
+TEST_F(RemoteTargetTest, APostOnALostConnectionIsNotSentAgain) {
+  Setup.Close();  // the server's restart would cut it anyway
+  auto q = RemoteQuery();
+  q->Open();
+  AddPatient(*q, 1, u"Ann");
+  ASSERT_TRUE(iMWPostClient->MultiPost({q.get()}, false));
+
+  Server("kill");
+  Server("start");
+  AddPatient(*q, 2, u"Bob");
+  try {
+    iMWPostClient->MultiPost({q.get()}, false);
+    ADD_FAILURE() << "a post on a lost connection succeeded";
+  } catch (const EMWConnectionLost& e) {
+    EXPECT_NE(e.Message().find(u"The connection to the database server was lost."), String::npos) << ToUtf8(e.Message());
+  }
+  EXPECT_EQ(NamesOnTheServer(), std::vector<String>{u"Ann"});
+  EXPECT_EQ(q->UpdateStatus(), usInserted);
+
+  ASSERT_TRUE(iMWPostClient->MultiPost({q.get()}, false));
+  EXPECT_EQ(NamesOnTheServer(), (std::vector<String>{u"Ann", u"Bob"}));
 }
 
 // A server that takes longer than the request time-out: the connection is cut, the error says so,
