@@ -2,6 +2,7 @@
 #include "platform/fmx/controls/FmxMemo.Model.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/fmx/controls/FmxTextEditing.h"
 #include "platform/rtl/SysScope.h"
@@ -248,6 +249,7 @@ TCaretPosition TCustomMemoModel::Normalized(TCaretPosition position) const {
 
 int TCustomMemoModel::LineStart(int line) const {
   fKnownStart += UnitsBetween(fLines, {fKnownLine, 0}, {line, 0});
+  fLinesWalked += unsigned(std::abs(line - fKnownLine));
   fKnownLine = line;
   return fKnownStart;
 }
@@ -261,7 +263,10 @@ TCaretPosition TCustomMemoModel::TextPosToPos(int index) const {
   index = std::max(0, index);
   // From the line last converted, up first when the index lies before it.
   int line = fKnownLine, start = fKnownStart;
-  while (line > 0 && start > index) start -= int(fLines[size_t(--line)].size()) + kLineBreakLength;
+  while (line > 0 && start > index) {
+    start -= int(fLines[size_t(--line)].size()) + kLineBreakLength;
+    ++fLinesWalked;
+  }
   for (;; ++line) {
     const int length = int(fLines[size_t(line)].size());
     const int at = index - start;
@@ -272,6 +277,7 @@ TCaretPosition TCustomMemoModel::TextPosToPos(int index) const {
       return Normalized({line, std::min(at, length)});
     }
     start += length + kLineBreakLength;
+    ++fLinesWalked;
   }
 }
 

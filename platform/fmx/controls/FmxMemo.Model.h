@@ -98,6 +98,9 @@ class TCustomMemoModel : public TScrollBoxModel {
   int PosToTextPos(TCaretPosition position) const;
   // A text index inside a CR LF pair gives the end of the line before it.
   TCaretPosition TextPosToPos(int index) const;
+  // How many lines the conversions above stepped over since the model was made: for tests that
+  // a position near the last one converted costs a few steps however long the text is.
+  unsigned LinesWalked() const { return fLinesWalked; }
   // The text between two positions (either order), line breaks as CR LF.
   String TextBetween(TCaretPosition a, TCaretPosition b) const;
 
@@ -211,6 +214,7 @@ class TCustomMemoModel : public TScrollBoxModel {
   std::vector<String> fLines{String()};
   mutable int fKnownLine = 0;   // a line whose start is known...
   mutable int fKnownStart = 0;  // ...and that start
+  mutable unsigned fLinesWalked = 0;
   std::unique_ptr<TMemoLines> fLinesObject;
   int fTextLength = 0;
   unsigned fTextRevision = 0;

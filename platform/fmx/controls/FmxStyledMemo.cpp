@@ -135,10 +135,12 @@ TTextLayout& TStyledMemo::LaidOut(int index) {
     if (fresh) line.Layout = std::make_unique<TTextLayout>();
     line.TextDue = false;
     TTextLayout& layout = *line.Layout;
+    const unsigned piecesBefore = layout.PiecesLaidOut();
     layout.BeginUpdate();
     if (fresh) ApplySettings(layout);
     layout.SetText(fMemoModel->Line(index));
     layout.EndUpdate();
+    fPiecesLaidOut += layout.PiecesLaidOut() - piecesBefore;
     if (fresh) ++fLaidOut;
     ++fLayoutRuns;
     // Measured from the line's own top left: a layout kept from before stands at its line's top.

@@ -60,6 +60,9 @@ class TStyledMemo : public TStyledCustomScrollBox {
   // How many lines are laid out now, and how many times any was (for tests of the laziness).
   int LaidOutLineCount() const { return fLaidOut; }
   int LayoutRuns() const { return fLayoutRuns; }
+  // The pieces the lines' layouts laid out, summed over every layout the memo made (see
+  // TTextLayout::PiecesLaidOut): for tests that a change lays out again only what it touched.
+  unsigned PiecesLaidOut() const { return fPiecesLaidOut; }
 
   TControl* Content() const { return fContent.Get(); }
   TMemoTextView* TextView() const { return fTextView.Get(); }
@@ -120,6 +123,7 @@ class TStyledMemo : public TStyledCustomScrollBox {
   TRowHeights fHeights;
   int fLaidOut = 0;
   int fLayoutRuns = 0;
+  unsigned fPiecesLaidOut = 0;
   float fWrapWidth = -1;      // the width the lines were laid out at
   float fLineHeight = 0;      // of an empty line in the current font; 0 unknown
   float fMaxWidth = 0;        // the widest laid-out line, unwrapped

@@ -355,6 +355,7 @@ void TTextLayout::MakeLayout() {
 }
 
 void TTextLayout::MakeWholeLayout() {
+  ++fPiecesLaidOut;
   if (fLayout && fLayoutRtl != fRightToLeft) {
     g_object_unref(fLayout);
     fLayout = nullptr;
@@ -621,6 +622,7 @@ void TTextLayout::MakePieces() {
   const int oldLength = int(fPiecedText.size());
   if (fPieces.empty() || !(fPiecedFont == fFont)) {
     fPieces = CutPieces(0, length);
+    fPiecesLaidOut += unsigned(fPieces.size());
   } else {
     // What changed lies between the start and the end the old and the new text have in common.
     const int shorter = std::min(length, oldLength);
@@ -639,6 +641,7 @@ void TTextLayout::MakePieces() {
       while (endOf(last) + delta - fPieces[first]->Start < PieceLength / 4 && (last + 1 < fPieces.size() || first > 0))
         (last + 1 < fPieces.size() ? ++last : --first);
       std::vector<std::unique_ptr<TPiece>> fresh = CutPieces(fPieces[first]->Start, endOf(last) + delta);
+      fPiecesLaidOut += unsigned(fresh.size());
       for (size_t i = last + 1; i < fPieces.size(); ++i) fPieces[i]->Start += delta;
       fPieces.erase(fPieces.begin() + std::ptrdiff_t(first), fPieces.begin() + std::ptrdiff_t(last + 1));
       fPieces.insert(fPieces.begin() + std::ptrdiff_t(first), std::make_move_iterator(fresh.begin()),

@@ -133,6 +133,9 @@ class TTextLayout {
   int LayoutCount() const { return fLayoutCount; }
   // How many pieces the text is laid out in now (0: one layout, not in pieces).
   int PieceCount();
+  // How many pieces were laid out since the layout was made, a piece laid out again counting
+  // again and the whole text laid out as one counting as one (for tests of what a change costs).
+  unsigned PiecesLaidOut() const { return fPiecesLaidOut; }
 
   // Called after every drawing of any layout, on the drawing thread; an empty function (the
   // default) stops it. For tests of laid-out windows.
@@ -188,6 +191,7 @@ class TTextLayout {
   int fUpdating = 0;
   bool fDirty = true;
   int fLayoutCount = 0;
+  unsigned fPiecesLaidOut = 0;
   PangoLayout* fLayout = nullptr;  // the whole text's, while not in pieces
   bool fLayoutRtl = false;  // the reading order of fLayout's context
   TUtf8Offsets fOffsets;    // fLayout's

@@ -535,6 +535,36 @@ TEST(MemoContractTest, PositionsConvertRightAfterChangesAnywhere) {
   }
 }
 
+// A conversion near the one made last walks only the lines between them, however far down a
+// long text they lie; a line changed below the one converted last leaves its start known. Each
+// step lands within a few lines of the step before.
+TEST(MemoContractTest, AConversionNearTheLastWalksAFewLinesOfALongText) {
+  const String line = u"a line of a long text";
+  String text = line;
+  for (int i = 1; i < 10000; ++i) text += u"\r\n" + line;
+  TMemoTree tree(text);
+  TCustomMemoModel& m = tree.Model();
+  const int stride = int(line.size()) + 2;  // a line and its CR LF
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"a position on the same line", [&] { m.PosToTextPos({9000, 7}); }},
+      {"a position three lines down", [&] { m.PosToTextPos({9003, 0}); }},
+      {"an index two lines up", [&] { m.TextPosToPos(9001 * stride + 4); }},
+      {"an index inside a line break three lines down", [&] { m.TextPosToPos(9004 * stride + 22); }},
+      {"a position after a line changed below",
+       [&] {
+         tree.memo->Lines().Put(9500, u"changed");
+         m.PosToTextPos({9006, 1});
+       }},
+      {"an index on the line before", [&] { m.TextPosToPos(9005 * stride + 3); }},
+  };
+  m.PosToTextPos({9000, 0});  // the first conversion walks down there once
+  for (const auto& [what, step] : steps) {
+    const unsigned walked = m.LinesWalked();
+    step();
+    EXPECT_LE(m.LinesWalked() - walked, 5u) << what;
+  }
+}
+
 // --- The mouse ---------------------------------------------------------------------------------------
 
 TEST(MemoMouseTest, ClicksPlaceTheCaretAndSelectWordsAndLines) {
@@ -660,4 +690,50 @@ TEST(MemoScrollTest, OnlyTheLinesInViewAreLaidOut) {
     tree.ui.Render();
   }
   EXPECT_LE(look.LaidOutLineCount(), TStyledMemo::MaxLaidOutLines + 40) << "far lines are let go";
+}
+
+// A keystroke's work does not grow with the text: the changed line keeps its layout, which lays
+// out again only the pieces around the change, and the positions the keystroke converts are
+// counted from the line converted last. Counted rather than timed, so a slower way fails
+// anywhere. Typed at the same column of the same long line, each text costs what the first does.
+TEST(MemoScrollTest, AKeystrokeLaysOutAndWalksNoMoreInALongTextThanInAShortOne) {
+  struct Case {
+    const char* what;
+    int lines;   // short lines, but for the one typed into, in the middle
+    int length;  // of the line typed into
+  };
+  const std::vector<Case> cases = {
+      {"10 lines", 10, 2000},
+      {"10,000 lines", 10000, 2000},
+      {"a line of 10,000 units", 10, 10000},
+  };
+  struct Cost {
+    unsigned pieces, walked;
+  };
+  std::vector<Cost> costs;
+  for (const Case& c : cases) {
+    String note;
+    while (int(note.size()) < c.length) note += u"sphere -1.25 cylinder -0.50 ";
+    note.resize(size_t(c.length));
+    const int middle = c.lines / 2;
+    String text;
+    for (int i = 0; i < c.lines; ++i) text += (i > 0 ? u"\r\n" : u"") + (i == middle ? note : String(u"a short line"));
+    TMemoTree tree(text);
+    TStyledMemo& look = tree.Presentation();
+    TCustomMemoModel& model = tree.Model();
+    // The first keystroke scrolls there and lays out the lines it brings into view.
+    model.SetCaretPosition({middle, 1000});
+    tree.ui.Type(u"x");
+    tree.ui.Render();
+    const unsigned pieces = look.PiecesLaidOut(), walked = model.LinesWalked();
+    tree.ui.Type(u"y");
+    tree.ui.Render();
+    ASSERT_EQ(model.Line(middle).substr(1000, 2), u"xy") << c.what;
+    costs.push_back({look.PiecesLaidOut() - pieces, model.LinesWalked() - walked});
+    EXPECT_GE(costs.back().pieces, 1u) << c.what << ": the changed line is laid out again";
+    EXPECT_LE(costs.back().pieces, 3u) << c.what << ": pieces laid out for one keystroke";
+    EXPECT_LE(costs.back().walked, 4u) << c.what << ": lines walked for one keystroke";
+    EXPECT_EQ(costs.back().pieces, costs.front().pieces) << c.what << " against " << cases.front().what;
+    EXPECT_EQ(costs.back().walked, costs.front().walked) << c.what << " against " << cases.front().what;
+  }
 }
