@@ -67,6 +67,9 @@ class TifmxCustomVirtualScrollList : public TifmxEditStyleControl,
   TiRange<int> VisibleRowRange() const;
   // The rows that have a control in the content now.
   TiRange<int> RenderedRowRange() const { return FRenderedRowRange; }
+  // The measured heights of the rows and their running sums (Auto mode; empty in Fixed mode):
+  // for tests of what a change of the rows costs.
+  const fmx::TRowHeights& RowHeights() const { return FRowHeights; }
   fmx::TSizeF ViewportSize() const { return FScrollBox->ViewportSize(); }
   TifmxPresentedScrollBox* ScrollBox() const { return FScrollBox; }
 

@@ -24,6 +24,7 @@ void TRowHeights::Resize(int aCount) {
     for (size_t child = i - 1, end = i - (i & (~i + 1)); child > end; child -= child & (~child + 1))
       sum += FTree[child];
     FTree[i] = sum;
+    ++FSumsWritten;
   }
 }
 
@@ -60,7 +61,10 @@ void TRowHeights::SetMeasured(int aIndex, float aHeight) {
   const double delta = double(aHeight != 0 ? aHeight : FDefault) - double(HeightOf(aIndex));
   FHeights[size_t(aIndex)] = aHeight;
   if (FTreeDue) return;
-  for (size_t i = size_t(aIndex) + 1; i < FTree.size(); i += i & (~i + 1)) FTree[i] += delta;
+  for (size_t i = size_t(aIndex) + 1; i < FTree.size(); i += i & (~i + 1)) {
+    FTree[i] += delta;
+    ++FSumsWritten;
+  }
 }
 
 float TRowHeights::HeightOf(int aIndex) const {
@@ -96,6 +100,7 @@ void TRowHeights::EnsureTree() const {
   if (!FTreeDue) return;
   FTreeDue = false;
   FTree.assign(FHeights.size() + 1, 0.0);
+  FSumsWritten += unsigned(FHeights.size());
   for (size_t i = 1; i < FTree.size(); ++i) {
     FTree[i] += HeightOf(int(i - 1));
     if (const size_t parent = i + (i & (~i + 1)); parent < FTree.size()) FTree[parent] += FTree[i];

@@ -37,6 +37,11 @@ class TRowHeights {
   // when none is.
   int FirstEndingAt(double aOffset, bool aStrict) const;
 
+  // How many running sums were written since the heights were made: a rebuild writes every one,
+  // rows added at the end their own, a measurement the ones over its row. For tests of what a
+  // change costs.
+  unsigned SumsWritten() const { return FSumsWritten; }
+
  private:
   // The sums are made again before they are next read.
   void Rebuild() { FTreeDue = true; }
@@ -45,6 +50,7 @@ class TRowHeights {
   std::vector<float> FHeights;
   mutable std::vector<double> FTree;  // 1-based Fenwick tree over HeightOf
   mutable bool FTreeDue = true;
+  mutable unsigned FSumsWritten = 0;
   float FDefault = 0;
 };
 

@@ -178,6 +178,41 @@ TEST_F(TifmxLogInspectorTest, TheViewFollowsTheLastLineOnlyWhileItIsInView) {
   EXPECT_EQ(window->vslLogs->VisibleRowRange().High, window->LogCount() - 1) << "at the end, it follows";
 }
 
+// A tick costs what the lines it adds cost, counted in the running sums of the rows' heights it
+// writes: its own lines' and those of the rows it brings into view, a few dozen at the cap (where
+// a tick drops the oldest lines too) as at 1,000 lines. Rebuilt, the sums would be one per line
+// held. Counted rather than timed.
+TEST_F(TifmxLogInspectorTest, ATickWritesAsFewRowSumsAtTheCapAsAt1000Lines) {
+  int serial = 0;
+  const auto logLines = [&serial](int aCount) {
+    std::vector<String> lines;
+    for (int i = 0; i < aCount; ++i) lines.push_back(u"refraction saved for patient " + IntToStr(serial++));
+    Log(lines);
+  };
+  for (const int fill : {1000, TifmxLogInspector::MaxLines}) {
+    TifmxLogInspector* window = Open();
+    while (window->LogCount() < fill) {
+      logLines(std::min(int(TiLoggerDefault::RingBufferCapacity), fill - window->LogCount()));
+      window->tmrLogTimer(nullptr);
+    }
+    window->vslLogs->ScrollToRow(window->LogCount() - 1, false);  // following the last line
+    ui->Settle();
+    for (int tick = 0; tick < 3; ++tick) {
+      logLines(5);
+      const unsigned before = window->vslLogs->RowHeights().SumsWritten();
+      window->tmrLogTimer(nullptr);
+      ui->Settle();
+      EXPECT_LE(window->vslLogs->RowHeights().SumsWritten() - before, 100u) << fill << " lines, tick " << tick;
+    }
+    EXPECT_EQ(window->vslLogs->VisibleRowRange().High, window->LogCount() - 1) << fill << " lines: it follows";
+    if (fill == TifmxLogInspector::MaxLines) {
+      EXPECT_LT(window->LogCount(), fill) << "the oldest lines were dropped";
+    }
+    ui.reset();
+    window->Free();
+  }
+}
+
 // --- Search -----------------------------------------------------------------------------------------------
 
 TEST_F(TifmxLogInspectorTest, SearchesPlainTextAndRegularExpressions) {

@@ -80,3 +80,32 @@ TEST(RowHeightsTest, TopsStayRightAsRowsComeAndGoAtTheEnd) {
     }
   }
 }
+
+// What a change at the end of a list costs, counted in the running sums it writes, the sums read
+// after it: rows added a few at a time (a log's tick) write their own sums whatever the list's
+// length, rows cut off write none, and many rows at once are summed by one rebuild.
+TEST(RowHeightsTest, RowsAddedOrCutOffAtTheEndWriteOnlyTheirOwnSums) {
+  struct Case {
+    const char* what;
+    int rows, count;  // before and after
+    unsigned written;
+  };
+  const std::vector<Case> cases = {
+      {"5 rows added to 1,000", 1000, 1005, 5},
+      {"5 rows added to 20,000", 20000, 20005, 5},
+      {"1 row added to 20,000", 20000, 20001, 1},
+      {"1,000 rows cut off 20,000", 20000, 19000, 0},
+      {"2,000 rows added to 1,000 in one rebuild", 1000, 3000, 3000},
+  };
+  for (const Case& c : cases) {
+    TRowHeights heights;
+    heights.SetDefaultHeight(20);
+    heights.Resize(c.rows);
+    for (int i = 0; i < c.rows; i += 7) heights.SetMeasured(i, 24);
+    heights.Top(c.rows);  // the sums built
+    const unsigned before = heights.SumsWritten();
+    heights.Resize(c.count);
+    heights.Top(c.count);  // a rebuild left due is made here
+    EXPECT_EQ(heights.SumsWritten() - before, c.written) << c.what;
+  }
+}
