@@ -1,7 +1,8 @@
 // The UI layer stands in rooms, lowest first: draw, core, controls, forms, with the test driver
 // and the SDL backend on top. An include may point into its own room or a lower one, never up, and
-// inside a room the units' includes form no cycle. The root is a global include path, so the
-// compiler would not notice an include that points the wrong way; this test does.
+// inside a room the units' includes form no cycle. The root is a global include path, and a quoted
+// name is looked for beside its file first, so the compiler would not notice an include that
+// points the wrong way, however it is written; this test does.
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,26 @@ const std::map<std::string, std::set<std::string>> kRooms = {
 std::string UnitOf(const fs::path& file) { return file.stem().string(); }
 
 struct TInclude {
-  std::string Room;  // the room of the included header ("" for none)
-  std::string File;  // the included header's name
+  std::string Written;  // the name between the quotes or brackets
+  fs::path Target;      // the file it names, under platform/fmx; empty where it lands outside
 };
 
-std::vector<TInclude> IncludesOf(const fs::path& file) {
-  static const std::regex include(R"re(^\s*#\s*include\s*[<"]platform/fmx/(?:([A-Za-z]+)/)?([^/">]+)[">])re");
+// Each include resolved as the compiler finds it: a quoted name beside its own file first, then,
+// like a name in brackets, under the root, the one include path that reaches the layer.
+std::vector<TInclude> IncludesOf(const fs::path& file, const fs::path& root) {
+  static const std::regex include(R"re(^\s*#\s*include\s*([<"])([^">]+)[">])re");
+  const fs::path layer = root / "platform" / "fmx";
   std::vector<TInclude> out;
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) {
-    if (std::smatch m; std::regex_search(line, m, include)) out.push_back({m[1], m[2]});
+    std::smatch m;
+    if (!std::regex_search(line, m, include)) continue;
+    const std::string written = m[2];
+    fs::path found = (file.parent_path() / written).lexically_normal();
+    if (m[1] != "\"" || !fs::is_regular_file(found)) found = (root / written).lexically_normal();
+    fs::path target = found.lexically_relative(layer);
+    if (target.empty() || *target.begin() == "..") target.clear();
+    out.push_back({written, target});
   }
   return out;
 }
@@ -55,7 +66,9 @@ std::vector<TInclude> IncludesOf(const fs::path& file) {
 // rooms, a file that stands in no room, a room the table does not know, a cycle inside a room.
 std::vector<std::string> RoomFaults(const fs::path& root) {
   std::vector<std::string> faults;
-  const fs::path layer = root / "platform" / "fmx";
+  // Absolute and without dots, so a resolved include and the layer's own files compare as paths.
+  const fs::path base = fs::absolute(root).lexically_normal();
+  const fs::path layer = base / "platform" / "fmx";
   // room -> unit -> the units of the same room it includes
   std::map<std::string, std::map<std::string, std::set<std::string>>> graphs;
   for (const auto& entry : fs::directory_iterator(layer)) {
@@ -75,12 +88,18 @@ std::vector<std::string> RoomFaults(const fs::path& root) {
       if (!file.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
       const std::string relative = fs::relative(file.path(), layer).generic_string();
       auto& includes = units[UnitOf(file.path())];
-      for (const TInclude& inc : IncludesOf(file.path())) {
-        const std::string target = inc.Room.empty() ? inc.File : inc.Room + "/" + inc.File;
-        if (inc.Room == name)
-          includes.insert(UnitOf(inc.File));
-        else if (!allowed.contains(inc.Room))
-          faults.push_back(relative + " -> " + target + " points " + (inc.Room.empty() ? "out of the rooms" : "up"));
+      for (const TInclude& inc : IncludesOf(file.path(), base)) {
+        if (inc.Target.empty()) continue;  // not the layer's
+        // A file directly under platform/fmx stands in no room.
+        const std::string room = inc.Target.has_parent_path() ? inc.Target.begin()->string() : "";
+        const std::string target = inc.Target.generic_string();
+        if (room == name) {
+          includes.insert(UnitOf(inc.Target));
+        } else if (!allowed.contains(room)) {
+          // Written otherwise than from the root, the spelling is what the reader will search for.
+          const std::string as = inc.Written == "platform/fmx/" + target ? "" : " (written \"" + inc.Written + "\")";
+          faults.push_back(relative + " -> " + target + as + " points " + (room.empty() ? "out of the rooms" : "up"));
+        }
       }
     }
   }
@@ -157,6 +176,27 @@ TEST(RoomsTest, NamesEveryFaultOfASmallTree) {
         {"core/FmxB.h", ""},
         {"core/FmxB.cpp", "#include \"platform/fmx/core/FmxA.h\"\n"}},
        {"core: FmxA -> FmxB -> FmxA is a cycle"}},
+      {"includes written from the including file's folder",
+       {{"core/FmxA.cpp", "#include \"../forms/FmxF.h\"\n"},
+        {"core/FmxB.cpp", "#include \"./../forms/FmxF.h\"\n#include \"../../fmx/forms/FmxF.h\"\n"},
+        {"core/FmxC.cpp", "#include \"../draw/FmxD.h\"\n#include \"../FmxLoose.h\"\n"},
+        // Brackets do not look beside the file, and a quoted name that is not there is looked for
+        // under the root: neither of these reaches the layer.
+        {"core/FmxD.cpp", "#include <../forms/FmxF.h>\n#include \"FmxF.h\"\n"},
+        {"forms/FmxF.h", ""},
+        {"draw/FmxD.h", ""},
+        {"FmxLoose.h", ""}},
+       {"core/FmxA.cpp -> forms/FmxF.h (written \"../forms/FmxF.h\") points up",
+        "core/FmxB.cpp -> forms/FmxF.h (written \"./../forms/FmxF.h\") points up",
+        "core/FmxB.cpp -> forms/FmxF.h (written \"../../fmx/forms/FmxF.h\") points up",
+        "core/FmxC.cpp -> FmxLoose.h (written \"../FmxLoose.h\") points out of the rooms",
+        "FmxLoose.h stands in no room"}},
+      {"a cycle inside a room through includes written beside the file",
+       {{"core/FmxA.h", "#include \"FmxB.h\"\n"},
+        {"core/FmxB.h", "#include \"./FmxC.h\"\n"},
+        {"core/FmxC.h", ""},
+        {"core/FmxC.cpp", "#include \"../core/FmxA.h\"\n"}},
+       {"core: FmxA -> FmxB -> FmxC -> FmxA is a cycle"}},
       {"files and folders outside the rooms",
        {{"FmxLoose.h", ""},
         {"extra/FmxE.h", ""},
