@@ -1,7 +1,9 @@
 // Alignment: the platform's order of the kinds, margins and padding, anchors on a resize, the
-// function on its own, and the changes that lay a parent out again.
+// function on its own, the changes that lay a parent out again, and a pass that runs again for a
+// size that came while it ran.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -229,6 +231,64 @@ TEST_F(AlignTest, ChangesThatAffectTheLayoutRealignTheParent) {
   top->SendToBack();
   EXPECT_EQ(S(top->BoundsRect()), S(R(20, 0, 300, 30)));
   EXPECT_EQ(S(client->BoundsRect()), S(R(20, 35, 300, 40)));
+}
+
+// A section whose height follows its rows, as an expander's does: its own pass grows it.
+class TFitsItsChildren : public TControl {
+ public:
+  using TControl::TControl;
+
+ protected:
+  void DoRealign() override {
+    TControl::DoRealign();
+    float bottom = 0;
+    for (TControl* c : Controls())
+      if (c->Visible()) bottom = std::max(bottom, c->BoundsRect().Bottom);
+    SetHeight(bottom);
+  }
+};
+
+// A box that gives its children less width while one is taller than the box, as a vertical
+// scroll bar does.
+class TBarredBox : public TControl {
+ public:
+  using TControl::TControl;
+  static constexpr float kBar = 10;
+
+ protected:
+  void DoRealign() override {
+    bool tall = false;
+    for (TControl* c : Controls()) tall = tall || c->Height() > Height();
+    Padding().SetRight(tall ? kBar : 0);
+    TControl::DoRealign();
+  }
+};
+
+// The section's pass grows it; the box answers from inside that pass with a bar that narrows the
+// section, and the section lays out its rows once more for the width it was given meanwhile.
+TEST_F(AlignTest, APassRunsAgainForASizeGivenWhileItRan) {
+  auto* box = Create<TBarredBox>(owner);
+  box->SetBounds(0, 0, 100, 50);
+  auto* section = Create<TFitsItsChildren>(owner);
+  section->SetParent(box);
+  section->SetAlign(A::Top);
+  TControl* row = Make(section, {0, 0, 5, 5});
+  row->SetAlign(A::Top);
+  const struct {
+    const char* What;
+    float RowHeight;
+    TRectF Section, Row;
+  } steps[] = {
+      {"shorter than the box: no bar", 30, R(0, 0, 100, 30), R(0, 0, 100, 30)},
+      {"taller than the box: the bar comes", 80, R(0, 0, 90, 80), R(0, 0, 90, 80)},
+      {"shorter again: the bar goes and the row takes the whole width", 20, R(0, 0, 100, 20), R(0, 0, 100, 20)},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.What);
+    row->SetHeight(s.RowHeight);
+    EXPECT_EQ(S(section->BoundsRect()), S(s.Section));
+    EXPECT_EQ(S(row->BoundsRect()), S(s.Row));
+  }
 }
 
 }  // namespace
