@@ -381,6 +381,19 @@ class RemoteTargetTest : public ::testing::Test {
     return names;
   }
   // Runs the script's control of the server (kill, start, pause, resume).
+  // Posts the query's changes over a connection the server has lost: the post must fail and say
+  // so. The error's message, for what else a test expects of it.
+  String PostOverALostConnection(TqarnBaseQuery& q) {
+    try {
+      iMWPostClient->MultiPost({&q}, false);
+      ADD_FAILURE() << "a post on a lost connection succeeded";
+    } catch (const EMWConnectionLost& e) {
+      EXPECT_NE(e.Message().find(u"The connection to the database server was lost."), String::npos)
+          << ToUtf8(e.Message());
+      return e.Message();
+    }
+    return String();
+  }
   static void Server(const char* what) {
     const char* control = std::getenv("LUMETRIX_FB_CONTROL");
     ASSERT_NE(control, nullptr) << "run through data/with_firebird_server.sh";
@@ -406,13 +419,8 @@ TEST_F(RemoteTargetTest, ThePoolRecoversAfterTheServerRestarts) {
 
   Server("kill");
   AddPatient(*q, 2, u"Bob");
-  try {
-    iMWPostClient->MultiPost({q.get()}, false);
-    ADD_FAILURE() << "a post on a dead connection succeeded";
-  } catch (const EMWConnectionLost& e) {
-    EXPECT_NE(e.Message().find(u"The connection to the database server was lost."), String::npos) << ToUtf8(e.Message());
-    EXPECT_NE(e.Message().find(u"The changes are kept"), String::npos) << ToUtf8(e.Message());
-  }
+  const String lost = PostOverALostConnection(*q);
+  EXPECT_NE(lost.find(u"The changes are kept"), String::npos) << ToUtf8(lost);
   EXPECT_EQ(Pool.ConnectionCount(), 0);  // dropped
   EXPECT_EQ(q->UpdateStatus(), usInserted);
   // While the server is down, a fetch fails at once and clearly.
@@ -448,12 +456,7 @@ TEST_F(RemoteTargetTest, APostOnALostConnectionIsNotSentAgain) {
   Server("kill");
   Server("start");
   AddPatient(*q, 2, u"Bob");
-  try {
-    iMWPostClient->MultiPost({q.get()}, false);
-    ADD_FAILURE() << "a post on a lost connection succeeded";
-  } catch (const EMWConnectionLost& e) {
-    EXPECT_NE(e.Message().find(u"The connection to the database server was lost."), String::npos) << ToUtf8(e.Message());
-  }
+  PostOverALostConnection(*q);
   EXPECT_EQ(NamesOnTheServer(), std::vector<String>{u"Ann"});
   EXPECT_EQ(q->UpdateStatus(), usInserted);
 
