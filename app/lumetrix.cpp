@@ -11,7 +11,6 @@
 #include "fmx/base/FrameworkUnits.h"
 #include "platform/fmx/forms/FmxApplication.h"
 #include "platform/fmx/sdl/SdlPlatform.h"
-#include "platform/os/OsLibrary.h"
 #include "platform/rtl/SysExceptions.h"
 #include "platform/rtl/SysIniFiles.h"
 #include "platform/rtl/SysInit.h"
@@ -25,10 +24,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Lumetrix: %s\n", ToUtf8(whyNot).c_str());
     return 1;
   }
-  // The printer query of the foundation's start loads the print system's library, dependencies
-  // and all; it loads meanwhile, while the units start. Not before the platform: the window
-  // system's start may fork, and no thread may be loading a library then.
-  OsPreloadLibrary(PrintSystemLibrary);
   fmx::SetPlatform(std::move(platform));
   TUnitList units;
   units.Add(FoundationUnits());
@@ -39,6 +34,9 @@ int main(int argc, char** argv) {
   try {
     units.InitializeAll();
     fmx::Application->Initialize();
+    // Nothing the window shows needs the printers; read before the first frame, the print
+    // system's libraries would hold the loader's lock that the window system's start takes too.
+    fmx::Application->OnFirstFrame = [](TObject*) { StartReadingPrinters(); };
     CreateMainForm();
     // Start-up has read every settings file it needs by now; one it could not read is said here
     // as well as in the log, since the program then runs with defaults.

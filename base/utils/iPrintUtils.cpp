@@ -1,19 +1,34 @@
 #include "base/utils/iPrintUtils.h"
 
+#include <system_error>
+#include <thread>
+
 #include "base/utils/bUtils.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysFloatFormat.h"
 #include "platform/rtl/SysInit.h"
 #include "platform/rtl/SysParse.h"
 #include "platform/rtl/SysRtti.h"
+#include "platform/rtl/SysThreads.h"
 
 String ProgramFolder;
-String DefaultPrinterName;
-TStringList* InstalledPrinters = nullptr;
 String PrintSystemLibrary = CupsLibraryName;
 unsigned PrintSystemTimeoutMs = PrinterQueryTimeoutMs;
 
 namespace {
+
+String gDefaultPrinterName;
+TStringList* gInstalledPrinters = nullptr;
+
+// This start's printer read: none before start-up and after shut-down; due from start-up until
+// it starts; running on gReader, which writes gAnswer (read only after joining it); noted once
+// NotePrinters has taken the answer.
+enum class TReadStage { None, Due, Running, Noted };
+TReadStage gReadStage = TReadStage::None;
+std::thread gReader;
+TPrinterQuery gAnswer;
+// The owner of the note the reader queues for the main thread.
+const char kReadNote = 0;
 
 // The printer subsystem's own words when it has printers but none is the default.
 const char16_t* const kNoDefaultPrinter = u"There is no default printer currently selected";
@@ -36,18 +51,51 @@ void SplitPair(String text, String& first, String& second) {
 
 }  // namespace
 
+void StartReadingPrinters() {
+  if (gReadStage != TReadStage::Due) return;
+  try {
+    gReader = std::thread([library = PrintSystemLibrary, timeoutMs = PrintSystemTimeoutMs] {
+      gAnswer = OsQueryPrinters(library, timeoutMs);
+      TThread::Queue(&kReadNote, [] { AwaitPrinters(); });
+    });
+    gReadStage = TReadStage::Running;
+  } catch (const std::system_error&) {
+    // Without a thread the read stays due, and whatever needs the printers reads them itself.
+  }
+}
+
+void AwaitPrinters() {
+  switch (gReadStage) {
+    case TReadStage::Due: gAnswer = OsQueryPrinters(PrintSystemLibrary, PrintSystemTimeoutMs); break;
+    case TReadStage::Running: gReader.join(); break;
+    default: return;
+  }
+  gReadStage = TReadStage::Noted;
+  NotePrinters(gAnswer);
+}
+
+const String& DefaultPrinterName() {
+  AwaitPrinters();
+  return gDefaultPrinterName;
+}
+
+const TStringList* InstalledPrinters() {
+  AwaitPrinters();
+  return gInstalledPrinters;
+}
+
 void NotePrinters(const TPrinterQuery& answer) {
-  DefaultPrinterName.clear();
+  gDefaultPrinterName.clear();
   if (answer.Status == TPrintSystemStatus::Failed) AddLogMessage(answer.Error, 2, String());
   if (!answer.Names.empty()) {
     if (answer.DefaultIndex >= 0 && answer.DefaultIndex < int(answer.Names.size()))
-      DefaultPrinterName = answer.Names[size_t(answer.DefaultIndex)];
+      gDefaultPrinterName = answer.Names[size_t(answer.DefaultIndex)];
     else
       AddLogMessage(kNoDefaultPrinter, 2, String());
   }
-  if (!InstalledPrinters) InstalledPrinters = new TStringList();
-  InstalledPrinters->Clear();
-  InstalledPrinters->AddStrings(answer.Names);
+  if (!gInstalledPrinters) gInstalledPrinters = new TStringList();
+  gInstalledPrinters->Clear();
+  gInstalledPrinters->AddStrings(answer.Names);
 }
 
 // --- TqarnReportSetUp -------------------------------------------------------------------------
@@ -141,12 +189,16 @@ void TqarnReportSetUp::LoadFromIni(TCustomIniFile* AIni, const String& ASection)
 
 void iPrintUtils_Initialize() {
   ProgramFolder = ExtractFilePath(ExecutablePath());
-  NotePrinters(OsQueryPrinters(PrintSystemLibrary, PrintSystemTimeoutMs));
+  gReadStage = TReadStage::Due;
 }
 
 void iPrintUtils_Finalize() {
-  delete InstalledPrinters;
-  InstalledPrinters = nullptr;
-  DefaultPrinterName.clear();
+  if (gReadStage == TReadStage::Running) AwaitPrinters();
+  TThread::RemoveQueuedEvents(&kReadNote);
+  gReadStage = TReadStage::None;
+  gAnswer = TPrinterQuery();
+  delete gInstalledPrinters;
+  gInstalledPrinters = nullptr;
+  gDefaultPrinterName.clear();
   ProgramFolder.clear();
 }

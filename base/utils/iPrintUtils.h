@@ -11,13 +11,27 @@
 // --- Noted at start-up, freed at shut-down ----------------------------------------------------
 // The folder of the executable, with a trailing "/".
 extern String ProgramFolder;
-// The default printer's name; empty when there is none or it cannot be read.
-extern String DefaultPrinterName;
-// A copy of the installed printers' names; nil before start-up.
-extern TStringList* InstalledPrinters;
-// The print system library start-up asks, and how long it waits for the answer.
+// The print system library the printer read asks, and how long it waits for the answer.
 extern String PrintSystemLibrary;
 extern unsigned PrintSystemTimeoutMs;
+
+// The printers are read once at every start, on a thread of their own: the print system's
+// library brings many more with it, and while they load they hold the loader's lock, which the
+// window system's start needs too. The read starts at StartReadingPrinters, which the program
+// calls once its first frame is on the screen, or at the first thing that needs the printers,
+// whichever comes first. Its answer is noted (NotePrinters) on the main thread once: at the
+// loop's next step after the read, or as soon as something asks.
+void StartReadingPrinters();
+// Waits for this start's read, doing it here when it has not started, and notes its answer if
+// that has not been done. Whatever reads the printers, or the messages the read may add, calls
+// it first; the values below do so themselves. Nothing to wait for before start-up or after
+// shut-down.
+void AwaitPrinters();
+
+// The default printer's name; empty when there is none or it cannot be read.
+const String& DefaultPrinterName();
+// A copy of the installed printers' names; nil before start-up.
+const TStringList* InstalledPrinters();
 
 // Takes the print system's answer: the default printer's name when the list holds at least one
 // printer, and a copy of the list. A failure to read the list or the default name is added to the
@@ -75,7 +89,7 @@ class TqarnReportSetUp : public TqarnPersistent {
   bool FPreview = false, FSaveAsLink = false;
 };
 
-// Start-up: notes the program folder, then asks the print system for its printers (NotePrinters).
-// Shut-down frees the list and the texts.
+// Start-up: notes the program folder and makes this start's printer read due. Shut-down waits
+// for a read that started, then frees the list and the texts.
 void iPrintUtils_Initialize();
 void iPrintUtils_Finalize();

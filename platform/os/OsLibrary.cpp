@@ -4,8 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "platform/rtl/SysFiles.h"
 
@@ -51,15 +49,4 @@ void* OsGetProcAddress(TLibHandle handle, const String& name, String& error) {
 
 void OsFreeLibrary(TLibHandle handle) {
   if (handle != nullptr) dlclose(handle);
-}
-
-void OsPreloadLibrary(const String& name) {
-  const std::optional<std::string> file = SystemFileName(name);
-  if (!file || file->empty()) return;
-  try {
-    // Never closed: the handle only keeps the library ready for the caller that needs it.
-    std::thread([path = *file] { dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }).detach();
-  } catch (const std::system_error&) {
-    // Without a thread the library simply loads when it is first needed.
-  }
 }

@@ -14,8 +14,3 @@ TLibHandle OsLoadLibrary(const String& name, String& error);
 void* OsGetProcAddress(TLibHandle handle, const String& name, String& error);
 // Releases a handle from OsLoadLibrary; a null handle is ignored.
 void OsFreeLibrary(TLibHandle handle);
-// Starts loading the library on a worker thread, as OsLoadLibrary would, and keeps it loaded, so
-// that a later OsLoadLibrary of it finds it ready. For a program's start, where a library with
-// many dependencies costs its milliseconds while the main thread waits on the window system.
-// A library that cannot be loaded is left to the later OsLoadLibrary to report.
-void OsPreloadLibrary(const String& name);

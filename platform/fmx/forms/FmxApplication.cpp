@@ -105,6 +105,10 @@ void TApplication::Step(bool wait) {
   for (int i = 0; i < Screen->FormCount(); ++i) forms.emplace_back(Screen->Forms(i));
   for (const auto& w : forms)
     if (TCommonCustomForm* f = w.Get(); f && f->NeedsPresent()) DispatchGuarded([f] { f->PaintAndPresent(); });
+  if (!fFirstFrameRaised && OnFirstFrame && MainForm() && MainForm()->FramesPresented() > 0) {
+    fFirstFrameRaised = true;
+    DispatchGuarded([this] { OnFirstFrame(this); });
+  }
 }
 
 String TApplication::CurrentExceptionMessage() {

@@ -1,8 +1,9 @@
 // TApplication: the main loop and the application's forms. CreateForm registers a form that Run
 // builds when the loop starts (the first one becomes the main form); every step of the loop
 // waits for the window system, then runs the main-thread queue, the due timers, the animations
-// and the painting of invalid forms, each inside DispatchGuarded, so an exception from a handler
-// reaches HandleException and the loop goes on.
+// and the painting of invalid forms (and once, after the main form's first frame, OnFirstFrame),
+// each inside DispatchGuarded, so an exception from a handler reaches HandleException and the
+// loop goes on.
 #pragma once
 
 #include <functional>
@@ -78,6 +79,10 @@ class TApplication : public TComponent, public IFormsApplication {
   const String& Title() const override { return fTitle; }
   void SetTitle(const String& title) { fTitle = title; }
   TNotifyEvent OnHint;
+  // Raised once, at the end of the step that put the main form's first frame on the screen (or
+  // of the first step after that, when set later): for start-up work that nothing on the first
+  // frame needs.
+  TNotifyEvent OnFirstFrame;
 
  private:
   // The loop's wait: 0 when the main-thread queue has work, else until the next timer, at most a
@@ -89,6 +94,7 @@ class TApplication : public TComponent, public IFormsApplication {
   TWeak<TCommonCustomForm> fMainForm;
   bool fTerminated = false;
   bool fReporting = false;
+  bool fFirstFrameRaised = false;
   int fLoggedExceptions = 0;
   bool fShowHint = true;
   bool fHintShortCuts = false;

@@ -374,6 +374,7 @@ void TCommonCustomForm::PresentPending() {
                      int(std::ceil(r.Right * fScale)), int(std::ceil(r.Bottom * fScale))});
   PaintPending();
   fHandle->Present(Frame(), dirty);
+  ++fFramesPresented;
 }
 
 }  // namespace fmx

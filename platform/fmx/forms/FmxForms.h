@@ -192,6 +192,8 @@ class TCommonCustomForm : public TRoot, public IWindowClient {
   // Whether PaintAndPresent has work: a shown window with update rectangles here or in an open
   // overlay popup, and no paint of this form running.
   bool NeedsPresent() const;
+  // How many frames PaintAndPresent has handed to the window.
+  int FramesPresented() const { return fFramesPresented; }
 
   // --- Hints (FmxHint.h) ---
   // The form's hint: made at creation from the first registered hint class (none: no hint),
@@ -368,6 +370,7 @@ class TCommonCustomForm : public TRoot, public IWindowClient {
   bool fForeign = false;      // stands for a window of another toolkit
   bool fPresenting = false;   // PaintAndPresent is running
   bool fPaintFailed = false;  // the last paint failed (and was reported)
+  int fFramesPresented = 0;
   bool fDisabledByModal = false;
   THintPtr fSharedHint;
   TWeak<TComponent> fLastHinted;

@@ -198,9 +198,9 @@ TEST(ReportSetUp, ExpandedReportNameStartsFromTheProgramFolder) {
 
 TEST_F(PrintersTest, NotesTheDefaultPrinterAndCopiesTheList) {
   NotePrinters(Answer({u"Office", u"Lab/duplex", u"Lab"}, 1));
-  EXPECT_EQ(DefaultPrinterName, u"Lab/duplex");
-  ASSERT_NE(InstalledPrinters, nullptr);
-  EXPECT_EQ(Names(*InstalledPrinters), (std::vector<String>{u"Office", u"Lab/duplex", u"Lab"}));
+  EXPECT_EQ(DefaultPrinterName(), u"Lab/duplex");
+  ASSERT_NE(InstalledPrinters(), nullptr);
+  EXPECT_EQ(Names(*InstalledPrinters()), (std::vector<String>{u"Office", u"Lab/duplex", u"Lab"}));
   EXPECT_TRUE(Kind2().empty());
   EXPECT_EQ(all.Count(), 0);
 }
@@ -225,12 +225,12 @@ TEST_F(PrintersTest, FailuresGoToTheMessageListsAsKind2) {
       {failed, {u"The print system did not answer within 2000 ms"}, 0},
   };
   for (const Case& c : cases) {
+    NotePrinters(Answer({u"stale"}, 0));
     kinds[2].Clear();
-    DefaultPrinterName = u"stale";
     NotePrinters(c.answer);
-    EXPECT_EQ(DefaultPrinterName, u"");
+    EXPECT_EQ(DefaultPrinterName(), u"");
     EXPECT_EQ(Kind2(), c.messages);
-    EXPECT_EQ(size_t(InstalledPrinters->Count()), c.printers);
+    EXPECT_EQ(size_t(InstalledPrinters()->Count()), c.printers);
   }
   EXPECT_EQ(OtherMessages(), 0);
 }
@@ -240,19 +240,19 @@ TEST_F(PrintersTest, StartUpWithoutAPrintSystemHasNoPrinters) {
   iPrintUtils_Initialize();
   EXPECT_EQ(ProgramFolder, ExtractFilePath(ExecutablePath()));
   EXPECT_EQ(EndsStr(u"/", ProgramFolder), true);
-  ASSERT_NE(InstalledPrinters, nullptr);
-  EXPECT_EQ(InstalledPrinters->Count(), 0);
-  EXPECT_EQ(DefaultPrinterName, u"");
+  ASSERT_NE(InstalledPrinters(), nullptr);
+  EXPECT_EQ(InstalledPrinters()->Count(), 0);
+  EXPECT_EQ(DefaultPrinterName(), u"");
   EXPECT_EQ(all.Count(), 0);
 
   iPrintUtils_Finalize();
-  EXPECT_EQ(InstalledPrinters, nullptr);
+  EXPECT_EQ(InstalledPrinters(), nullptr);
   EXPECT_EQ(ProgramFolder, u"");
 
   // A library that is no print system is a failure worth noting.
   PrintSystemLibrary = u"libc.so.6";
   iPrintUtils_Initialize();
-  EXPECT_EQ(InstalledPrinters->Count(), 0);
+  EXPECT_EQ(InstalledPrinters()->Count(), 0);
   ASSERT_EQ(Kind2().size(), 1u);
   EXPECT_NE(Kind2()[0].find(u"cupsGetDests"), String::npos) << ToUtf8(Kind2()[0]);
 }

@@ -163,33 +163,6 @@ TEST(OsLibrary, RefusesWhatItCannotLoad) {
   }
 }
 
-// A preloaded library is in the process soon after, without the caller waiting; one that cannot
-// be loaded is left for OsLoadLibrary to report.
-TEST(OsLibrary, PreloadLoadsInTheBackgroundAndLeavesFailuresToTheLoad) {
-  auto mapped = [](const char* name) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-      if (line.find(name) != std::string::npos) return true;
-    return false;
-  };
-  ASSERT_FALSE(mapped("libBrokenLocale.so.1")) << "the test needs a library nothing here loads";
-  OsPreloadLibrary(u"libBrokenLocale.so.1");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!mapped("libBrokenLocale.so.1") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_TRUE(mapped("libBrokenLocale.so.1"));
-  String error;
-  TLibHandle lib = OsLoadLibrary(u"libBrokenLocale.so.1", error);
-  EXPECT_NE(lib, nullptr) << ToUtf8(error);
-  OsFreeLibrary(lib);
-
-  for (const String& bad : {String(), String(u"libno-such-library.so.42"), u"libm.so.6" + String(1, u'\0') + u".x"}) {
-    OsPreloadLibrary(bad);
-    EXPECT_EQ(OsLoadLibrary(bad, error), nullptr);
-    EXPECT_FALSE(error.empty());
-  }
-}
-
 TEST(OsLibrary, NullHandleDoesNotSearchTheWholeProcess) {
   String error;
   // dlsym(nullptr, ...) means "every loaded object"; "malloc" would be found there.

@@ -101,6 +101,34 @@ class TClickForm : public TForm {
   }
 };
 
+// Start-up work that waits for the first frame: it comes once, after the main form's own first
+// frame is on the screen, whatever other forms showed before.
+TEST_F(ApplicationTest, OnFirstFrameComesOnceAfterTheMainFormsFirstFrame) {
+  auto* main = MakeForm<TClickForm>();
+  auto* other = MakeForm<TClickForm>();
+  Application->SetMainForm(main);
+  std::vector<int> mainFramesSeen;
+  TObject* sender = nullptr;
+  Application->OnFirstFrame = [&](TObject* s) {
+    sender = s;
+    mainFramesSeen.push_back(Window(*main).Presents());
+  };
+  other->Show();
+  Application->ProcessMessages();
+  ASSERT_GE(Window(*other).Presents(), 1);
+  EXPECT_TRUE(mainFramesSeen.empty()) << "another form's frame is not the main form's";
+
+  main->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(mainFramesSeen, std::vector<int>{1});
+  EXPECT_EQ(sender, &Application());
+
+  main->Button->Repaint();
+  Application->ProcessMessages();
+  ASSERT_EQ(Window(*main).Presents(), 2);
+  EXPECT_EQ(mainFramesSeen, std::vector<int>{1}) << "raised once";
+}
+
 TEST_F(ApplicationTest, AnExceptionFromAnyPartOfTheLoopShowsOneBoxAndTheLoopGoesOn) {
   struct TCase {
     const char* Name;
