@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/LumetrixProbe.h"
+#include "app/uxfrmLumetrixMain.h"
 #include "base/utils/FoundationUnits.h"
 #include "base/utils/iPrintUtils.h"
 #include "base/utils/iUtils.h"
@@ -19,7 +20,7 @@
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   String whyNot;
-  std::unique_ptr<fmx::TSdlPlatform> platform = fmx::TSdlPlatform::Create(whyNot);
+  std::unique_ptr<fmx::TSdlPlatform> platform = fmx::TSdlPlatform::Create(whyNot, TxfrmLumetrixMain::FirstFrameFonts());
   if (!platform) {
     std::fprintf(stderr, "Lumetrix: %s\n", ToUtf8(whyNot).c_str());
     return 1;

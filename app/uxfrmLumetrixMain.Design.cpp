@@ -250,7 +250,7 @@ TFmxObject* MakeSectionStyle(TComponent* aOwner, TAlphaColor aHeaderColor) {
   auto* text = AddStylePart<TText>(aOwner, header, u"text", TAlignLayout::Contents);
   text->Margins().SetLeft(32);
   text->SetColor(kWhite);
-  text->Font().SetSize(16);
+  text->Font().SetSize(TxfrmLumetrixMain::SectionTitleTextSize);
   text->TextSettings().SetHorzAlign(TTextAlign::Leading);
   text->TextSettings().SetVertAlign(TTextAlign::Center);
   text->TextSettings().SetWordWrap(false);
@@ -308,12 +308,12 @@ void TxfrmLumetrixMain::DesignForm() {
   ifmxLabel7->SetAutoSize(true);
   ifmxLabel7->TextSettings().SetHorzAlign(TTextAlign::Center);
   ifmxLabel7->TextSettings().SetFontColor(kNoteColor);
-  ifmxLabel7->TextSettings().Font().SetSize(11);
+  ifmxLabel7->TextSettings().Font().SetSize(FooterTextSize);
   ifmxLabel7->TextSettings().SetWordWrap(true);
   ifmxLabel7->SetText(TLumetrixProduct::FooterNotice);
 
   // Above the scaled layout: the version line, the logo and the window buttons.
-  lblAbout = AddWhiteLabel(this, this, u"lblAbout", TLumetrixProduct::Version, 12);
+  lblAbout = AddWhiteLabel(this, this, u"lblAbout", TLumetrixProduct::Version, VersionTextSize);
   lblAbout->SetBounds(DesignWidth - 8 - 140, 38, 140, 17);
   lblAbout->TextSettings().SetHorzAlign(TTextAlign::Trailing);
   lblAbout->SetAnchors({akTop, akRight});
@@ -356,13 +356,12 @@ void TxfrmLumetrixMain::DesignHeader() {
   layoutHeaderRight->SetWidth(181);
   layoutHeaderRight->Padding().SetTop(2);
   layoutHeaderRight->SetHitTest(false);
-  lblPhone = AddWhiteLabel(this, layoutHeaderRight, u"lblPhone", TLumetrixProduct::Phone, 11);
-  lblEmail = AddWhiteLabel(this, layoutHeaderRight, u"lblEmail", TLumetrixProduct::Email, 11);
-  lblWebsite = AddWhiteLabel(this, layoutHeaderRight, u"lblWebsite", TLumetrixProduct::WebsiteText, 11);
+  lblPhone = AddWhiteLabel(this, layoutHeaderRight, u"lblPhone", TLumetrixProduct::Phone, ContactTextSize);
+  lblEmail = AddWhiteLabel(this, layoutHeaderRight, u"lblEmail", TLumetrixProduct::Email, ContactTextSize);
+  lblWebsite = AddWhiteLabel(this, layoutHeaderRight, u"lblWebsite", TLumetrixProduct::WebsiteText, ContactTextSize);
   // Three small lines right-aligned under the window buttons, which take the column's top; 10
   // apart, so that the last line's descenders end inside the header.
   for (TLabel* label : {lblPhone, lblEmail, lblWebsite}) {
-    label->TextSettings().Font().SetSize(10);
     label->TextSettings().SetHorzAlign(TTextAlign::Trailing);
     label->SetHeight(10);
     label->Margins().SetRight(8);
@@ -388,7 +387,7 @@ void TxfrmLumetrixMain::DesignHeader() {
   layoutHeaderLeft->Margins().SetLeft(64);
   // The bare header drags the window: only what lies on it takes clicks.
   layoutHeaderLeft->SetHitTest(false);
-  lblScreenTitle = AddWhiteLabel(this, layoutHeaderLeft, u"lblScreenTitle", u"Lumetrix", 26);
+  lblScreenTitle = AddWhiteLabel(this, layoutHeaderLeft, u"lblScreenTitle", u"Lumetrix", ScreenTitleTextSize);
   // What the header leaves at the design width beside the logo and the contact column.
   lblScreenTitle->SetWidth(120);
   lblScreenTitle->TextSettings().SetVertAlign(TTextAlign::Trailing);

@@ -17,6 +17,17 @@ TxfrmLumetrixMain* xfrmLumetrixMain = nullptr;
 
 TxfrmLumetrixMain::TxfrmLumetrixMain(TComponent* aOwner) : TxfrmBase(aOwner) { SetMinimumSize({365, 365}); }
 
+std::vector<fmx::TFont> TxfrmLumetrixMain::FirstFrameFonts() {
+  std::vector<fmx::TFont> fonts = TextAppearanceFonts();
+  for (const float size :
+       {ScreenTitleTextSize, ContactTextSize, VersionTextSize, FooterTextSize, SectionTitleTextSize}) {
+    fmx::TFont font;
+    font.SetSize(size);
+    fonts.push_back(font);
+  }
+  return fonts;
+}
+
 // --- Start -----------------------------------------------------------------------------------------
 
 void TxfrmLumetrixMain::FormCreate(TObject*) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "app/uOptometry.h"
 #include "fmx/base/uTifmxCheckBox.h"
@@ -33,6 +34,15 @@ class TxfrmLumetrixMain : public TxfrmBase {
   static constexpr float DesignHeight = 656;
   // What a note gives up to its collapsed Details box.
   static constexpr float CollapsedNoteMargin = 21;
+  // The text sizes the design sets itself, beside the framework's text appearances.
+  static constexpr float ScreenTitleTextSize = 26;   // the header's title
+  static constexpr float ContactTextSize = 10;       // the header's phone, e-mail and web lines
+  static constexpr float VersionTextSize = 12;       // the version line
+  static constexpr float FooterTextSize = 11;        // the footer's notice
+  static constexpr float SectionTitleTextSize = 16;  // a section header's title
+  // The fonts the window's first frame draws with: the framework's text appearances and the
+  // sizes above (a font may come twice). The program has them prepared while it starts.
+  static std::vector<fmx::TFont> FirstFrameFonts();
 
   // The minimum size, then the base form's construction.
   explicit TxfrmLumetrixMain(TComponent* aOwner);

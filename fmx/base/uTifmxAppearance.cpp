@@ -374,29 +374,47 @@ TAlphaColor IconColorValue(TifmxIconColor aIconColor) {
   }
 }
 
+namespace {
+
+using P = TifmxAppearance;
+// Each text appearance's look, in the order of the enumeration.
+constexpr TTextLook kLooks[] = {
+    {nullptr, 0, false},                          // Custom
+    {P::BodyFontColor, 13, false},                // Body
+    {P::BodyFontColor, 13, true},                 // BodyBold
+    {P::BodyFontLightColor, 13, false},           // BodyLight
+    {P::BodyFontColor, 11, false},                // BodySmall
+    {P::EditFontColor, 13, false},                // EditContent
+    {P::BodyFontLightColor, 11, false},           // EditInfo
+    {P::NavigationSidebarFontColor, 13, true},    // DialogHeaderTitle
+    {P::BodyFontColor, 15, false},                // MenuTitle
+    {P::BodyFontColor, 13, true},                 // SectionHeader
+    {P::HeaderFontColor, 26, false},              // PrimaryHeaderTitle
+    {P::HeaderFontColor, 13, false},              // PrimaryHeaderSubtitle
+    {P::HeaderFontColor, 13, true},               // PrimaryHeaderSubtitleBold
+    {P::BodyFontColor, 20, true},                 // HeaderTitle
+    {P::BodyFontColor, 13, true},                 // HeaderSubtitle
+    {HintDetailsColor, 12, false},                // HintDetails
+    {P::HUDFontColor, 13, false},                 // HintTitle
+};
+static_assert(std::size(kLooks) == size_t(TifmxTextAppearance::HintTitle) + 1);
+
+}  // namespace
+
+std::vector<fmx::TFont> TextAppearanceFonts() {
+  std::vector<fmx::TFont> fonts;
+  for (const TTextLook& look : kLooks) {
+    if (!look.Color) continue;  // Custom
+    fmx::TFont font;
+    font.SetSize(look.Size);
+    font.SetStyle(look.Bold ? fmx::TFontStyles{fmx::fsBold} : fmx::TFontStyles{});
+    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) fonts.push_back(font);
+  }
+  return fonts;
+}
+
 void ApplyTextAppearance(TifmxTextAppearance aAppearance, fmx::TTextSettings& aSettings) {
   using A = TifmxTextAppearance;
-  using P = TifmxAppearance;
-  static constexpr TTextLook kLooks[] = {
-      {nullptr, 0, false},                          // Custom
-      {P::BodyFontColor, 13, false},                // Body
-      {P::BodyFontColor, 13, true},                 // BodyBold
-      {P::BodyFontLightColor, 13, false},           // BodyLight
-      {P::BodyFontColor, 11, false},                // BodySmall
-      {P::EditFontColor, 13, false},                // EditContent
-      {P::BodyFontLightColor, 11, false},           // EditInfo
-      {P::NavigationSidebarFontColor, 13, true},    // DialogHeaderTitle
-      {P::BodyFontColor, 15, false},                // MenuTitle
-      {P::BodyFontColor, 13, true},                 // SectionHeader
-      {P::HeaderFontColor, 26, false},              // PrimaryHeaderTitle
-      {P::HeaderFontColor, 13, false},              // PrimaryHeaderSubtitle
-      {P::HeaderFontColor, 13, true},               // PrimaryHeaderSubtitleBold
-      {P::BodyFontColor, 20, true},                 // HeaderTitle
-      {P::BodyFontColor, 13, true},                 // HeaderSubtitle
-      {HintDetailsColor, 12, false},                // HintDetails
-      {P::HUDFontColor, 13, false},                 // HintTitle
-  };
-  static_assert(std::size(kLooks) == size_t(A::HintTitle) + 1);
   if (aAppearance == A::Custom) return;
   if (size_t(aAppearance) >= std::size(kLooks)) throw Exception(u"Unhandled TifmxTextAppearance");
   const TTextLook& look = kLooks[size_t(aAppearance)];

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/utils/uTiColorSpaces.h"
 #include "platform/fmx/draw/FmxGraphics.h"
@@ -183,6 +184,9 @@ TAlphaColor IconColorValue(TifmxIconColor aIconColor);
 // Sets the font colour, then the size, then bold or regular; Custom changes nothing. Exception
 // "Unhandled TifmxTextAppearance" for a value outside the enumeration.
 void ApplyTextAppearance(TifmxTextAppearance aAppearance, fmx::TTextSettings& aSettings);
+// The fonts (size, bold or regular) of the text appearances other than Custom, each once: what
+// a program prepares while it starts so that its first text does not wait for the font matching.
+std::vector<fmx::TFont> TextAppearanceFonts();
 
 // --- The scheme ----------------------------------------------------------------------------------
 

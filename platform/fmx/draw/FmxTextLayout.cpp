@@ -213,7 +213,16 @@ std::packaged_task<void()> TTextLayout::FontPreparation(std::vector<TFont> fonts
       layout.SetFont(font);
       layout.SetText(u"Lumetrix 0123456789,.+-");
       layout.TextRect();
-      if (layout.fLayout) pango_cairo_show_layout(cr, layout.fLayout);
+      if (!layout.fLayout) continue;
+      pango_cairo_show_layout(cr, layout.fLayout);
+      // A layout matches its font's pattern with the context's language; the font's metrics,
+      // which pango's layouts ask for too, match it once more without one.
+      PangoFontDescription* desc = Describe(font);
+      if (PangoFont* loaded = pango_context_load_font(pango_layout_get_context(layout.fLayout), desc)) {
+        pango_font_metrics_unref(pango_font_get_metrics(loaded, nullptr));
+        g_object_unref(loaded);
+      }
+      pango_font_description_free(desc);
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

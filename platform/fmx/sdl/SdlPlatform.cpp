@@ -39,12 +39,16 @@ SDL_SystemCursor SystemCursorOf(TCursor cursor) {
 TRect RectOf(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 // The first text of a program costs fontconfig's configuration and caches and the fonts' faces,
-// some 15 ms, while SDL spends longer waiting for the display: a worker does that work meanwhile,
-// in the layer's own font map, for the default font and its bold face.
-std::thread StartTextWarmUp() {
+// some 15 ms, and each font of the first frame about a millisecond more, while SDL spends longer
+// waiting for the display: a worker does that work meanwhile, in the layer's own font map, for
+// the default font, its bold face and the program's first fonts.
+std::thread StartTextWarmUp(const std::vector<TFont>& firstFrameFonts) {
   TFont bold;
   bold.SetStyle(TFontStyles{fsBold});
-  return std::thread(TTextLayout::FontPreparation({TFont(), bold}));
+  std::vector<TFont> fonts{TFont(), bold};
+  for (const TFont& font : firstFrameFonts)
+    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) fonts.push_back(font);
+  return std::thread(TTextLayout::FontPreparation(std::move(fonts)));
 }
 
 bool Named(const char* variable) {
@@ -92,7 +96,7 @@ String NoWindowSystem() {
 
 }  // namespace
 
-std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
+std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot, const std::vector<TFont>& firstFrameFonts) {
   // The software framebuffer, not a software OpenGL one: the latter costs about 200 ms and
   // 90 MiB at start for nothing a copied frame needs.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -112,7 +116,7 @@ std::unique_ptr<TSdlPlatform> TSdlPlatform::Create(String& whyNot) {
     whyNot = u"SDL cannot start its events (" + FromUtf8(SDL_GetError()) + u")";
     return nullptr;
   }
-  std::thread warmUp = StartTextWarmUp();
+  std::thread warmUp = StartTextWarmUp(firstFrameFonts);
   auto fail = [&](String reason, bool quitVideo) {
     if (quitVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);

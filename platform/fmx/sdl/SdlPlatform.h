@@ -23,8 +23,10 @@ namespace fmx {
 class TSdlPlatform : public IPlatform, public ISdlWindowHost {
  public:
   // Starts SDL's video and events; nullptr with the reason in `whyNot` when there is no display
-  // (SDL cannot start a video driver, or it finds no display).
-  static std::unique_ptr<TSdlPlatform> Create(String& whyNot);
+  // (SDL cannot start a video driver, or it finds no display). Meanwhile a worker prepares the
+  // text (TTextLayout::FontPreparation) for the layer's default font, its bold face and
+  // `firstFrameFonts`: the fonts the program's first frame draws with.
+  static std::unique_ptr<TSdlPlatform> Create(String& whyNot, const std::vector<TFont>& firstFrameFonts = {});
   ~TSdlPlatform() override;
   TSdlPlatform(const TSdlPlatform&) = delete;
   TSdlPlatform& operator=(const TSdlPlatform&) = delete;

@@ -14,6 +14,7 @@
 #include "base/utils/iGLOBAL.h"
 #include "platform/os/OsShell.h"
 #include "tests/app/window/LumetrixWindowTestSupport.h"
+#include "tests/fmx/base/LayoutCheck.h"
 #include "tests/support/TempFolder.h"
 
 namespace lumetrixtest {
@@ -47,6 +48,22 @@ TEST_F(LumetrixWindowTest, TheWindowIsTheCalculatorsFramelessWindow) {
   // The start-up block's settings.
   EXPECT_EQ(ToUtf8(CylinderDisplayFormat), "\"+\"0.00;\"-\"0.00;Sph");
   EXPECT_EQ(FocusedBorderColor, 0x765527u);
+}
+
+// The fonts prepared while the program starts are all the first frame draws with: a size the
+// list misses would be matched on the main thread before the window shows.
+TEST_F(LumetrixWindowTest, TheFirstFrameDrawsOnlyWithTheFontsPreparedWhileTheProgramStarts) {
+  const std::vector<fmx::TFont> prepared = TxfrmLumetrixMain::FirstFrameFonts();
+  const auto bold = [](const fmx::TFont& f) { return f.Style().Contains(fmx::fsBold); };
+  int texts = 0;
+  for (const auto& [drawer, drawn] : fmxbase::test::DrawnTexts(*form)) {
+    ++texts;
+    const fmx::TFont& font = drawn.Layout->Font();
+    EXPECT_TRUE(std::any_of(prepared.begin(), prepared.end(),
+                            [&](const fmx::TFont& p) { return p.Size() == font.Size() && bold(p) == bold(font); }))
+        << "\"" << ToUtf8(drawn.Text) << "\" in " << font.Size() << " px" << (bold(font) ? " bold" : "");
+  }
+  EXPECT_GT(texts, 10);
 }
 
 TEST_F(LumetrixWindowTest, SectionsComeInPageOrderCollapsedAndNumberedForTabbing) {
