@@ -5,7 +5,10 @@
 // queue drained untimed afterwards; the ratio printed is the median over the pairs, since a shared
 // machine's speed drifts by more than the goals' margins between two benchmarks measured apart.
 // The disabled calls are medians of three repetitions. Goals: at least 0.5 of spdlog's messages
-// per second with one producer and 0.8 with eight; a disabled call at most 2 times spdlog's.
+// per second with one producer and 0.8 with eight; a disabled call at most 2 times spdlog's. One
+// more pair holds one producer and both workers to one processor, as `taskset -c 0` or a container
+// limited to one CPU would: there a side that waits for the other by spinning only delays it.
+// Goal: at least 0.3 of spdlog's held the same way.
 //
 // The two differ in design, which the numbers reflect: ours queues at most 10 messages and
 // formats the whole line on its worker; spdlog formats the text in the caller and queues up to
@@ -27,6 +30,7 @@
 
 #include "base/utils/uTiLogger.h"
 #include "base/utils/uTiLoggerDefault.h"
+#include "tests/support/OneProcessor.h"
 
 namespace {
 
@@ -41,8 +45,7 @@ std::shared_ptr<spdlog::async_logger>& Spdlog() {
 constexpr int kPairMessages = 64000;
 
 // The ring buffer's last line is the marker once the worker has passed everything before it.
-void DrainDefaultLogger() {
-  TiLoggerDefault& logger = DefaultLogger();
+void DrainDefaultLogger(TiLoggerDefault& logger = DefaultLogger()) {
   logger.Warning(LogMaskQuery, u"drained");
   std::vector<String> logs;
   while (!logger.TryGetRingBufferLogs(INFINITE, logs) || logs.empty() ||
@@ -50,8 +53,8 @@ void DrainDefaultLogger() {
     std::this_thread::yield();
 }
 
-void DrainSpdlog() {
-  while (spdlog::thread_pool()->queue_size() != 0) std::this_thread::yield();
+void DrainSpdlog(spdlog::details::thread_pool& pool = *spdlog::thread_pool()) {
+  while (pool.queue_size() != 0) std::this_thread::yield();
 }
 
 // aProducers threads that start together and each call aSend(row) aMessages / aProducers times;
@@ -90,6 +93,33 @@ void BM_PairThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_PairThroughput)->Arg(1)->Arg(8)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One producer on one processor: each side gets a logger made while held, so that its worker is
+// held there too (a thread inherits the mask of the thread that starts it).
+void BM_PairThroughputOneProcessor(benchmark::State& state) {
+  TOneProcessorScope one;
+  if (!one.Held()) {
+    state.SkipWithError("the benchmark cannot hold itself to one processor");
+    return;
+  }
+  TiLoggerDefault ours;
+  auto pool = std::make_shared<spdlog::details::thread_pool>(kSpdlogQueue, 1);
+  spdlog::async_logger theirs("held", std::make_shared<spdlog::sinks::null_sink_mt>(), pool,
+                              spdlog::async_overflow_policy::block);
+  theirs.set_level(spdlog::level::info);
+  const String table = u"customers";
+  const std::string tableText = "customers";
+  MeasurePaired(
+      state,
+      [&] { Produce(1, kPairMessages, [&](int row) { ours.Info(LogMaskQuery, u"Row %d of %s", {row, table}); }); },
+      [&] { Produce(1, kPairMessages, [&](int row) { theirs.info("Row {} of {}", row, tableText); }); },
+      [&] {
+        DrainDefaultLogger(ours);
+        DrainSpdlog(*pool);
+      });
+  state.counters["producers"] = 1;
+}
+BENCHMARK(BM_PairThroughputOneProcessor)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_DefaultLoggerDisabled(benchmark::State& state) {
   TiLoggerDefault& logger = DefaultLogger();
   const String table = u"customers";
@@ -121,18 +151,16 @@ void BM_SpdlogDisabled(benchmark::State& state) {
 BENCHMARK(BM_SpdlogDisabled)->Repetitions(3)->DisplayAggregatesOnly();
 
 // Throughput: ours / spdlog's messages per second, against the least ratio wanted.
-void PrintThroughput(const TCollectingReporter& r, int producers, double goal) {
-  const std::string pair = "BM_PairThroughput/" + std::to_string(producers);
+void PrintThroughput(const TCollectingReporter& r, const std::string& pair, const std::string& what, int producers,
+                     double goal) {
   const double ratio = r.Counter(pair, "relative"), a = r.Counter(pair, "ours_ms"), b = r.Counter(pair, "theirs_ms");
   if (ratio <= 0 || a <= 0 || b <= 0) return;
   const double perSecondA = kPairMessages * 1e3 / a, perSecondB = kPairMessages * 1e3 / b;
-  RecordGoal("logger throughput, " + std::to_string(producers) + " producer(s), >= " +
-                 std::to_string(goal).substr(0, 3) + " of spdlog's",
-             ratio >= goal);
+  RecordGoal("logger throughput, " + what + ", >= " + std::to_string(goal).substr(0, 3) + " of spdlog's", ratio >= goal);
   std::printf(
-      "logger, %d producer(s): default logger / spdlog async %.2f (goal >= %.1f), %.0f / %.0f messages "
+      "logger, %s: default logger / spdlog async %.2f (goal >= %.1f), %.0f / %.0f messages "
       "per second, %.1f / %.1f ns per call, median of %d pairs\n",
-      producers, ratio, goal, perSecondA, perSecondB, producers * 1e9 / perSecondA, producers * 1e9 / perSecondB,
+      what.c_str(), ratio, goal, perSecondA, perSecondB, producers * 1e9 / perSecondA, producers * 1e9 / perSecondB,
       int(r.Find(pair)->Iterations));
 }
 
@@ -164,8 +192,9 @@ int main(int argc, char** argv) {
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  PrintThroughput(reporter, 1, 0.5);
-  PrintThroughput(reporter, 8, 0.8);
+  PrintThroughput(reporter, "BM_PairThroughput/1", "1 producer(s)", 1, 0.5);
+  PrintThroughput(reporter, "BM_PairThroughput/8", "8 producer(s)", 8, 0.8);
+  PrintThroughput(reporter, "BM_PairThroughputOneProcessor", "1 producer held to one processor", 1, 0.3);
   PrintDisabled(reporter, 1.5);
 
   Spdlog().reset();

@@ -94,12 +94,8 @@ void AppendLogTime(String& aLine, TDateTime aTime) {
   AppendLogNumber(aLine, msec, 3);
 }
 
-// How long a waiting side of the queue watches before it sleeps: not at all on a single processor,
-// where watching would only keep the other side from running.
-std::chrono::nanoseconds WatchWhileWaiting(std::chrono::microseconds aTime) {
-  static const bool kOthersRun = std::thread::hardware_concurrency() > 1;
-  return kOthersRun ? std::chrono::nanoseconds(aTime) : std::chrono::nanoseconds(0);
-}
+// How long a waiting side of the queue watches it before it sleeps, when it watches at all.
+constexpr std::chrono::microseconds kCallerWatch{20}, kWorkerWatch{50};
 
 // The stop message is the only one without tags: a message without tags reaches no output and is
 // never queued.
@@ -248,7 +244,8 @@ void TiLoggerOutputLevels::UnionInPlace(const TiLoggerOutputLevels& aLevels) {
 
 // --- The worker --------------------------------------------------------------------------------
 
-TiLoggerThread::TiLoggerThread() = default;
+// The worker inherits the affinity of the thread that makes it.
+TiLoggerThread::TiLoggerThread() : FWatchesWhileWaiting(ProcessorCount() > 1) {}
 
 // Stops the worker before this object's queue and outputs are gone.
 TiLoggerThread::~TiLoggerThread() { TerminateAndWaitFromDestructor(); }
@@ -262,7 +259,7 @@ void TiLoggerThread::Log(TiLogMessage aMessage) {
   }
   // A full queue is watched a little while before the caller sleeps: the worker takes
   // everything at once, so room comes soon, and then nobody has to wake anybody.
-  FQueue.PushItem(std::move(aMessage), WatchWhileWaiting(std::chrono::microseconds(20)));
+  FQueue.PushItem(std::move(aMessage), FWatchesWhileWaiting ? kCallerWatch : std::chrono::microseconds(0));
 }
 
 void TiLoggerThread::Execute() {
@@ -271,7 +268,7 @@ void TiLoggerThread::Execute() {
   // taken once for all of them; between messages the worker stays awake a little while, so a
   // caller logging one message after another never has to wake it. Everything queued before the
   // stop message is written; the loop ends at it.
-  const std::chrono::nanoseconds stayAwake = WatchWhileWaiting(std::chrono::microseconds(50));
+  const std::chrono::nanoseconds stayAwake = FWatchesWhileWaiting ? kWorkerWatch : std::chrono::microseconds(0);
   std::vector<TiLogMessage> batch;
   bool stopped = false;
   while (!stopped && FQueue.PopAllItems(batch, stayAwake) == wrSignaled) {

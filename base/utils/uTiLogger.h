@@ -207,6 +207,11 @@ class TiLoggerThread : public TThread {
   TiOutputExceptionProc GetOnOutputException();
   void SetOnOutputException(TiOutputExceptionProc aProc);
 
+  // Whether a waiting side of the queue watches it a little while before it sleeps (a caller
+  // facing a full queue, the worker an empty one): only when the thread that made the logger may
+  // run on more than one processor. On one, watching would only keep the other side from running.
+  bool WatchesWhileWaiting() const { return FWatchesWhileWaiting; }
+
   // Guards the outputs, their levels and the exception callback; the worker holds it while the
   // outputs write a line.
   TSpinLock& ConfigLock() { return FConfigLock; }
@@ -228,6 +233,7 @@ class TiLoggerThread : public TThread {
   std::array<std::atomic<std::uint64_t>, LogLevelCount> FAnyEnabled{};
   TiOutputExceptionProc FOnOutputException;
   TSpinLock FConfigLock{true};
+  const bool FWatchesWhileWaiting;
   std::atomic<std::thread::id> FWorkerID{};
   // Worker-only: messages logged on the worker, and whether one of them is being written.
   std::deque<TiLogMessage> FOwnMessages;

@@ -1,8 +1,15 @@
 #include "platform/rtl/SysThreads.h"
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -316,6 +323,115 @@ String TThread::FatalException() const {
 std::exception_ptr TThread::FatalExceptionPtr() const {
   std::lock_guard<std::mutex> lock(fFatalLock);
   return fFatal;
+}
+
+// --- Processors ------------------------------------------------------------------------------
+
+namespace {
+
+// The processors of the calling thread's affinity mask; 0 when it cannot be read. A machine with
+// more processors than the default set holds needs a larger set.
+int AffinityCount() {
+  for (int size = CPU_SETSIZE; size <= 1 << 20; size *= 2) {
+    cpu_set_t* set = CPU_ALLOC(size_t(size));
+    if (!set) return 0;
+    const size_t bytes = CPU_ALLOC_SIZE(size_t(size));
+    const int result = sched_getaffinity(0, bytes, set);
+    const int count = result == 0 ? CPU_COUNT_S(bytes, set) : 0;
+    CPU_FREE(set);
+    if (result == 0) return count;
+    if (errno != EINVAL) return 0;
+  }
+  return 0;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& aPath) {
+  std::ifstream file(aPath);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A whole decimal number, blanks around it allowed.
+std::optional<double> ParseNumber(std::string_view aText) {
+  const std::string text(aText);
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (end == text.c_str()) return std::nullopt;
+  while (*end == ' ' || *end == '\n' || *end == '\t') ++end;
+  if (*end != 0) return std::nullopt;
+  return double(value);
+}
+
+double QuotaOf(std::optional<double> aQuota, std::optional<double> aPeriod) {
+  if (!aQuota || !aPeriod || *aQuota <= 0 || *aPeriod <= 0) return 0;
+  return *aQuota / *aPeriod;
+}
+
+// The least of two quotas, 0 standing for none.
+double LeastQuota(double a, double b) { return a <= 0 ? b : (b <= 0 ? a : std::min(a, b)); }
+
+}  // namespace
+
+namespace SysThreadsDetail {
+
+double CpuMaxQuota(std::string_view aText) {
+  const size_t blank = aText.find(' ');
+  if (blank == std::string_view::npos) return 0;
+  return QuotaOf(ParseNumber(aText.substr(0, blank)), ParseNumber(aText.substr(blank + 1)));
+}
+
+double CfsQuota(std::string_view aQuotaUs, std::string_view aPeriodUs) {
+  return QuotaOf(ParseNumber(aQuotaUs), ParseNumber(aPeriodUs));
+}
+
+double CgroupCpuQuota(std::string_view aProcSelfCgroup, const TReadFile& aRead) {
+  double least = 0;
+  std::istringstream lines{std::string(aProcSelfCgroup)};
+  for (std::string line; std::getline(lines, line);) {
+    // "<id>:<controllers>:<path>"; cgroup v2's line is "0::<path>".
+    const size_t first = line.find(':'), second = line.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    std::string path = line.substr(second + 1);
+    const bool v2 = controllers.empty();
+    if (!v2 && ("," + controllers + ",").find(",cpu,") == std::string::npos) continue;
+    const std::string root = v2 ? "/sys/fs/cgroup" : "/sys/fs/cgroup/" + controllers;
+    for (;;) {
+      while (!path.empty() && path.back() == '/') path.pop_back();
+      const std::string folder = root + path + "/";
+      double quota = 0;
+      if (v2) {
+        if (const auto text = aRead(folder + "cpu.max")) quota = CpuMaxQuota(*text);
+      } else {
+        const auto q = aRead(folder + "cpu.cfs_quota_us"), p = aRead(folder + "cpu.cfs_period_us");
+        if (q && p) quota = CfsQuota(*q, *p);
+      }
+      least = LeastQuota(least, quota);
+      if (path.empty()) break;
+      path.erase(path.rfind('/'));
+    }
+  }
+  return least;
+}
+
+int UsableProcessors(int aAffinity, double aQuota) {
+  int count = aAffinity;
+  if (aQuota > 0) {
+    const double allowed = std::ceil(aQuota);
+    if (count <= 0 || allowed < double(count)) count = int(allowed);
+  }
+  return count < 1 ? 1 : count;
+}
+
+}  // namespace SysThreadsDetail
+
+int ProcessorCount() {
+  const std::optional<std::string> cgroups = ReadWholeFile("/proc/self/cgroup");
+  const double quota = cgroups ? SysThreadsDetail::CgroupCpuQuota(*cgroups, ReadWholeFile) : 0;
+  const int affinity = AffinityCount();
+  return SysThreadsDetail::UsableProcessors(affinity > 0 ? affinity : int(std::thread::hardware_concurrency()), quota);
 }
 
 // --- Monotonic clock ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Threads and synchronisation: the main-thread identity and its work queue (TThread.Queue,
-// Synchronize, CheckSynchronize), worker threads, a monotonic clock, a bounded blocking queue,
-// a spin lock and an event.
+// Synchronize, CheckSynchronize), worker threads, the processors a thread may use, a monotonic
+// clock, a bounded blocking queue, a spin lock and an event.
 #pragma once
 
 #include <atomic>
@@ -11,6 +11,9 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -104,6 +107,32 @@ class TThread {
   std::exception_ptr fFatal;
   String fFatalText;
 };
+
+// --- Processors ------------------------------------------------------------------------------
+// How many processors the calling thread may run on at once: the processors of its affinity mask,
+// no more than the CPU quota of its cgroup (or of one above it) allows, rounded up; at least 1.
+// Unlike std::thread::hardware_concurrency it sees `taskset` and a container's CPU limit, which is
+// what decides whether waiting by spinning can ever see the other side move. Read anew on each
+// call: the mask and the quota may change while the process runs.
+int ProcessorCount();
+
+namespace SysThreadsDetail {
+// The processors a cgroup v2 "cpu.max" text ("<quota> <period>" in microseconds) allows; 0 for
+// "max" (no quota) and for a text that is not a quota.
+double CpuMaxQuota(std::string_view aText);
+// The same for cgroup v1's "cpu.cfs_quota_us" and "cpu.cfs_period_us" texts; a quota of -1 is
+// none.
+double CfsQuota(std::string_view aQuotaUs, std::string_view aPeriodUs);
+// Reads a whole file; nothing when it cannot be read.
+using TReadFile = std::function<std::optional<std::string>(const std::string&)>;
+// The least quota of the process's cgroups, from the text of /proc/self/cgroup: for each listed
+// hierarchy that controls the CPU, the cgroup's own quota file under /sys/fs/cgroup and those of
+// the cgroups above it (a limit there binds too, and a container sees its own cgroup as a root
+// whose files are those of its topmost folder). 0 when no quota is set.
+double CgroupCpuQuota(std::string_view aProcSelfCgroup, const TReadFile& aRead);
+// aAffinity processors, no more than aQuota (0: none) rounded up; at least 1.
+int UsableProcessors(int aAffinity, double aQuota);
+}  // namespace SysThreadsDetail
 
 // --- Monotonic clock ---------------------------------------------------------------------------
 // Milliseconds of the steady clock; only differences are meaningful.

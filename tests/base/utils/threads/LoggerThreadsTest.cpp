@@ -11,6 +11,7 @@
 #include "base/utils/uTiLogger.h"
 #include "base/utils/uTiLoggerDefault.h"
 #include "tests/base/utils/LoggerTestSupport.h"
+#include "tests/support/OneProcessor.h"
 
 using namespace loggertest;
 
@@ -65,6 +66,33 @@ TEST_F(LoggerThreads, EveryMessageOfEightProducersArrivesOnceAndInOrder) {
     ++next[size_t(p)];
   }
   for (int p = 0; p < kProducers; ++p) EXPECT_EQ(next[size_t(p)], kMessages) << p;
+}
+
+namespace {
+
+// Reaches the worker of a logger.
+class TOpenLogger : public TiLogger {
+ public:
+  using TiLogger::Thread;
+};
+
+}  // namespace
+
+TEST_F(LoggerThreads, OnOneProcessorNeitherSideWatchesTheQueue) {
+  {
+    TOneProcessorScope one;
+    ASSERT_TRUE(one.Held());
+    TOpenLogger held;
+    EXPECT_FALSE(held.Thread().WatchesWhileWaiting());
+    // Producer and worker take turns on the one processor; nothing is lost.
+    auto output = New<TCapturingOutput>();
+    held.AddOutput(output);
+    THangGuard guard(kDeliveryTimeout, "logging on one processor");
+    for (int i = 0; i < 1000; ++i) held.Warning(LogMaskQuery, u"%d %d", {0, i});
+    ASSERT_TRUE(output->WaitForCount(1000));
+  }
+  TOpenLogger free;
+  EXPECT_EQ(free.Thread().WatchesWhileWaiting(), ProcessorCount() > 1);
 }
 
 TEST_F(LoggerThreads, ShutDownWritesEverythingQueuedBeforeIt) {

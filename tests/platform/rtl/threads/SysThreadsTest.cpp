@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/OneProcessor.h"
 
 namespace {
 
@@ -324,6 +327,96 @@ TEST_F(MainThreadQueue, DestroyingAThreadDropsWhatItQueued) {
   thread.reset();
   EXPECT_FALSE(CheckSynchronize());
   EXPECT_FALSE(ran);
+}
+
+// --- Processors ------------------------------------------------------------------------------
+
+TEST(Processors, QuotaTextsAndTheMask) {
+  using namespace SysThreadsDetail;
+  struct Case {
+    const char* cpuMax;  // cgroup v2
+    int affinity;
+    int expected;
+  } cases[] = {
+      {"max 100000\n", 16, 16},     {"100000 100000\n", 16, 1}, {"150000 100000\n", 16, 2},
+      {"50000 100000\n", 16, 1},    {"400000 100000", 2, 2},     {"200000 100000\n", 1, 1},
+      {"1 100000\n", 4, 1},         {"", 3, 3},                  {"garbage", 3, 3},
+      {"100000\n", 5, 5},           {"-1 100000", 5, 5},         {"100000 0", 5, 5},
+      {"100000 100000 extra", 5, 5}, {"max 100000", 0, 1},        {"250000 100000", 0, 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UsableProcessors(c.affinity, CpuMaxQuota(c.cpuMax)), c.expected)
+        << '"' << c.cpuMax << "\" over " << c.affinity;
+
+  struct V1Case {
+    const char* quota;
+    const char* period;
+    double expected;
+  } v1[] = {{"-1\n", "100000\n", 0}, {"200000\n", "100000\n", 2}, {"50000", "100000", 0.5}, {"", "100000", 0}};
+  for (const V1Case& c : v1) EXPECT_DOUBLE_EQ(CfsQuota(c.quota, c.period), c.expected) << c.quota;
+}
+
+TEST(Processors, TheLeastQuotaOfTheProcessCgroupsAndThoseAboveThem) {
+  using Files = std::map<std::string, std::string>;
+  struct Case {
+    const char* name;
+    const char* procSelfCgroup;
+    Files files;
+    double expected;
+  } cases[] = {
+      {"v2, own cgroup", "0::/user.slice/app.scope\n",
+       {{"/sys/fs/cgroup/user.slice/app.scope/cpu.max", "150000 100000\n"}}, 1.5},
+      {"v2, a parent's quota binds", "0::/a/b\n",
+       {{"/sys/fs/cgroup/a/b/cpu.max", "max 100000\n"}, {"/sys/fs/cgroup/a/cpu.max", "200000 100000\n"}}, 2},
+      {"v2, the least of them", "0::/a/b\n",
+       {{"/sys/fs/cgroup/a/b/cpu.max", "100000 100000\n"}, {"/sys/fs/cgroup/a/cpu.max", "300000 100000\n"}}, 1},
+      // A container's own cgroup is the root of what it sees.
+      {"v2, a container's root", "0::/\n", {{"/sys/fs/cgroup/cpu.max", "50000 100000\n"}}, 0.5},
+      {"v2, path from outside the container", "0::/docker/123\n",
+       {{"/sys/fs/cgroup/cpu.max", "100000 100000\n"}}, 1},
+      {"v2, no quota anywhere", "0::/a\n", {{"/sys/fs/cgroup/a/cpu.max", "max 100000\n"}}, 0},
+      {"v2, no files", "0::/a\n", {}, 0},
+      {"v1, cpu hierarchy", "4:memory:/m\n2:cpu,cpuacct:/docker/x\n1:name=systemd:/\n",
+       {{"/sys/fs/cgroup/cpu,cpuacct/docker/x/cpu.cfs_quota_us", "300000\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/docker/x/cpu.cfs_period_us", "100000\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/cpu.cfs_quota_us", "-1\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/cpu.cfs_period_us", "100000\n"}},
+       3},
+      {"v1, no quota", "1:cpu:/\n",
+       {{"/sys/fs/cgroup/cpu/cpu.cfs_quota_us", "-1\n"}, {"/sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n"}}, 0},
+      {"v1, a hierarchy without cpu is not read", "3:cpuacct:/a\n",
+       {{"/sys/fs/cgroup/cpuacct/a/cpu.cfs_quota_us", "100000\n"},
+        {"/sys/fs/cgroup/cpuacct/a/cpu.cfs_period_us", "100000\n"}},
+       0},
+      {"v1 and v2 together: the least", "1:cpu:/\n0::/s\n",
+       {{"/sys/fs/cgroup/cpu/cpu.cfs_quota_us", "400000\n"}, {"/sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n"},
+        {"/sys/fs/cgroup/s/cpu.max", "250000 100000\n"}},
+       2.5},
+      {"unreadable text", "nonsense\n", {}, 0},
+  };
+  for (const Case& c : cases) {
+    const auto read = [&c](const std::string& path) -> std::optional<std::string> {
+      const auto it = c.files.find(path);
+      if (it == c.files.end()) return std::nullopt;
+      return it->second;
+    };
+    EXPECT_DOUBLE_EQ(SysThreadsDetail::CgroupCpuQuota(c.procSelfCgroup, read), c.expected) << c.name;
+  }
+}
+
+TEST(Processors, ACountFollowsTheThreadsAffinity) {
+  const int whole = ProcessorCount();
+  EXPECT_GE(whole, 1);
+  {
+    TOneProcessorScope one;
+    ASSERT_TRUE(one.Held());
+    EXPECT_EQ(ProcessorCount(), 1);
+    // A thread started now inherits the mask.
+    int inThread = 0;
+    std::thread([&] { inThread = ProcessorCount(); }).join();
+    EXPECT_EQ(inThread, 1);
+  }
+  EXPECT_EQ(ProcessorCount(), whole);
 }
 
 // --- Clock -------------------------------------------------------------------------------------
