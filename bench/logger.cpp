@@ -103,15 +103,16 @@ void BM_PairThroughputOneProcessor(benchmark::State& state) {
   }
   TiLoggerDefault ours;
   auto pool = std::make_shared<spdlog::details::thread_pool>(kSpdlogQueue, 1);
-  spdlog::async_logger theirs("held", std::make_shared<spdlog::sinks::null_sink_mt>(), pool,
-                              spdlog::async_overflow_policy::block);
-  theirs.set_level(spdlog::level::info);
+  // spdlog's asynchronous logger hands itself to its pool's messages: it must be shared.
+  const auto theirs = std::make_shared<spdlog::async_logger>("held", std::make_shared<spdlog::sinks::null_sink_mt>(),
+                                                             pool, spdlog::async_overflow_policy::block);
+  theirs->set_level(spdlog::level::info);
   const String table = u"customers";
   const std::string tableText = "customers";
   MeasurePaired(
       state,
       [&] { Produce(1, kPairMessages, [&](int row) { ours.Info(LogMaskQuery, u"Row %d of %s", {row, table}); }); },
-      [&] { Produce(1, kPairMessages, [&](int row) { theirs.info("Row {} of {}", row, tableText); }); },
+      [&] { Produce(1, kPairMessages, [&](int row) { theirs->info("Row {} of {}", row, tableText); }); },
       [&] {
         DrainDefaultLogger(ours);
         DrainSpdlog(*pool);

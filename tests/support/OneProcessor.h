@@ -10,13 +10,16 @@ class TOneProcessorScope {
   TOneProcessorScope() {
     fHeld = sched_getaffinity(0, sizeof fSaved, &fSaved) == 0;
     if (!fHeld) return;
+    // The processor it runs on now, which the scheduler found free enough for it, rather than
+    // always the first (which takes a share of the interrupts on many machines).
+    int cpu = sched_getcpu();
+    if (cpu < 0 || cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &fSaved)) {
+      cpu = 0;
+      while (cpu < CPU_SETSIZE - 1 && !CPU_ISSET(cpu, &fSaved)) ++cpu;
+    }
     cpu_set_t one;
     CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &fSaved)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
+    CPU_SET(cpu, &one);
     fHeld = sched_setaffinity(0, sizeof one, &one) == 0;
   }
   ~TOneProcessorScope() {
