@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -65,8 +66,8 @@ inline constexpr int MaxLogArgs = 8;
 
 // One argument of a Log call as the caller wrote it, with TVarRec's conversions (a TVarRec
 // itself is taken as it is). It refers to the caller's value, which lives until the call
-// returns, and copies nothing: only a message that some output wants is copied into a stored
-// argument, so a disabled call costs the level test alone.
+// returns, and copies nothing: only a message that some output wants is packed into the queue,
+// so a disabled call costs the level test alone.
 class TiLogArg {
  public:
   TiLogArg(int v) : FKind(vtInteger) { FValue.I = v; }
@@ -91,6 +92,9 @@ class TiLogArg {
   TVarType Kind() const { return FKind; }
   // The stored argument: the value, a string copied.
   TVarRec ToVarRec() const;
+  // The value as TVarRec's union holds it (any kind but a string), and a string's text.
+  std::uint64_t Bits() const;
+  std::u16string_view Text() const;
 
  private:
   TVarType FKind;
@@ -107,9 +111,10 @@ class TiLogArg {
   const TVarRec* FRec = nullptr;
 };
 
-// One queued message. The arguments are copies of the caller's (strings included), so they stay
-// valid on the worker thread; only the first ArgCount slots are handed to the formatter, so a
-// format asking for more arguments than were given fails instead of reading the unused slots.
+// A message as the worker hands it to the outputs, unpacked from the queue. The arguments are
+// copies of the caller's (strings included); slots beyond them hold the integer 0, and only the
+// first ArgCount are handed to the formatter, so a format asking for more arguments than were
+// given fails instead of reading the unused slots.
 struct TiLogMessage {
   String FormatStr;
   std::array<TVarRec, MaxLogArgs> FormatArgs{0, 0, 0, 0, 0, 0, 0, 0};
@@ -125,6 +130,9 @@ struct TiLogMessage {
   // "Log formatting exception '<class>': <message>" instead, followed by ` in "<format>"`
   // unless the message quotes the format already, so the text of the message is not lost.
   String ToString(const std::vector<String>& aTagNames) const;
+  // ToString's line written into aLine, whose storage is kept: the worker writes every line into
+  // one string.
+  void WriteLine(String& aLine, const std::vector<String>& aTagNames) const;
 };
 
 // --- Output levels -----------------------------------------------------------------------------
@@ -188,6 +196,10 @@ class TiLoggerThread : public TThread {
   // for itself: it is written right after the message at hand. Messages logged while such a
   // message is written are dropped, so an output that logs on every line cannot feed itself.
   void Log(TiLogMessage aMessage);
+  // The same for a message not yet made: the caller packs it straight into its place in the
+  // queue. The arguments must be storable kinds, at most MaxLogArgs of them.
+  void Log(TiLogLevel aLevel, std::uint64_t aTags, TDateTime aTime, std::u16string_view aFormat,
+           std::initializer_list<TiLogArg> aArgs);
 
   TiLoggerOutputHandle AddOutput(const IPtr<IiLoggerOutput>& aOutput,
                                  const TiLoggerOutputLevels& aLevels);
@@ -221,23 +233,41 @@ class TiLoggerThread : public TThread {
   void TerminatedSet() override;
 
  private:
+  struct TiQueue;
+  struct TiSlot;
+
   TiOutputEntry& FindEntry(TiLoggerOutputHandle aHandle);  // under FConfigLock
   void RecomputeAnyEnabled();                              // under FConfigLock
+  bool OnWorker() const { return FWorkerID.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+  void KeepOwnMessage(TiLogMessage&& aMessage);
+  // Takes the next place in the queue, waiting while it is taken, and has aPack fill it there.
+  template <class Pack>
+  void Post(const Pack& aPack);
+  // The message packed there, into FMessage.
+  void Unpack(TiSlot& aSlot);
   void Dispatch(const TiLogMessage& aMessage);
   void WriteToOutputs(const TiLogMessage& aMessage, const String& aLine);
   void ReportOutputException(const TiLogMessage& aMessage, const Exception& aError);
 
-  TThreadedQueue<TiLogMessage> FQueue{QueueDepth, INFINITE, INFINITE};
+  // QueueDepth places, each filled by a caller and read by the worker where it is.
+  std::unique_ptr<TiQueue> FQueue;
   std::vector<TiOutputEntry> FOutputs;
   // The union of the outputs' levels, one atomic per level: loggers read it without the lock.
+  // It and the two fields after it are read by every caller and written only by a configuration
+  // change or at the worker's start.
   std::array<std::atomic<std::uint64_t>, LogLevelCount> FAnyEnabled{};
-  TiOutputExceptionProc FOnOutputException;
-  TSpinLock FConfigLock{true};
   const bool FWatchesWhileWaiting;
   std::atomic<std::thread::id> FWorkerID{};
-  // Worker-only: messages logged on the worker, and whether one of them is being written.
-  std::deque<TiLogMessage> FOwnMessages;
+  TiOutputExceptionProc FOnOutputException;
+  // The worker takes the lock for every line: on a cache line of its own, away from what the
+  // callers read.
+  alignas(64) TSpinLock FConfigLock{true};
+  // Worker-only, from here on: messages logged on the worker, and whether one of them is being
+  // written; the message at hand and its line, whose storage is kept from one to the next.
+  alignas(64) std::deque<TiLogMessage> FOwnMessages;
   bool FWritingOwnMessage = false;
+  TiLogMessage FMessage;
+  String FLine;
 };
 
 // --- The logger --------------------------------------------------------------------------------

@@ -43,10 +43,10 @@ bool IsStringKind(TVarType t) {
 
 class TFormatter {
  public:
-  TFormatter(const String& fmt, const TVarRec* args, size_t count, const TFormatSettings& fs)
-      : fFmt(fmt), fArgs(args), fCount(count), fFs(fs) {}
+  TFormatter(String& out, const String& fmt, const TVarRec* args, size_t count, const TFormatSettings& fs)
+      : fFmt(fmt), fArgs(args), fCount(count), fFs(fs), fOut(out) {}
 
-  String Run() {
+  void Run() {
     size_t i = 0;
     const size_t n = fFmt.size();
     while (i < n) {
@@ -65,7 +65,6 @@ class TFormatter {
       Render(spec);
       i = spec.End;
     }
-    return std::move(fOut);
   }
 
  private:
@@ -159,12 +158,18 @@ class TFormatter {
     if (precision < 0) precision = -1;
     if (width > MaxFormatWidth) Invalid();
     const TVarRec& arg = NextArg(spec);
-    String text = Convert(spec.Type, arg, precision);
-    if (width > int(text.size())) {
-      const String pad(size_t(width) - text.size(), u' ');
-      text = spec.Left ? text + pad : pad + text;
-    }
+    // A string is appended from where it is, not copied first.
+    if (spec.Type == u'S' && IsStringKind(arg.VType))
+      Append(Truncated(arg.VUnicodeString, precision), width, spec.Left);
+    else
+      Append(Convert(spec.Type, arg, precision), width, spec.Left);
+  }
+
+  void Append(std::u16string_view text, int width, bool left) {
+    const size_t pad = width > int(text.size()) ? size_t(width) - text.size() : 0;
+    if (!left) fOut.append(pad, u' ');
     fOut += text;
+    if (left) fOut.append(pad, u' ');
   }
 
   String Convert(Char type, const TVarRec& arg, int precision) const {
@@ -179,7 +184,7 @@ class TFormatter {
       case u'X':
         return MinimumDigits(IntToHex(UnsignedArg(arg), 1), precision);
       case u'S':
-        return Truncated(StringArg(arg), precision);
+        return String(Truncated(StringArg(arg), precision));
       case u'P':
         if (arg.VType != vtPointer) Invalid();
         return IntToHex(std::uint64_t(reinterpret_cast<std::uintptr_t>(arg.VPointer)), 16);
@@ -212,13 +217,12 @@ class TFormatter {
     Invalid();
   }
 
-  static String Truncated(String s, int precision) {
+  static std::u16string_view Truncated(std::u16string_view s, int precision) {
     if (precision < 0 || size_t(precision) >= s.size()) return s;
     size_t keep = size_t(precision);
     // Cutting between the halves of a pair would leave half a character.
     if (keep > 0 && s[keep - 1] >= 0xD800 && s[keep - 1] <= 0xDBFF && s[keep] >= 0xDC00 && s[keep] <= 0xDFFF) --keep;
-    s.resize(keep);
-    return s;
+    return s.substr(0, keep);
   }
 
   // Doubles go through FloatToStrF; Currency keeps its exact decimals where the digits after the
@@ -236,19 +240,27 @@ class TFormatter {
   size_t fCount;
   const TFormatSettings& fFs;
   size_t fArgPos = 0;
-  String fOut;
+  String& fOut;
 };
 
 }  // namespace
 
+void FormatAppend(String& out, const String& fmt, const TVarRec* args, size_t count, const TFormatSettings& fs) {
+  TFormatter(out, fmt, args, count, fs).Run();
+}
+
 String Format(const String& fmt, const std::vector<TVarRec>& args, const TFormatSettings& fs) {
-  return TFormatter(fmt, args.data(), args.size(), fs).Run();
+  String out;
+  FormatAppend(out, fmt, args.data(), args.size(), fs);
+  return out;
 }
 
 String Format(const String& fmt, const std::vector<TVarRec>& args) { return Format(fmt, args, FormatSettings); }
 
 String Format(const String& fmt, std::initializer_list<TVarRec> args, const TFormatSettings& fs) {
-  return TFormatter(fmt, args.begin(), args.size(), fs).Run();
+  String out;
+  FormatAppend(out, fmt, args.begin(), args.size(), fs);
+  return out;
 }
 
 String Format(const String& fmt, std::initializer_list<TVarRec> args) { return Format(fmt, args, FormatSettings); }

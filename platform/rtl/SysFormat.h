@@ -103,3 +103,7 @@ String Format(const String& fmt, std::initializer_list<TVarRec> args);
 String Format(const String& fmt, std::initializer_list<TVarRec> args, const TFormatSettings& fs);
 String Format(const String& fmt, const std::vector<TVarRec>& args);
 String Format(const String& fmt, const std::vector<TVarRec>& args, const TFormatSettings& fs);
+// Format's text appended to `out`, from `count` arguments at `args`: a caller that formats again
+// and again into one string it keeps allocates nothing once the string is long enough. On an
+// exception `out` may hold part of the text.
+void FormatAppend(String& out, const String& fmt, const TVarRec* args, size_t count, const TFormatSettings& fs);

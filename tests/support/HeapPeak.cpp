@@ -16,6 +16,7 @@ namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<std::int64_t> gInUse{0};  // since counting began; negative after freeing older blocks
 std::atomic<std::int64_t> gPeak{0};
+std::atomic<std::size_t> gAllocations{0};
 
 }  // namespace
 
@@ -32,6 +33,7 @@ namespace {
 
 void OnMalloc(const volatile void*, std::size_t size) {
   if (!gCounting.load(std::memory_order_relaxed)) return;
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
   const std::int64_t now = gInUse.fetch_add(std::int64_t(size), std::memory_order_relaxed) + std::int64_t(size);
   std::int64_t peak = gPeak.load(std::memory_order_relaxed);
   while (now > peak && !gPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
@@ -62,9 +64,12 @@ bool THeapPeak::Available() { return false; }
 THeapPeak::THeapPeak() {
   gInUse = 0;
   gPeak = 0;
+  gAllocations = 0;
   gCounting = Available();
 }
 
 THeapPeak::~THeapPeak() { gCounting = false; }
 
 std::size_t THeapPeak::Peak() const { return std::size_t(gPeak.load()); }
+
+std::size_t THeapPeak::Allocations() const { return gAllocations.load(); }

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 #include "base/utils/uTiStringListKVStore.h"
 #include "tests/base/utils/LoggerTestSupport.h"
+#include "tests/support/HeapPeak.h"
 
 using namespace loggertest;
 
@@ -352,6 +355,105 @@ TEST_F(LoggerTest, StringArgumentsAreCopies) {
   text->assign(200, u'b');
   text.reset();
   EXPECT_EQ(TextsAfterMarker(), std::vector<String>{String(200, u'a') + u"|temporary"});
+}
+
+TEST_F(LoggerTest, MessagesOfEverySizeShareThePlacesOfTheQueue) {
+  // A "%s" message fits in its place up to 93 units of text and goes to the place's spill buffer
+  // beyond; the spill keeps up to 1024 bytes and lets a longer one go. Three rounds over more
+  // messages than the queue holds put each size in places that held every other before.
+  const size_t lengths[] = {0, 1, 7, 8, 92, 93, 94, 95, 300, 511, 512, 600, 5000, 2, 93, 94, 1};
+  std::vector<String> expected;
+  for (int round = 0; round < 3; ++round)
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+      const String text(lengths[(i + size_t(round) * 5) % std::size(lengths)], Char(u'a' + i));
+      fLogger.Info(LogMaskQuery, u"%s", {text});
+      expected.push_back(text);
+      // A format of its own length beside a number, in the place after it.
+      fLogger.Info(LogMaskQuery, String(u"%d ") + text, {int(i)});
+      expected.push_back(IntToStr(int(i)) + u" " + text);
+    }
+  EXPECT_EQ(TextsAfterMarker(), expected);
+}
+
+TEST_F(LoggerTest, OutputsSeeTheStoredArgumentsAndZerosBeyondThem) {
+  struct TRecord {
+    String format;
+    int count;
+    std::vector<TVarType> kinds;
+    std::vector<String> texts;
+    std::vector<int> integers;
+  };
+  struct TRecorder : TInterfacedObject, IiLoggerOutput {
+    void Write(const TiLogMessage& m, const String&) override {
+      TRecord r{m.FormatStr, m.ArgCount, {}, {}, {}};
+      for (const TVarRec& a : m.FormatArgs) {
+        r.kinds.push_back(a.VType);
+        r.texts.push_back(a.VUnicodeString);
+        r.integers.push_back(a.VType == vtInteger ? a.VInteger : -1);
+      }
+      std::lock_guard<std::mutex> guard(lock);
+      records.push_back(r);
+    }
+    std::mutex lock;
+    std::vector<TRecord> records;
+  };
+  auto recorder = New<TRecorder>();
+  fLogger.AddOutput(recorder);
+  const String long_(300, u'x');
+  fLogger.Warning(LogMaskQuery, u"%s %s %s %d", {u"one", long_, String(u"three"), 4});
+  fLogger.Warning(LogMaskQuery, u"%d", {5});
+  TextsAfterMarker();
+  std::lock_guard<std::mutex> guard(recorder->lock);
+  ASSERT_EQ(recorder->records.size(), 3u);  // with the marker
+  const TRecord& first = recorder->records[0];
+  EXPECT_EQ(first.format, u"%s %s %s %d");
+  EXPECT_EQ(first.count, 4);
+  EXPECT_EQ(first.kinds, (std::vector<TVarType>{vtUnicodeString, vtUnicodeString, vtUnicodeString, vtInteger,
+                                                vtInteger, vtInteger, vtInteger, vtInteger}));
+  EXPECT_EQ(first.texts, (std::vector<String>{u"one", long_, u"three", u"", u"", u"", u"", u""}));
+  EXPECT_EQ(first.integers, (std::vector<int>{-1, -1, -1, 4, 0, 0, 0, 0}));
+  // The worker's message is used again: nothing of the first is left in the second.
+  const TRecord& second = recorder->records[1];
+  EXPECT_EQ(second.format, u"%d");
+  EXPECT_EQ(second.count, 1);
+  EXPECT_EQ(second.kinds, std::vector<TVarType>(8, vtInteger));
+  EXPECT_EQ(second.texts, std::vector<String>(8));
+  EXPECT_EQ(second.integers, (std::vector<int>{5, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+namespace {
+class LoggerHeapTest : public TLoggerUnitTest {};
+}  // namespace
+
+TEST_F(LoggerHeapTest, AMessageThatFitsItsPlaceAllocatesNothingOnEitherSide) {
+  if (!THeapPeak::Available()) GTEST_SKIP() << "counts through AddressSanitizer's allocator";
+  // Counts lines without storing them, so that the count is the logger's own.
+  struct TCounter : TInterfacedObject, IiLoggerOutput {
+    void Write(const TiLogMessage&, const String& line) override {
+      last = line.size();
+      lines.fetch_add(1);
+      lines.notify_all();
+    }
+    size_t last = 0;
+    std::atomic<int> lines{0};
+  };
+  {
+    auto counter = New<TCounter>();
+    TiLogger logger;
+    logger.AddOutput(counter);
+    const String table = u"customers";  // longer than a string keeps in itself
+    const auto logAndWait = [&](int count) {
+      const int until = counter->lines.load() + count;
+      for (int row = 0; row < count; ++row) logger.Warning(LogMaskQuery, u"Row %d of %s", {row, table});
+      for (int seen = counter->lines.load(); seen < until; seen = counter->lines.load()) counter->lines.wait(seen);
+    };
+    // Every place and the worker's own strings have held such messages, the longest included.
+    logAndWait(1000);
+    THeapPeak heap;
+    logAndWait(1000);
+    EXPECT_EQ(heap.Allocations(), 0u);
+    EXPECT_EQ(counter->last, String(u"2024-03-05 07:08:09.010 [WARN:Query] Row 999 of customers").size());
+  }
 }
 
 TEST_F(LoggerTest, ArgumentLimits) {

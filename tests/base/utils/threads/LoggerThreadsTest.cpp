@@ -116,6 +116,42 @@ TEST_F(LoggerThreads, ShutDownWritesEverythingQueuedBeforeIt) {
   for (int i = 1; i <= TiLoggerThread::QueueDepth; ++i) EXPECT_EQ(texts[size_t(i)], IntToStr(i) + u" queued");
 }
 
+TEST_F(LoggerThreads, MessagesAfterTheStopAreDroppedWithoutWaiting) {
+  TOpenLogger logger;
+  auto blocking = New<TBlockingOutput>();
+  auto output = New<TCapturingOutput>();
+  logger.AddOutput(blocking);
+  logger.AddOutput(output);
+  logger.Warning(LogMaskForm, u"held");
+  ASSERT_TRUE(blocking->WaitUntilEntered());
+  THangGuard guard(kDeliveryTimeout, "logging after the stop");
+  // Callers that find the queue full while the worker stops, asleep or not, and callers after it:
+  // three rounds of the queue, more than its places ever free.
+  std::thread stopper([&] { logger.Thread().Terminate(); });
+  std::vector<std::thread> late;
+  for (int p = 0; p < 4; ++p)
+    late.emplace_back([&, p] {
+      for (int i = 0; i < 3 * TiLoggerThread::QueueDepth; ++i) logger.Warning(LogMaskForm, u"%d %d", {p, i});
+    });
+  blocking->Release();
+  stopper.join();
+  logger.Thread().WaitFor();
+  Join(late);
+  for (int i = 0; i < 3 * TiLoggerThread::QueueDepth; ++i) logger.Warning(LogMaskForm, u"after %d", {i});
+  // What was queued before the stop was written: of each caller's messages, the first ones, in
+  // order. Nothing logged once the worker had left was.
+  const std::vector<String> lines = output->Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find(u"] held"), String::npos);
+  std::vector<int> next(4, 0);
+  for (size_t k = 1; k < lines.size(); ++k) {
+    int p = -1, i = -1;
+    ASSERT_TRUE(ParsePair(lines[k], p, i)) << ToUtf8(lines[k]);
+    ASSERT_TRUE(p >= 0 && p < 4) << ToUtf8(lines[k]);
+    EXPECT_EQ(i, next[size_t(p)]++) << "caller " << p;
+  }
+}
+
 namespace {
 
 // Logs an echo of every line it is given, from the worker thread.
