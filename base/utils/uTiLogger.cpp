@@ -100,16 +100,6 @@ void AppendLogTime(String& aLine, TDateTime aTime) {
 // How long a waiting side of the queue watches it before it sleeps, when it watches at all.
 constexpr std::chrono::microseconds kCallerWatch{20}, kWorkerWatch{50};
 
-// The kinds whose value is text (in VUnicodeString); a message carries that text.
-bool KeepsText(TVarType aKind) {
-  switch (aKind) {
-    case vtString: case vtPChar: case vtPWideChar: case vtAnsiString: case vtWideString: case vtUnicodeString:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The value of a TVarRec as its union holds it.
 std::uint64_t BitsOf(const TVarRec& aRec) {
   std::uint64_t bits = 0;
@@ -226,7 +216,7 @@ struct TArgParts {
 };
 TArgParts PartsOf(const TiLogArg& aArg) { return {aArg.Kind(), aArg.Bits(), aArg.Text()}; }
 TArgParts PartsOf(const TVarRec& aRec) {
-  if (KeepsText(aRec.VType)) return {aRec.VType, 0, aRec.VUnicodeString};
+  if (IsStringKind(aRec.VType)) return {aRec.VType, 0, aRec.VUnicodeString};
   return {aRec.VType, BitsOf(aRec), {}};
 }
 
@@ -235,7 +225,7 @@ std::size_t PackedSize(std::u16string_view aFormat, const Args& aArgs) {
   std::size_t size = PackedTextSize(aFormat);
   for (const auto& arg : aArgs) {
     const TArgParts parts = PartsOf(arg);
-    size += kKindBytes + (KeepsText(parts.Kind) ? PackedTextSize(parts.Text) : kBitsBytes);
+    size += kKindBytes + (IsStringKind(parts.Kind) ? PackedTextSize(parts.Text) : kBitsBytes);
   }
   return size;
 }
@@ -247,7 +237,7 @@ void PackInto(std::byte* aAt, std::u16string_view aFormat, const Args& aArgs) {
   for (const auto& arg : aArgs) {
     const TArgParts parts = PartsOf(arg);
     writer.Kind(parts.Kind);
-    if (KeepsText(parts.Kind))
+    if (IsStringKind(parts.Kind))
       writer.Text(parts.Text);
     else
       writer.Bits(parts.Bits);
@@ -375,7 +365,7 @@ std::uint64_t TiLogArg::Bits() const {
 }
 
 std::u16string_view TiLogArg::Text() const {
-  if (FRec) return KeepsText(FRec->VType) ? std::u16string_view(FRec->VUnicodeString) : std::u16string_view();
+  if (FRec) return IsStringKind(FRec->VType) ? std::u16string_view(FRec->VUnicodeString) : std::u16string_view();
   return FText;
 }
 
@@ -597,7 +587,7 @@ void TiLoggerThread::Unpack(TiSlot& aSlot) {
     TVarRec& arg = message.FormatArgs[std::size_t(i)];
     std::uint64_t bits = 0;
     arg.VType = i < aSlot.ArgCount ? reader.Kind() : vtInteger;
-    const bool text = KeepsText(arg.VType);
+    const bool text = IsStringKind(arg.VType);
     if (text)
       arg.VUnicodeString.assign(reader.Text());
     else if (i < aSlot.ArgCount)

@@ -32,15 +32,6 @@ bool IsKnownType(Char c) {
   }
 }
 
-bool IsStringKind(TVarType t) {
-  switch (t) {
-    case vtString: case vtPChar: case vtPWideChar: case vtAnsiString: case vtWideString: case vtUnicodeString:
-      return true;
-    default:
-      return false;
-  }
-}
-
 class TFormatter {
  public:
   TFormatter(String& out, const String& fmt, const TVarRec* args, size_t count, const TFormatSettings& fs)

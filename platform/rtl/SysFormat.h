@@ -55,6 +55,16 @@ enum TVarType : std::uint8_t {
   vtUnicodeString = 17,
 };
 
+// The kinds whose text a TVarRec keeps in VUnicodeString.
+constexpr bool IsStringKind(TVarType t) {
+  switch (t) {
+    case vtString: case vtPChar: case vtPWideChar: case vtAnsiString: case vtWideString: case vtUnicodeString:
+      return true;
+    default:
+      return false;
+  }
+}
+
 inline constexpr int MaxFormatWidth = 4096;
 
 // One Format argument. The constructors are implicit so arguments are written as they are:
